@@ -1,0 +1,91 @@
+#pragma once
+/// Helpers for KORVAN's record files: little-endian integers, string[n]
+/// fields (a length byte and n bytes, zero padded), fixed-size records
+/// updated in place, and whole-file rewrites through a temporary name.
+/// Records are decoded from byte spans at explicit offsets, never by
+/// reading into a struct.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvan {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline std::uint16_t readLe16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::int16_t readLeS16(const std::uint8_t* p) { return static_cast<std::int16_t>(readLe16(p)); }
+inline std::uint32_t readLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline std::int32_t readLeS32(const std::uint8_t* p) { return static_cast<std::int32_t>(readLe32(p)); }
+inline void writeLe16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void writeLe32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+/// Reads a string[capacity] field at `p`. A length byte larger than the
+/// capacity (a damaged record) is clamped to the capacity.
+std::string readPascal(const std::uint8_t* p, std::size_t capacity);
+
+/// Writes `text` as a string[capacity] field at `p` (capacity + 1 bytes):
+/// cut to the capacity, bytes past the length zeroed.
+void writePascal(std::uint8_t* p, std::size_t capacity, std::string_view text);
+
+/// Reads a whole file. Fails with "Error opening <path>: <reason>" style text.
+bool readWholeFile(const std::string& path, std::string* data, std::string* err);
+
+/// Writes `data` to `tempPath`, flushes it, then renames it over `path`, so
+/// a failure (a full disk) leaves the old file as it was. The temporary file
+/// is removed on failure.
+bool writeFileVia(const std::string& path, const std::string& tempPath, std::string_view data,
+                  std::string* err);
+
+/// writeFileVia with `path` + ".tmp" as the temporary name.
+bool writeFileAtomically(const std::string& path, std::string_view data, std::string* err);
+
+/// A file of fixed-size records with no header. Records are read and
+/// written by index; a single record is updated in place.
+class RecordFile {
+public:
+    enum class Mode { Read, ReadWrite, Create /* created or truncated, read-write */ };
+
+    explicit RecordFile(std::size_t recordSize) : recordSize_(recordSize) {}
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    bool open(const std::string& path, Mode mode, std::string* err);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+    std::size_t recordSize() const { return recordSize_; }
+
+    /// Whole records in the file; a partial record at the end is not counted.
+    long count() const;
+    /// Reads record `index` into `record` (recordSize bytes). Fails past the end.
+    bool read(long index, std::uint8_t* record, std::string* err) const;
+    /// Writes record `index`; `index == count()` appends.
+    bool write(long index, const std::uint8_t* record, std::string* err);
+    bool append(const std::uint8_t* record, std::string* err) { return write(count(), record, err); }
+    /// Shortens the file to `records` records.
+    bool truncate(long records, std::string* err);
+
+private:
+    std::size_t recordSize_;
+    int fd_ = -1;
+    std::string path_;
+};
+
+/// "<what> <path>: <strerror(errno)>" for error messages of file operations.
+std::string ioError(std::string_view what, const std::string& path);
+
+}  // namespace korvan
