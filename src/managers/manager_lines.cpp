@@ -9,7 +9,7 @@ namespace korvan {
 
 std::string packetListLine(std::string_view fileName, std::time_t modified, std::uint64_t size) {
     DateTime d = toLocal(modified);
-    char date[8];
+    char date[12];
     std::snprintf(date, sizeof date, "%02d-%02d-", d.month % 100, d.day % 100);
     return fitText(fileName, 14) + date + fitText(std::to_string(d.year), 5) + std::to_string(size / 1024) + "kB";
 }
