@@ -292,7 +292,8 @@ Importer::Next Importer::importNext() {
     h.IsRead = 0;
     h.FirstBlock = static_cast<std::uint16_t>(files->blocks);
 
-    std::vector<std::uint8_t> chunk(kCopyChunkBlocks * kBlockSize);
+    std::vector<std::uint8_t>& chunk = chunk_;
+    chunk.resize(kCopyChunkBlocks * kBlockSize);
     long copied = 0;
     bool writeFailed = false;
     while (copied < b) {

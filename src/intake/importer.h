@@ -87,6 +87,7 @@ private:
     std::map<int, long> skippedFull_;      ///< area -> messages past the limits
     std::map<long, long> skippedNumber_;   ///< conference -> messages it cannot hold
     long stored_ = 0;
+    std::vector<std::uint8_t> chunk_;  ///< text blocks on their way
     bool endsInsideMessage_ = false;
 };
 
