@@ -218,8 +218,13 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     std::string name = "AREA" + std::to_string(area);
     std::string msgPath = toScratch_ ? scratchDir_ + name + ".M$$" : base_->textPath(area);
     std::string hdrPath = toScratch_ ? scratchDir_ + name + ".H$$" : base_->headerPath(area);
-    // Scratch files start empty in every import, whatever the packet held.
-    int flags = O_RDWR | O_CREAT | (fresh ? O_TRUNC : 0);
+    // Scratch files start new in every import, whatever the packet held
+    // under their names (even a link to a file elsewhere).
+    if (fresh) {
+        removeFile(msgPath, nullptr);
+        removeFile(hdrPath, nullptr);
+    }
+    int flags = O_RDWR | O_CREAT | (fresh ? O_EXCL : 0);
     OpenArea files;
     files.msgFd = ::open(msgPath.c_str(), flags, 0644);
     if (files.msgFd < 0) {

@@ -38,7 +38,11 @@ public:
     Importer(const Importer&) = delete;
     Importer& operator=(const Importer&) = delete;
 
-    /// Imports the whole file. False when it cannot be opened.
+    /// Imports the whole file. False when it cannot be opened. Reports
+    /// progress as: the title "Importing from " + BBSID, "Process : " with
+    /// a bar of twenty characters (at most twenty updates), "Joining files
+    /// and expiring" (with a limit per area), "Updating pointers and
+    /// searching", and an empty line when done (the progress window closes).
     bool importFrom(const std::string& bbsId, const std::string& path);
 
     /// The areas met in the last import, in the order first met.

@@ -1,6 +1,7 @@
 #include "intake/importer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/core/config.h"
 #include "app/core/language.h"
@@ -186,10 +187,14 @@ TEST_F(ImporterTest, ScratchFilesFromThePacketAreNotJoined) {
     cfg_.MaxMsgsPerArea = 10;
     dir_.write("$$$TMP/AREA0.H$$", std::string(145 * 3, 'x'));
     dir_.write("$$$TMP/AREA0.M$$", std::string(128 * 3, 'x'));
-    ASSERT_TRUE(import({msg(0, "real")}));
+    dir_.write("victim", "keep me");
+    ASSERT_EQ(::symlink(dir_.file("victim").c_str(), dir_.file("$$$TMP/AREA300.H$$").c_str()), 0);
+    ASSERT_TRUE(import({msg(0, "real"), msg(300, "x")}));
     auto h = headers(0);
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(dir_.read("B/AREA0.MSG"), builder::textBlocks("real"));
+    EXPECT_EQ(dir_.read("victim"), "keep me");
+    EXPECT_EQ(headers(300).size(), 1u);
 }
 
 TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
