@@ -5,7 +5,6 @@
 #include "intake/archiver.h"
 #include "intake/importer.h"
 #include "msgbase/control_file.h"
-#include "msgbase/door_id.h"
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
 #include "msgbase/text_lines.h"

@@ -197,6 +197,14 @@ TEST_F(ImporterTest, ScratchFilesFromThePacketAreNotJoined) {
     EXPECT_EQ(headers(300).size(), 1u);
 }
 
+TEST_F(ImporterTest, LeftoversOfAnInterruptedJoinAreRemoved) {
+    dir_.write("B/AREA0.H$!", "half");
+    dir_.write("B/AREA7.M$!", "half");
+    ASSERT_TRUE(import({msg(0, "a")}));
+    EXPECT_FALSE(fileExists(dir_.file("B/AREA0.H$!")));
+    EXPECT_FALSE(fileExists(dir_.file("B/AREA7.M$!")));
+}
+
 TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
     clock_.setLocal(2026, 12, 15);
     ASSERT_TRUE(import({msg(0, "a", "Joe User")}));

@@ -257,6 +257,21 @@ TEST_F(PacketIntakeTest, MarkReadOffMarksStoredMessagesRead) {
     EXPECT_EQ(headers(1)[2].IsRead, 0);
 }
 
+TEST_F(PacketIntakeTest, RelativePacketReachesArchiverAbsolute) {
+    packet(basePacket());
+    ASSERT_TRUE(open("MYBBS.QWK").imported);
+    EXPECT_EQ(port_.runs()[0].args.back(), dir_.file("MYBBS.QWK"));
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Erase file MYBBS.QWK?"}));
+}
+
+TEST_F(PacketIntakeTest, IncludeFileThatIsNoArchiveIsReported) {
+    Packet p = basePacket();
+    p.files = {{"INCLUDE.TXT", "plain text"}};
+    ASSERT_TRUE(open(packet(p)).imported);
+    EXPECT_EQ(port_.texts().front(), "Can`t handle :" + dir_.path() + "$$$TMP/INCLUDE.TXT");
+    EXPECT_FALSE(directoryExists(dir_.file("base/MYBBS/INCLUDE")));
+}
+
 TEST_F(PacketIntakeTest, OldRepIsDeleted) {
     cfg_.RepPath = dir_.path();
     dir_.write("MYBBS.REP", "old");
