@@ -120,8 +120,10 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
 
     std::string found;
     bool already = findFileNoCase(scratch_, kFlagFile, &found);
-    // Only a packet that unpacked cleanly is flagged: a broken one was not imported.
-    if (!already && status == 0) {
+    // Only a packet that really unpacked is flagged. Some archivers report
+    // success on a broken archive; packing the flag into it would replace
+    // the user's file with a new archive.
+    if (!already && status == 0 && findFileNoCase(scratch_, "MESSAGES.DAT", &found)) {
         std::string flag = scratch_ + kFlagFile;
         if (writeFileAtomically(flag, std::string(kFlagText) + "\r\n", nullptr)) {
             port_.runSuspended(archiverCommand(config_, type, true, {packet, kFlagFile}, scratch_));

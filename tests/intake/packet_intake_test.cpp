@@ -384,6 +384,15 @@ TEST_F(PacketIntakeTest, MissingArchiverIsReportedAndPacketNotFlagged) {
     EXPECT_EQ(port_.keyWaits(), 1);
 }
 
+TEST_F(PacketIntakeTest, ArchiveThatUnpacksNothingIsNotFlagged) {
+    // Some archivers end with status 0 on a broken archive.
+    zip_.put(dir_.file("EMPTY.QWK"), {});
+    EXPECT_FALSE(open(dir_.file("EMPTY.QWK")).imported);
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"File MESSAGES.DAT not found!"}));
+    EXPECT_EQ(port_.runs().size(), 1u);
+    EXPECT_TRUE(zip_.at(dir_.file("EMPTY.QWK")).empty());
+}
+
 TEST_F(PacketIntakeTest, OperationNames) {
     PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"));
     intake.checkOldRep("X");
