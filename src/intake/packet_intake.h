@@ -73,7 +73,6 @@ public:
 
 private:
     std::string boardDir(const std::string& bbsId) const;
-    std::string scratch() const { return scratch_; }
     bool unpackAndImport(const std::string& packet, int type);
 
     UserPort& port_;
