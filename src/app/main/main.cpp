@@ -6,26 +6,13 @@
 
 #include "app/core/command_line.h"
 #include "app/core/config.h"
-#include "platform/cp437.h"
+#include "app/core/console_port.h"
+#include "intake/import_command.h"
 #include "platform/file_system.h"
-#include "platform/user_port.h"
 #include "runtime/error_report.h"
 
 namespace korvan {
 namespace {
-
-/// Tells the user on the console while no window is up.
-class StartupPort : public UserPort {
-public:
-    std::uint16_t ask(std::string_view text, std::uint16_t flags) override {
-        std::fprintf(stderr, "%s\n", cp437ToUtf8(text).c_str());
-        if (flags & mfOKButton) return cmOK;
-        return (flags & mfNoButton) ? cmNo : cmCancel;
-    }
-    void progress(std::string_view line) override { std::fprintf(stderr, "%s\n", cp437ToUtf8(line).c_str()); }
-    // Nothing is run before the application exists.
-    int runSuspended(const ProcessSpec&) override { return 1; }
-};
 
 int run(const std::vector<std::string>& args) {
     CommandLine cl = parseCommandLine(args);
@@ -43,15 +30,13 @@ int run(const std::vector<std::string>& args) {
     }
 
     installErrorReport();
-    StartupPort port;
-    loadConfig(kConfigFileName, currentDirectory(), &config(), &port);
+    if (cl.import) return runImportCommand(cl.packet);
 
+    ConsolePort port;
+    loadConfig(kConfigFileName, currentDirectory(), &config(), &port);
     if (!cl.packet.empty()) {
         std::string path = packetPath(cl.packet, config().QwkPath);
-        if (!fileExists(path)) {
-            port.ask("Packet not found : " + path, mfError | mfOKButton);
-            return cl.import ? 1 : 0;
-        }
+        if (!fileExists(path)) port.ask("Packet not found : " + path, mfError | mfOKButton);
     }
     return 0;
 }

@@ -15,14 +15,14 @@ out=$("$KORVAN" --version) || fail "--version status $?"
 # No KORVAN.CFG: silent defaults; a missing packet is named with the QWK directory in front.
 err=$("$KORVAN" -nc missing.qwk 2>&1 >/dev/null) || fail "status $?"
 expected="Fehlermeldungen initialisiert.
-Packet not found : $work/missing.qwk"
+korvan: Packet not found : $work/missing.qwk"
 [ "$err" = "$expected" ] || fail "missing packet: $err"
 
 # A configuration record one byte short: the German message, then defaults.
 head -c 621 /dev/zero > KORVAN.CFG
 err=$("$KORVAN" 2>&1 >/dev/null) || fail "status $?"
 [ "$err" = "Fehlermeldungen initialisiert.
-Du hast vergessen, die Config-Datei zu löschen!" ] || fail "short config: $err"
+korvan: Du hast vergessen, die Config-Datei zu löschen!" ] || fail "short config: $err"
 
 # --import without a packet is a usage error.
 if "$KORVAN" --import 2>/dev/null; then fail "--import without a packet succeeded"; fi
