@@ -4,13 +4,13 @@
 
 namespace korvan {
 namespace {
-std::atomic<void (*)()> restorer{nullptr};
+std::atomic<void (*)()> gRestore{nullptr};
 }
 
-void registerTerminalRestore(void (*restore)()) { restorer.store(restore); }
+void registerTerminalRestore(void (*restore)()) { gRestore.store(restore); }
 
 void restoreTerminal() {
-    if (auto fn = restorer.exchange(nullptr)) fn();
+    if (void (*f)() = gRestore.exchange(nullptr)) f();
 }
 
 }  // namespace korvan

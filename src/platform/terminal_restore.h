@@ -1,13 +1,18 @@
 #pragma once
-/// The terminal back end registers how to put the terminal back into normal
-/// mode, so a fatal error can restore it before writing its report.
+/// The terminal must be usable again whatever ends the program: a normal
+/// exit, a fatal signal, an uncaught exception. The terminal back end
+/// registers how to restore it; the run-time error report calls
+/// restoreTerminal() before it writes anything.
 
 namespace korvan {
 
-/// Registers the function that restores the terminal (nullptr: none).
+/// Registers the function that puts the terminal back into normal mode
+/// (nullptr unregisters). Only one can be registered.
 void registerTerminalRestore(void (*restore)());
-/// Restores the terminal if a back end registered a way to; safe to call
-/// more than once and when no terminal is active.
+
+/// Calls the registered function once; later calls do nothing until one is
+/// registered again. Safe when none is registered, and from a signal
+/// handler as long as the registered function is.
 void restoreTerminal();
 
 }  // namespace korvan

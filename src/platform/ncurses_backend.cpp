@@ -1,0 +1,351 @@
+#include "platform/ncurses_backend.h"
+
+// The only file that includes curses.
+#include <curses.h>
+#include <term.h>
+#undef bell  // term.h names capabilities as macros
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_restore.h"
+
+namespace korvan {
+
+namespace {
+
+// Mouse: report presses, releases and drags, in SGR form (no 223-column limit).
+constexpr char kMouseOn[] = "\033[?1002h\033[?1006h";
+constexpr char kMouseOff[] = "\033[?1006l\033[?1002l";
+
+volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gContinued = 0;
+int gWakePipe[2] = {-1, -1};
+bool gActive = false;  // curses has the terminal
+
+void writeAll(const char* s) {
+    std::size_t n = std::strlen(s);
+    while (n > 0) {
+        ssize_t w = ::write(STDOUT_FILENO, s, n);
+        if (w <= 0) {
+            if (w < 0 && errno == EINTR) continue;
+            return;
+        }
+        s += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void keypadMode(bool on) {
+    const char* cap = tigetstr(const_cast<char*>(on ? "smkx" : "rmkx"));
+    if (cap && cap != reinterpret_cast<char*>(-1)) putp(cap);
+}
+
+// Hands the terminal back: mouse reporting off, keypad normal, cursor shown,
+// curses' own modes undone.
+void leaveTerminal() {
+    if (!gActive) return;
+    gActive = false;
+    writeAll(kMouseOff);
+    keypadMode(false);
+    curs_set(1);
+    endwin();
+}
+
+void restoreForCrash() { leaveTerminal(); }
+
+void wake() {
+    if (gWakePipe[1] >= 0) {
+        char c = 1;
+        [[maybe_unused]] ssize_t r = ::write(gWakePipe[1], &c, 1);
+    }
+}
+
+void onWinch(int) {
+    gResized = 1;
+    wake();
+}
+
+void onCont(int);
+
+void onTstp(int) {
+    int saved = errno;
+    leaveTerminal();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+    // Stopped here until SIGCONT.
+    std::signal(SIGTSTP, onTstp);
+    errno = saved;
+}
+
+void onCont(int) {
+    gContinued = 1;
+    wake();
+}
+
+void onTerminate(int sig) {
+    leaveTerminal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// PC colour numbers to curses colour numbers.
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+}  // namespace
+
+struct NcursesBackend::State {
+    KeyDecoder decoder;
+    std::vector<ScreenCell> shown;  // what the terminal shows; empty: unknown
+    int width = 80, height = 25;
+    bool colors = false;
+    bool sixteen = false;   // bright foregrounds as colours 8-15
+    bool pairsReady[256] = {};
+    int escDelay = 25;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool suspended = false;
+
+    explicit State(bool bsIsCtrlH) : decoder(bsIsCtrlH) {}
+
+    // Curses attributes and colour pair of an attribute byte.
+    void toCurses(std::uint8_t attr, attr_t* a, short* pair) {
+        int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+        *a = A_NORMAL;
+        if (attr & 0x80) *a |= A_BLINK;
+        if (!colors) {
+            *pair = 0;
+            if (bg != 0) *a |= A_REVERSE;
+            if (fg & 8) *a |= A_BOLD;
+            return;
+        }
+        int p;
+        if (sixteen) {
+            p = 1 + bg * 16 + fg;
+            if (!pairsReady[p]) {
+                init_pair(static_cast<short>(p), static_cast<short>(kPcToCurses[fg & 7] + (fg & 8)),
+                          kPcToCurses[bg]);
+                pairsReady[p] = true;
+            }
+        } else {
+            if (fg & 8) *a |= A_BOLD;
+            p = (bg * 8 + (fg & 7)) ^ 7;  // light gray on black is pair 0
+            if (p != 0 && !pairsReady[p]) {
+                init_pair(static_cast<short>(p), kPcToCurses[fg & 7], kPcToCurses[bg]);
+                pairsReady[p] = true;
+            }
+        }
+        *pair = static_cast<short>(p);
+    }
+
+    void readSize() {
+        struct winsize ws {};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+            width = ws.ws_col;
+            height = ws.ws_row;
+        } else {
+            width = COLS;
+            height = LINES;
+        }
+    }
+
+    void enter() {
+        raw();
+        noecho();
+        nonl();
+        intrflush(stdscr, FALSE);
+        keypad(stdscr, FALSE);  // we decode the bytes ourselves
+        keypadMode(true);       // so the keypad's + and - can be told apart
+        writeAll(kMouseOn);
+        gActive = true;
+    }
+};
+
+NcursesBackend::NcursesBackend() = default;
+
+std::unique_ptr<NcursesBackend> NcursesBackend::open(std::string* err) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        if (err) *err = "KORVAN needs a terminal.";
+        return nullptr;
+    }
+    std::setlocale(LC_CTYPE, "");
+    if (const char* d = std::getenv("ESCDELAY")) set_escdelay(std::atoi(d));
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (!screen) {
+        if (err) *err = std::string("Unknown terminal type: ") + (std::getenv("TERM") ? std::getenv("TERM") : "");
+        return nullptr;
+    }
+    set_term(screen);
+    // Backspace sending ^H means ^H cannot be Ctrl+Backspace.
+    const char* kbs = tigetstr(const_cast<char*>("kbs"));
+    bool bsIsCtrlH = kbs && kbs != reinterpret_cast<char*>(-1) && std::strcmp(kbs, "\b") == 0;
+
+    std::unique_ptr<NcursesBackend> b(new NcursesBackend());
+    b->s_ = std::make_unique<State>(bsIsCtrlH);
+    State& s = *b->s_;
+    if (const char* d = std::getenv("ESCDELAY")) s.escDelay = std::max(1, std::atoi(d));
+    if (has_colors()) {
+        start_color();
+        s.colors = true;
+        s.sixteen = COLORS >= 16 && COLOR_PAIRS > 128;
+    }
+    if (gWakePipe[0] < 0 && pipe(gWakePipe) == 0) {
+        fcntl(gWakePipe[0], F_SETFL, O_NONBLOCK);
+        fcntl(gWakePipe[1], F_SETFL, O_NONBLOCK);
+        fcntl(gWakePipe[0], F_SETFD, FD_CLOEXEC);
+        fcntl(gWakePipe[1], F_SETFD, FD_CLOEXEC);
+    }
+    s.enter();
+    s.readSize();
+    registerTerminalRestore(restoreForCrash);
+    std::atexit(restoreTerminal);
+    std::signal(SIGWINCH, onWinch);
+    std::signal(SIGTSTP, onTstp);
+    std::signal(SIGCONT, onCont);
+    for (int sig : {SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        sigaction(sig, nullptr, &old);
+        if (old.sa_handler == SIG_DFL) std::signal(sig, onTerminate);
+    }
+    return b;
+}
+
+NcursesBackend::~NcursesBackend() {
+    registerTerminalRestore(nullptr);
+    leaveTerminal();
+    std::signal(SIGWINCH, SIG_DFL);
+    std::signal(SIGTSTP, SIG_DFL);
+    std::signal(SIGCONT, SIG_DFL);
+}
+
+int NcursesBackend::width() const { return s_->width; }
+int NcursesBackend::height() const { return s_->height; }
+
+void NcursesBackend::show(const std::vector<ScreenCell>& cells, int cursorX, int cursorY,
+                          bool cursorVisible, bool cursorBig) {
+    State& s = *s_;
+    if (s.suspended || cells.size() != static_cast<std::size_t>(s.width * s.height)) return;
+    bool full = s.shown.size() != cells.size();
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
+            std::size_t i = static_cast<std::size_t>(y * s.width + x);
+            if (!full && s.shown[i] == cells[i]) continue;
+            wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(cells[i].ch)), 0};
+            attr_t a;
+            short pair;
+            s.toCurses(cells[i].attr, &a, &pair);
+            cchar_t cc;
+            setcchar(&cc, wc, a, pair, nullptr);
+            mvadd_wch(y, x, &cc);
+        }
+    }
+    s.shown = cells;
+    if (cursorVisible && cursorX >= 0 && cursorY >= 0 && cursorX < s.width && cursorY < s.height) {
+        move(cursorY, cursorX);
+        curs_set(cursorBig ? 2 : 1);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+}
+
+bool NcursesBackend::poll(InputEvent* out, int timeoutMs) {
+    State& s = *s_;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (gContinued) {
+            gContinued = 0;
+            if (!s.suspended) {
+                s.enter();
+                clearok(curscr, TRUE);
+                s.shown.clear();
+                gResized = 1;
+            }
+        }
+        if (gResized && !s.suspended) {
+            gResized = 0;
+            s.readSize();
+            resizeterm(s.height, s.width);
+            clearok(curscr, TRUE);
+            s.shown.clear();
+            *out = InputEvent{};
+            out->kind = InputKind::Resize;
+            return true;
+        }
+        if (s.decoder.next(out, false)) return true;
+        int wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        deadline - std::chrono::steady_clock::now())
+                                        .count());
+        // Bytes of an unfinished sequence wait only the escape delay.
+        if (s.decoder.pending()) wait = std::min(wait < 0 ? 0 : wait, s.escDelay);
+        if (wait < 0) wait = 0;
+        struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+        int n = ::poll(fds, gWakePipe[0] >= 0 ? 2 : 1, wait);
+        if (n < 0 && errno != EINTR) return false;
+        if (n > 0 && (fds[1].revents & POLLIN)) {
+            char drain[64];
+            while (::read(gWakePipe[0], drain, sizeof drain) > 0) {}
+        }
+        if (n > 0 && (fds[0].revents & POLLIN)) {
+            char buf[256];
+            ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (r > 0) {
+                s.decoder.feed(std::string_view(buf, static_cast<std::size_t>(r)));
+                continue;
+            }
+        } else if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
+            return false;
+        }
+        if (n == 0 && s.decoder.pending()) {
+            if (s.decoder.next(out, true)) return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline && !gResized && !gContinued) return false;
+    }
+}
+
+std::uint64_t NcursesBackend::ticks() const {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - s_->start)
+                                          .count());
+}
+
+void NcursesBackend::suspend() {
+    if (s_->suspended) return;
+    s_->suspended = true;
+    leaveTerminal();
+}
+
+void NcursesBackend::resume() {
+    if (!s_->suspended) return;
+    s_->suspended = false;
+    refresh();
+    s_->enter();
+    s_->readSize();
+    resizeterm(s_->height, s_->width);
+    clearok(curscr, TRUE);
+    s_->shown.clear();
+    registerTerminalRestore(restoreForCrash);
+}
+
+void NcursesBackend::requestSize(int cols, int rows) {
+    // xterm window operation: resize the text area.
+    std::string seq = "\033[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+    writeAll(seq.c_str());
+}
+
+void NcursesBackend::bell() { beep(); }
+
+}  // namespace korvan

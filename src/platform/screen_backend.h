@@ -1,0 +1,64 @@
+#pragma once
+/// The one seam between the windowing library and the outside world: a grid
+/// of character cells to show and a stream of input to read. The terminal
+/// back end speaks ncursesw; the headless back end keeps the grid in memory
+/// and plays a scripted queue, so whole dialogs can be tested without a
+/// terminal.
+
+#include <cstdint>
+#include <vector>
+
+namespace korvan {
+
+/// One screen cell: a CP437 character and an attribute byte (low nibble
+/// foreground, bits 4-6 background, bit 7 blink).
+struct ScreenCell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;
+    bool operator==(const ScreenCell&) const = default;
+};
+
+enum class InputKind { None, Key, MouseDown, MouseUp, MouseMove, Resize };
+
+// Mouse buttons.
+constexpr std::uint8_t kMouseLeft = 0x01;
+constexpr std::uint8_t kMouseRight = 0x02;
+
+/// One piece of input, already decoded: a PC key code, a mouse report at a
+/// cell (0-based), or a change of the screen size.
+struct InputEvent {
+    InputKind kind = InputKind::None;
+    std::uint16_t keyCode = 0;
+    std::uint8_t shiftState = 0;
+    int x = 0;
+    int y = 0;
+    std::uint8_t buttons = 0;  ///< buttons held (down/move) or released (up)
+    bool operator==(const InputEvent&) const = default;
+};
+
+class ScreenBackend {
+public:
+    virtual ~ScreenBackend() = default;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    /// Shows `cells` (width() * height(), row by row) and puts the cursor at
+    /// (x, y), hidden when !visible. Only what changed needs to reach the
+    /// terminal.
+    virtual void show(const std::vector<ScreenCell>& cells, int cursorX, int cursorY,
+                      bool cursorVisible, bool cursorBig) = 0;
+    /// Waits up to `timeoutMs` for input; false when none arrived.
+    virtual bool poll(InputEvent* out, int timeoutMs) = 0;
+    /// Milliseconds from an arbitrary start; for double clicks and repeats.
+    virtual std::uint64_t ticks() const = 0;
+    /// Hands the terminal back (normal mode, cleared) for an external program.
+    virtual void suspend() = 0;
+    /// Takes the terminal again after suspend(); the next show() redraws all.
+    virtual void resume() = 0;
+    /// Asks the terminal to take a new size (may have no effect); the real
+    /// size arrives as a Resize input.
+    virtual void requestSize(int /*cols*/, int /*rows*/) {}
+    virtual void bell() {}
+};
+
+}  // namespace korvan

@@ -1,0 +1,18 @@
+#pragma once
+/// A dialog is a gray window that can be moved and closed but not resized
+/// or zoomed. Esc cancels it, Enter presses its default button, and when it
+/// runs modally the commands OK, Cancel, Yes and No end it.
+
+#include "tv/twindow.h"
+
+namespace korvan {
+
+class TDialog : public TWindow {
+public:
+    TDialog(const TRect& bounds, std::string title);
+    const TPalette* getPalette() const override;
+    void handleEvent(TEvent& event) override;
+    bool valid(std::uint16_t command) override;
+};
+
+}  // namespace korvan
