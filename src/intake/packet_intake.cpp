@@ -71,7 +71,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
         systems.addBoard(rec);
         systems.setRequestFlag(bbsId_);
         systems.setArchiver(bbsId_, static_cast<std::uint8_t>(archiver_ - 1));
-        result.broadcasts.push_back(cmSystemsChanged);
+        result.broadcasts.push_back(cmSystemsListChanged);
     } else {
         errorBox(port_, std::string("File CONTROL.DAT ") + lang(89) + "!");
     }
@@ -79,7 +79,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
     if (port_.ask(lang(153) + name + lang(103), mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
         if (!removeFile(name, nullptr)) errorBox(port_, lang(55) + name);
-        result.broadcasts.push_back(cmPacketsChanged);
+        result.broadcasts.push_back(cmPacketListChanged);
     }
     result.openMessageWindow = true;
     return result;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/commands.h"
+
 namespace korvan {
 
 struct TConfigRec;
@@ -25,9 +27,6 @@ constexpr const char* kScratchDir = "$$$TMP";
 constexpr const char* kFlagFile = "KORVAN.FLG";
 constexpr const char* kFlagText = "This file serves as a flag for KORVAN to prevent multiple import of packet";
 
-/// Broadcast commands the caller sends to the desktop.
-constexpr std::uint16_t cmSystemsChanged = 157;
-constexpr std::uint16_t cmPacketsChanged = 159;
 
 struct IntakeResult {
     bool imported = false;           ///< the messages were imported

@@ -153,7 +153,7 @@ TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
     EXPECT_EQ(r.bbsId, "MYBBS");
     EXPECT_EQ(r.user, "JOE USER");
     EXPECT_EQ(r.archiver, 1);
-    EXPECT_EQ(r.broadcasts, (std::vector<std::uint16_t>{cmSystemsChanged}));
+    EXPECT_EQ(r.broadcasts, (std::vector<std::uint16_t>{cmSystemsListChanged}));
 
     ASSERT_EQ(port_.runs().size(), 2u);
     EXPECT_EQ(port_.runs()[0].program, "unzip");
@@ -208,7 +208,7 @@ TEST_F(PacketIntakeTest, SecondImportAsksAndNoLeavesBaseUntouched) {
     EXPECT_TRUE(r.imported);
     EXPECT_EQ(headers(1).size(), 4u);
     EXPECT_FALSE(fileExists(path));
-    EXPECT_EQ(r.broadcasts, (std::vector<std::uint16_t>{cmSystemsChanged, cmPacketsChanged}));
+    EXPECT_EQ(r.broadcasts, (std::vector<std::uint16_t>{cmSystemsListChanged, cmPacketListChanged}));
 }
 
 TEST_F(PacketIntakeTest, RenumberedConferencesKeepMessagesRenamedOnesLoseThem) {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/core/command_line.h"
-#include "app/core/config.h"
-#include "app/core/console_port.h"
+#include "app/tmyapp.h"
 #include "intake/import_command.h"
-#include "platform/file_system.h"
+#include "platform/clock.h"
+#include "platform/ncurses_backend.h"
 #include "runtime/error_report.h"
 
 namespace korvan {
@@ -32,12 +32,17 @@ int run(const std::vector<std::string>& args) {
     installErrorReport();
     if (cl.import) return runImportCommand(cl.packet);
 
-    ConsolePort port;
-    loadConfig(kConfigFileName, currentDirectory(), &config(), &port);
-    if (!cl.packet.empty()) {
-        std::string path = packetPath(cl.packet, config().QwkPath);
-        if (!fileExists(path)) port.ask("Packet not found : " + path, mfError | mfOKButton);
+    std::string err;
+    auto backend = NcursesBackend::open(&err);
+    if (!backend) {
+        std::fprintf(stderr, "korvan: %s\n", err.c_str());
+        return 1;
     }
+    {
+        TMyApp app(*backend, cl, programClock());
+        app.run();
+    }
+    backend.reset();
     return 0;
 }
 

@@ -1,0 +1,65 @@
+#include "app/app_port.h"
+
+#include <algorithm>
+
+#include "app/core/language.h"
+#include "platform/console.h"
+#include "platform/process.h"
+#include "tv/msgbox.h"
+#include "tv/tdesktop.h"
+#include "tv/tprogram.h"
+#include "tv/tstatictext.h"
+#include "tv/twindow.h"
+
+namespace korvan {
+
+AppPort::~AppPort() { closeProgress(); }
+
+std::uint16_t AppPort::ask(std::string_view text, std::uint16_t flags) {
+    std::string shown(text);
+    std::replace(shown.begin(), shown.end(), '\n', '\r');
+    return messageBox(shown, flags);
+}
+
+void AppPort::progress(std::string_view line) {
+    if (!progressWindow_) {
+        std::string title = lang(18);
+        if (line.substr(0, title.size()) != title) {
+            consoleLine_ = std::string(line);
+            return;
+        }
+        progressWindow_ = new TWindow(TRect(15, 5, 55, 10), std::string(line), wnNoNumber);
+        progressWindow_->flags = 0;
+        progressLine_ = new TStaticText(TRect(2, 2, 38, 3), "");
+        progressWindow_->insert(progressLine_);
+        TProgram::deskTop->insert(progressWindow_);
+    } else if (line.empty()) {
+        closeProgress();
+    } else {
+        progressLine_->text = std::string(line);
+        progressLine_->drawView();
+    }
+    app_.redraw();
+}
+
+void AppPort::closeProgress() {
+    if (!progressWindow_) return;
+    if (progressWindow_->owner) progressWindow_->owner->remove(progressWindow_);
+    delete progressWindow_;
+    progressWindow_ = nullptr;
+    progressLine_ = nullptr;
+}
+
+int AppPort::runSuspended(const ProcessSpec& spec) {
+    std::string line = std::move(consoleLine_);
+    consoleLine_.clear();
+    return app_.runSuspended([&] {
+        consoleClear();
+        if (!line.empty()) consoleWriteCp437(line + "\r\n");
+        int status = runProcess(spec, ProcessOptions{});
+        if (status != 0) consoleWaitKey();
+        return status;
+    });
+}
+
+}  // namespace korvan

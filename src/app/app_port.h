@@ -1,0 +1,42 @@
+#pragma once
+/// How file and record code reaches the user inside the windowed program:
+/// questions become message boxes, the import's progress a small window,
+/// and external programs run with the screen handed over to them.
+
+#include <string>
+
+#include "platform/user_port.h"
+
+namespace korvan {
+
+class TProgram;
+class TWindow;
+class TStaticText;
+
+class AppPort : public UserPort {
+public:
+    explicit AppPort(TProgram& app) : app_(app) {}
+    ~AppPort() override;
+
+    /// A message box; a line feed in the text starts a new line.
+    std::uint16_t ask(std::string_view text, std::uint16_t flags) override;
+    /// The import's progress: a line starting with "Importing from " opens
+    /// the progress window with that title, later lines replace its line,
+    /// an empty line closes it. Other lines are shown on the cleared screen
+    /// when the next program runs ("--- Decompressing QWK-Packet ---").
+    void progress(std::string_view line) override;
+    /// Clears the screen, shows the pending console line, runs the program
+    /// and, when its status is not 0, waits for a key before the windows
+    /// come back.
+    int runSuspended(const ProcessSpec& spec) override;
+
+private:
+    void closeProgress();
+
+    TProgram& app_;
+    TWindow* progressWindow_ = nullptr;
+    TStaticText* progressLine_ = nullptr;
+    std::string consoleLine_;
+};
+
+}  // namespace korvan

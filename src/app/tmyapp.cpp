@@ -1,0 +1,216 @@
+#include "app/tmyapp.h"
+
+#include <cstdlib>
+
+#include "app/colour_scheme.h"
+#include "app/core/commands.h"
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "app/menus.h"
+#include "editor/ttimeview.h"
+#include "intake/packet_intake.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "runtime/operation.h"
+#include "tv/msgbox.h"
+#include "tv/tdesktop.h"
+#include "tv/tmenuview.h"
+#include "tv/tstatictext.h"
+#include "tv/tstatusline.h"
+#include "tv/twindow.h"
+
+namespace korvan {
+namespace {
+
+// The About box's closing line, kept scrambled in the program.
+constexpr unsigned char kClosingLine[] = {0x12, 0x3B, 0x2A, 0x2A, 0x23, 0x7A, 0x28,
+                                          0x3F, 0x3B, 0x3E, 0x33, 0x34, 0x3D, 0x7B};
+constexpr unsigned char kScramble = 0x5A;
+
+}  // namespace
+
+std::string TMyApp::currentBoard;
+
+TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock)
+    : TApplication(backend, TProgInit{&buildStatusLine, &buildMenuBar, nullptr}),
+      commandLine_(std::move(commandLine)),
+      clock_(clock),
+      port_(*this) {
+    setOperation("TMyApp.init");
+    load_config();
+    {
+        // Made even with "/NC", which only stops its updates: the area stays blank.
+        TRect r = getExtent();
+        r.a.x = r.b.x - 9;
+        r.b.y = r.a.y + 1;
+        ClockView = new TTimeView(r);
+        insert(ClockView);
+    }
+    rebuild_menu();
+    currentBoard.clear();
+    statusLine->hintHook = [](std::uint16_t) {
+        return currentBoard.empty() ? std::string() : "System : " + currentBoard;
+    };
+    setStoredPalette(buildAppPalette(standardColorPalette()));
+    load_colours();
+    redraw();
+}
+
+TMyApp::~TMyApp() { currentBoard.clear(); }
+
+void TMyApp::load_config() {
+    loadConfig(kConfigFileName, currentDirectory(), &config(), &port_);
+    if (config().Lines4350) backend().requestSize(80, 50);
+}
+
+void TMyApp::rebuild_menu() {
+    setOperation("TMyApp.InitMenuBar");
+    if (menuBar) {
+        remove(menuBar);
+        delete menuBar;
+    }
+    menuBar = buildMenuBar(getExtent());
+    insert(menuBar);
+    disable_cmds(messageCommandSet());
+    menuBar->drawView();
+}
+
+void TMyApp::setStoredPalette(const std::string& palette) {
+    storedPalette_ = palette;
+    setPalette(paletteForViews(storedPalette_));
+    invalidate();
+}
+
+void TMyApp::load_colours() {
+    ColourFile file;
+    if (!loadColourFile("KORVAN.COL", &file)) return;
+    setStoredPalette(file.palette);
+    if (!file.position.empty()) colourDialogPosition_ = file.position;
+}
+
+void TMyApp::disable_cmds(const TCommandSet& commands) { disableCommands(commands); }
+void TMyApp::enable_cmds(const TCommandSet& commands) { enableCommands(commands); }
+
+void TMyApp::start() {
+    auto* info = new TWindow(TRect(12, 1, 70, 7), " INFO ", wnNoNumber);
+    info->flags = 0;
+    info->insert(new TStaticText(TRect(1, 1, 55, 5),
+                                 "  KORVAN, V 1.31 - the offline reader for QWK mail packets\r"
+                                 "\r"
+                                 "  Ctrl-O opens a packet, F1 gives help, Alt-X quits."));
+    deskTop->insert(info);
+    if (!commandLine_.packet.empty()) command_line();
+}
+
+void TMyApp::run() {
+    start();
+    TApplication::run();
+}
+
+void TMyApp::command_line() {
+    std::string path = packetPath(commandLine_.packet, config().QwkPath);
+    if (!fileExists(path)) {
+        messageBox("Packet not found : " + path, mfError | mfOKButton);
+        return;
+    }
+    open_named_packet(path);
+}
+
+void TMyApp::open_named_packet(const std::string& name) {
+    setOperation("TMyApp.open_named_packet");
+    PacketIntake intake(port_, config(), clock_);
+    IntakeResult result = intake.openNamedPacket(name);
+    CurrentBbsId = result.bbsId;
+    CurrentUser = result.user;
+    for (std::uint16_t broadcast : result.broadcasts) message(deskTop, evBroadcast, broadcast, nullptr);
+    redraw();
+}
+
+void TMyApp::open_packet() { setOperation("TMyApp.open_packet"); }
+
+void TMyApp::enter_box(const std::string&) {}
+
+void TMyApp::remove_system() {}
+
+void TMyApp::EditCtrlFile(const std::string&) {
+    // The editor window comes with the editor; until then nothing opens.
+    setOperation("TMyApp.EditCtrlFile");
+}
+
+void TMyApp::show_help() {}
+
+void TMyApp::about_box() {
+    std::string closing;
+    for (unsigned char c : kClosingLine) closing.push_back(static_cast<char>(c ^ kScramble));
+    messageBox("           KORVAN V1.31\rA QWK offline mail reader\r\r      " + closing,
+               mfInformation | mfOKButton);
+}
+
+void TMyApp::showScreen(const std::string& bbsId, const char* name) {
+    if (!config().ShowWelcome) return;
+    std::string path = joinPath(config().MsgBasePath + bbsId, name);
+    std::string data;
+    if (!fileExists(path) || !readWholeFile(path, &data, nullptr)) return;
+    runSuspended([&] {
+        consoleClear();
+        consoleWriteCp437(data);
+        consoleWaitKey();
+        return 0;
+    });
+}
+
+void TMyApp::show_welcome(const std::string& bbsId) { showScreen(bbsId, "WELCOME"); }
+void TMyApp::show_goodbye(const std::string& bbsId) { showScreen(bbsId, "GOODBYE"); }
+
+void TMyApp::dosShell() {
+    runSuspended([] {
+        consoleClear();
+        consoleWrite("DOS shell. Enter EXIT to return to KORVAN\r\n");
+        consoleWrite("Type EXIT to return...\r\n");
+        ProcessSpec shell;
+        const char* comspec = std::getenv("COMSPEC");
+        const char* sh = std::getenv("SHELL");
+        shell.program = comspec && *comspec ? comspec : (sh && *sh ? sh : "/bin/sh");
+        return runProcess(shell);
+    });
+}
+
+void TMyApp::setScreenLines(bool lines4350) {
+    if (static_cast<bool>(config().Lines4350) == lines4350) return;
+    config().Lines4350 = lines4350 ? 1 : 0;
+    backend().requestSize(80, lines4350 ? 50 : 25);
+}
+
+void TMyApp::handleEvent(TEvent& event) {
+    if (event.what == evCommand && event.message.command == cmQuit && config().ConfirmExit) {
+        if (messageBox(lang(213), mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
+            clearEvent(event);
+            return;
+        }
+    }
+    TApplication::handleEvent(event);
+    if (event.what != evCommand) return;
+    switch (event.message.command) {
+        case cmHelp: show_help(); break;
+        case cmAbout: about_box(); break;
+        case cmLines25: setScreenLines(false); break;
+        case cmLines4350: setScreenLines(true); break;
+        case cmOpenPacket: open_packet(); break;
+        case cmRemoveSystem: remove_system(); break;
+        case cmDosShell: dosShell(); break;
+        case cmEditQuoteHeader: EditCtrlFile("QWKQUOTE.TXT"); break;
+        case cmEditFooter: EditCtrlFile("FOOTER.TXT"); break;
+        default: return;
+    }
+    clearEvent(event);
+}
+
+void TMyApp::idle() {
+    TApplication::idle();
+    if (commandLine_.showClock) ClockView->update(clock_);
+    clearOperation();
+}
+
+}  // namespace korvan

@@ -1,0 +1,77 @@
+#pragma once
+/// TMyApp is KORVAN's application object: it builds the menu bar (in the
+/// configured language) and the status line, opens the start-up windows,
+/// handles the application-wide commands and takes a packet from its
+/// archive to an open message window.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_port.h"
+#include "app/core/command_line.h"
+#include "tv/tprogram.h"
+
+namespace korvan {
+
+class TTimeView;
+class Clock;
+
+class TMyApp : public TApplication {
+public:
+    /// Builds the application on `backend`: the first menu bar (English),
+    /// loads KORVAN.CFG, the clock when `commandLine.showClock`, the menu bar
+    /// again in the configured language, the palette and KORVAN.COL.
+    TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock);
+    ~TMyApp() override;
+
+    /// Opens the INFO window and the two managers, handles the command line,
+    /// then runs the event loop.
+    void run() override;
+    /// Everything run() does before the event loop (for tests).
+    void start();
+    void handleEvent(TEvent& event) override;
+    void idle() override;
+
+    // Own operations.
+    void enter_box(const std::string& bbsId);
+    void open_named_packet(const std::string& name);
+    void show_help();
+    void disable_cmds(const TCommandSet& commands);
+    void enable_cmds(const TCommandSet& commands);
+    void rebuild_menu();
+    void show_welcome(const std::string& bbsId);
+    void show_goodbye(const std::string& bbsId);
+    void about_box();
+    void open_packet();
+    void load_colours();
+    void remove_system();
+    void load_config();
+    void command_line();
+    void EditCtrlFile(const std::string& name);
+
+    /// The stored application palette (before the views' rewrite).
+    const std::string& storedPalette() const { return storedPalette_; }
+    void setStoredPalette(const std::string& palette);
+
+    TTimeView* ClockView = nullptr;
+    std::string CurrentBbsId;
+    std::string CurrentUser;
+    /// The board named in the status line while a message window is open.
+    static std::string currentBoard;
+    UserPort& port() { return port_; }
+
+private:
+    void showScreen(const std::string& bbsId, const char* file);
+    void dosShell();
+    void setScreenLines(bool lines4350);
+
+    CommandLine commandLine_;
+    const Clock& clock_;
+    AppPort port_;
+    std::string storedPalette_;
+    std::vector<std::uint8_t> colourDialogPosition_;
+    bool helpInUse_ = false;
+};
+
+}  // namespace korvan
