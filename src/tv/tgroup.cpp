@@ -38,6 +38,8 @@ void TGroup::insertBefore(TView* view, TView* target) {
     else
         children_.insert(children_.begin() + at, view);
     view->owner = this;
+    // A view made while the command set changed learns the current state.
+    message(view, evBroadcast, cmCommandSetChanged, nullptr);
     if ((view->state & sfVisible) && (view->options & ofSelectable)) setCurrent(view);
     if (state & sfActive) view->setState(sfActive, true);
     drawView();

@@ -210,11 +210,14 @@ std::uint16_t TMenuBar::run(int item, bool open, TEvent* first) {
             done = true;
         }
     };
+    // Once a box was open, moving along the bar opens the next one, also
+    // across items that have no box.
+    bool boxMode = open;
     auto moveBar = [&](int dir) {
-        bool wasOpen = levels.size() > 1;
+        boxMode = boxMode || levels.size() > 1;
         closeFrom(1);
         current = step(*menu, current, dir);
-        if (wasOpen) openBox();
+        if (boxMode) openBox();
     };
 
     app->activeMenu = this;
@@ -311,10 +314,12 @@ std::uint16_t TMenuBar::run(int item, bool open, TEvent* first) {
                 activate();
                 continue;
             case kbEsc:
-                if (inBox)
+                if (inBox) {
                     closeFrom(levels.size() - 1);
-                else
+                    if (levels.size() == 1) boxMode = false;
+                } else {
                     done = true;
+                }
                 continue;
             case kbF10:
                 done = true;

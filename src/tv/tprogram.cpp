@@ -309,9 +309,11 @@ void TApplication::handleEvent(TEvent& event) {
     if (event.keyDown.keyCode == charKey('+')) gray = kbGrayPlus;
     if (event.keyDown.keyCode == charKey('-')) gray = kbGrayMinus;
     if (!gray) return;
-    event.keyDown.keyCode = gray;
-    if (statusLine) statusLine->handleEvent(event);
-    if (event.what != evNothing) TProgram::handleEvent(event);
+    // Read again as the gray key, so the status line and every handler see it.
+    TEvent again = event;
+    again.keyDown.keyCode = gray;
+    clearEvent(event);
+    putEvent(again);
 }
 
 void TApplication::suspend() { backend().suspend(); }
