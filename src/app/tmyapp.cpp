@@ -97,7 +97,7 @@ void TMyApp::start() {
     auto* info = new TWindow(TRect(12, 1, 70, 7), " INFO ", wnNoNumber);
     info->flags = 0;
     info->insert(new TStaticText(TRect(1, 1, 55, 5),
-                                 "  KORVAN, V 1.31 - the offline reader for QWK mail packets\r"
+                                 "  KORVAN, V 1.31 - an offline reader for QWK mail\r"
                                  "\r"
                                  "  Ctrl-O opens a packet, F1 gives help, Alt-X quits."));
     deskTop->insert(info);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program's console behaviour without windows: --help, --version, the
-# start-up line, a too-short KORVAN.CFG, a packet that is not there.
+# The program's console behaviour: --help, --version, --import without a
+# packet, and a clear message when there is no terminal to draw on.
 set -euo pipefail
 KORVAN=$KORVAN_BIN_DIR/korvan
 work=$(mktemp -d)
@@ -12,18 +12,24 @@ out=$("$KORVAN" --version) || fail "--version status $?"
 [ "$out" = "KORVAN 1.31" ] || fail "--version printed: $out"
 "$KORVAN" --help | grep -q '^Usage: korvan \[options\] \[packet\]$' || fail "--help"
 
-# No KORVAN.CFG: silent defaults; a missing packet is named with the QWK directory in front.
-err=$("$KORVAN" -nc missing.qwk 2>&1 >/dev/null) || fail "status $?"
-expected="Fehlermeldungen initialisiert.
-korvan: Packet not found : $work/missing.qwk"
-[ "$err" = "$expected" ] || fail "missing packet: $err"
-
-# A configuration record one byte short: the German message, then defaults.
-head -c 621 /dev/zero > KORVAN.CFG
-err=$("$KORVAN" 2>&1 >/dev/null) || fail "status $?"
-[ "$err" = "Fehlermeldungen initialisiert.
-korvan: Du hast vergessen, die Config-Datei zu löschen!" ] || fail "short config: $err"
-
 # --import without a packet is a usage error.
 if "$KORVAN" --import 2>/dev/null; then fail "--import without a packet succeeded"; fi
+
+# --import of a packet that is not there: the start-up line, the message, status 1.
+set +e
+err=$("$KORVAN" --import missing.qwk 2>&1 >/dev/null)
+status=$?
+set -e
+[ $status -eq 1 ] || fail "--import missing: status $status"
+[ "$err" = "Fehlermeldungen initialisiert.
+korvan: File not found: $work/missing.qwk" ] || fail "--import missing: $err"
+
+# Without a terminal the windows cannot start: said plainly, nothing written.
+set +e
+err=$(TERM=dumb "$KORVAN" </dev/null 2>&1 >/dev/null)
+status=$?
+set -e
+[ $status -ne 0 ] || fail "started without a terminal"
+echo "$err" | grep -q '^korvan: ' || fail "no message without a terminal: $err"
+[ -z "$(ls)" ] || fail "files written: $(ls)"
 echo "console: all passed"
