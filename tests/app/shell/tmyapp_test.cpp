@@ -1,0 +1,138 @@
+#include "app/tmyapp.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/config.h"
+#include "app/core/commands.h"
+#include "app/core/language.h"
+#include "platform/clock.h"
+#include "support/scratch_dir.h"
+#include "support/tv/headless_app.h"
+
+namespace korvan {
+namespace {
+
+using testing::HeadlessApp;
+using testing::ScratchDir;
+using testing::WorkingDirectory;
+
+class TMyAppTest : public ::testing::Test {
+protected:
+    TMyAppTest() : cwd(dir.path()) { clock.setLocal(2026, 12, 16, 9, 5, 3); }
+    ~TMyAppTest() override {
+        setLanguage(kEnglish);
+        config() = TConfigRec{};
+    }
+
+    void writeConfig(const TConfigRec& rec) { ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr)); }
+
+    /// The application on a virtual 80x25 screen; `before` queues input
+    /// for what happens while it is being built.
+    std::unique_ptr<HeadlessApp> start(CommandLine cl = {},
+                                       std::function<void(HeadlessBackend&)> before = nullptr) {
+        return std::make_unique<HeadlessApp>(TPoint{80, 25}, [&](ScreenBackend& b) -> TProgram* {
+            if (before) before(static_cast<HeadlessBackend&>(b));
+            return new TMyApp(b, cl, clock);
+        });
+    }
+
+    ScratchDir dir;
+    WorkingDirectory cwd;
+    FixedClock clock;
+};
+
+TEST_F(TMyAppTest, StartsInEnglishWithTheMessageCommandsDisabled) {
+    auto app = start();
+    static_cast<TMyApp&>(app->app()).start();
+    app->runUntilIdle();
+    EXPECT_EQ(app->screenRows(0, 0),
+              "  ≡  Packet  Message  Scan  Area  Management  Options  Windows         09:05:03");
+    EXPECT_EQ(app->screenRows(24, 24), " ALT-X : Exit  │  <--  │  -->  │  Next  │  Reply");
+    EXPECT_NE(app->screenText().find("  KORVAN, V 1.31"), std::string::npos);
+    for (auto cmd : kMessageCommands) EXPECT_FALSE(TView::commandEnabled(cmd)) << cmd;
+    EXPECT_TRUE(TView::commandEnabled(cmOpenPacket));
+    EXPECT_TRUE(TView::commandEnabled(cmRemoveSystem));
+    // Their keys do nothing: no box, no window.
+    std::string before = app->screenText();
+    app->play("F5 Ctrl-R Alt-F5");
+    EXPECT_EQ(app->screenText(), before);
+}
+
+TEST_F(TMyAppTest, GermanConfigurationRebuildsTheMenuBar) {
+    TConfigRec rec = defaultConfig(dir.path());
+    rec.Language = 1;
+    writeConfig(rec);
+    auto app = start();
+    app->runUntilIdle();
+    EXPECT_EQ(app->screenRows(0, 0),
+              "  ≡  Paket  Nachricht  Suchen  Bereich  Management  Optionen  Fenster  09:05:03");
+    EXPECT_EQ(app->screenRows(24, 24), " ALT-X : Exit  │  <--  │  -->  │  Next  │  Reply");
+}
+
+TEST_F(TMyAppTest, AShortConfigurationIsReportedInGermanThenDefaultsStand) {
+    dir.write("KORVAN.CFG", std::string(621, '\0'));
+    std::string shown;
+    auto app = start({}, [&](HeadlessBackend& b) {
+        b.pushAction([&] { shown = testing::cellsText(b, 0, 24); });
+        b.pushKey(kbEnter);
+    });
+    EXPECT_NE(shown.find("Du hast vergessen, die"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Error"), std::string::npos) << shown;
+    EXPECT_EQ(config().MaxMsgsPerArea, 0);
+    EXPECT_EQ(config().QwkPath, dir.path());
+}
+
+TEST_F(TMyAppTest, ConfirmExit) {
+    // Off: Alt-X ends at once.
+    {
+        auto app = start();
+        app->play("Alt-X");
+        EXPECT_TRUE(app->ended());
+    }
+    TConfigRec rec = defaultConfig(dir.path());
+    rec.ConfirmExit = 1;
+    writeConfig(rec);
+    auto app = start();
+    app->keys("Alt-X");
+    app->then([&] { EXPECT_NE(app->screenText().find("Leaving already?"), std::string::npos); });
+    app->play("N");
+    EXPECT_FALSE(app->ended());
+    app->play("Alt-X Esc");
+    EXPECT_FALSE(app->ended());
+    app->play("Alt-X Y");
+    EXPECT_TRUE(app->ended());
+}
+
+TEST_F(TMyAppTest, AboutBox) {
+    auto app = start();
+    app->keys("Alt-F1");
+    std::string shown;
+    app->then([&] { shown = app->screenText(); });
+    app->play("Enter");
+    EXPECT_NE(shown.find("Information"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("KORVAN V1.31"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("      Happy reading!"), std::string::npos) << shown;
+}
+
+TEST_F(TMyAppTest, WithoutTheClockOptionTheClockAreaStaysBlank) {
+    CommandLine cl;
+    cl.showClock = false;
+    auto app = start(cl);
+    app->runUntilIdle();
+    EXPECT_EQ(app->screenRows(0, 0), "  ≡  Packet  Message  Scan  Area  Management  Options  Windows");
+}
+
+TEST_F(TMyAppTest, CommandLinePacketThatIsNotThere) {
+    CommandLine cl;
+    cl.packet = "NOPE.QWK";
+    auto app = start(cl);
+    std::string shown;
+    app->backend().pushAction([&] { shown = app->screenText(); });
+    app->backend().pushKey(kbEnter);
+    static_cast<TMyApp&>(app->app()).start();
+    EXPECT_NE(shown.find("Packet not found :"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("NOPE.QWK"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace korvan
