@@ -18,3 +18,13 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# "lha" must be lhasa, which extracts LZH and reports failures; jlha-utils
+# also offers itself as "lha" but exits 0 on a broken archive.
+if [ -x /usr/bin/lhasa ] && [ "$(readlink -f /usr/bin/lha 2>/dev/null)" != /usr/bin/lhasa ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    update-alternatives --set lha /usr/bin/lhasa >/dev/null
+  else
+    echo "setup: lha is not lhasa; run as root: update-alternatives --set lha /usr/bin/lhasa" >&2
+  fi
+fi

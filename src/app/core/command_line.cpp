@@ -1,0 +1,75 @@
+#include "app/core/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/cp437.h"
+
+namespace korvan {
+namespace {
+
+bool isSlashOption(std::string_view arg) {
+    return arg.size() >= 2 && arg[0] == '/' &&
+           std::all_of(arg.begin() + 1, arg.end(), [](unsigned char c) { return std::isalpha(c); });
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help") {
+            cl.help = true;
+            return cl;
+        }
+        if (arg == "--version") {
+            cl.version = true;
+            return cl;
+        }
+        if (arg == "--import") {
+            if (i + 1 >= args.size()) {
+                cl.import = true;
+                cl.error = "--import needs a packet";
+                return cl;
+            }
+            cl.import = true;
+            cl.packet = args[i + 1];
+            return cl;
+        }
+        if (isSlashOption(arg) || (arg.size() > 1 && arg[0] == '-')) {
+            std::string upper = upperCp437(arg);
+            if (upper == "/NC" || upper == "-NC") cl.showClock = false;
+            continue;  // other options are ignored without a message
+        }
+        cl.packet = arg;
+        break;
+    }
+    return cl;
+}
+
+std::string packetPath(std::string_view packet, std::string_view qwkPath) {
+    if (packet.find('/') != std::string_view::npos) return std::string(packet);
+    std::string path(qwkPath);
+    path += packet;
+    return path;
+}
+
+std::string usageText() {
+    return "Usage: korvan [options] [packet]\n"
+           "       korvan --import PACKET\n"
+           "\n"
+           "An offline mail reader for QWK packets.\n"
+           "\n"
+           "  packet           a QWK packet to open; a name without \"/\" is looked\n"
+           "                   for in the configured QWK directory\n"
+           "  /NC, -nc         do not run the clock\n"
+           "  --import PACKET  import a packet without windows and exit\n"
+           "                   (status 0 when imported, 1 otherwise)\n"
+           "  --help           show this text\n"
+           "  --version        show the version\n"
+           "\n"
+           "KORVAN keeps its files (KORVAN.CFG, SYSTEMS.INF ...) in the working directory.\n";
+}
+
+}  // namespace korvan

@@ -1,0 +1,103 @@
+#pragma once
+/// Files the messages of an unpacked MESSAGES.DAT into a board's message
+/// base: one header record in AREAn.HDR and the text blocks in AREAn.MSG
+/// per message. With a message limit per area the new messages first
+/// collect in scratch files (AREAn.H$$ / AREAn.M$$ in the scratch
+/// directory) and are then joined to the stored ones, the oldest beyond the
+/// limit dropped unless imported today. Finally each area met gets its
+/// counters recounted and PERSONAL.DIR is rebuilt.
+///
+/// Conference numbers are used whole as area numbers. Conference 999 (the
+/// scan-result area) and numbers above 32767 (AreaNum is signed) cannot be
+/// stored: their messages are skipped and reported. An area never grows
+/// past 32,767 messages or 65,536 text blocks, so no block number wraps;
+/// messages beyond that are skipped and reported, nothing stored changes.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "msgbase/message_base.h"
+#include "msgbase/records.h"
+
+namespace korvan {
+
+struct TConfigRec;
+class Clock;
+class UserPort;
+
+class Importer {
+public:
+    /// `scratchDir` is the directory for the per-area scratch files, ending
+    /// in "/"; `userName` the upper-cased name that marks personal messages.
+    Importer(UserPort& port, const TConfigRec& config, const Clock& clock, std::string scratchDir,
+             std::string userName);
+    ~Importer();
+    Importer(const Importer&) = delete;
+    Importer& operator=(const Importer&) = delete;
+
+    /// Imports the whole file. False when it cannot be opened. Reports
+    /// progress as: the title "Importing from " + BBSID, "Process : " with
+    /// a bar of twenty characters (at most twenty updates), "Joining files
+    /// and expiring" (with a limit per area), "Updating pointers and
+    /// searching", and an empty line when done (the progress window closes).
+    bool importFrom(const std::string& bbsId, const std::string& path);
+
+    /// The areas met in the last import, in the order first met.
+    const std::vector<int>& areasMet() const { return areasMet_; }
+    /// Messages stored by the last import (not counting skipped ones).
+    long messagesStored() const { return stored_; }
+
+private:
+    struct OpenArea {
+        int hdrFd = -1;
+        int msgFd = -1;
+        long records = 0;
+        long blocks = 0;
+    };
+    enum class Next { Ok, Stop };
+
+    Next importNext();
+    void joinAndExpire();
+    void joinArea(int area);
+    void updatePointers();
+    void reportSkipped();
+
+    OpenArea* areaFiles(int area);
+    void closeAreaFiles();
+    bool readBlocks(std::uint8_t* buf, long count);
+    void skipBlocks(long count);
+    void noteArea(int area);
+
+    UserPort& port_;
+    const TConfigRec& config_;
+    const Clock& clock_;
+    std::string scratchDir_;
+    std::string userName_;
+    std::string today_;
+    MessageBase* base_ = nullptr;
+
+    std::FILE* in_ = nullptr;
+    long totalBlocks_ = 0;
+    long blocksRead_ = 0;
+    bool toScratch_ = false;
+
+    std::vector<int> areasMet_;
+    std::vector<bool> met_;
+    std::map<int, OpenArea> open_;
+    std::map<int, bool> failed_;           ///< areas whose files could not be created
+    std::map<int, long> skippedFull_;      ///< area -> messages past the limits
+    std::map<long, long> skippedNumber_;   ///< conference -> messages it cannot hold
+    long stored_ = 0;
+    std::vector<std::uint8_t> chunk_;  ///< text blocks on their way
+    bool endsInsideMessage_ = false;
+};
+
+/// The progress bar after `read` of `total` blocks: twenty characters, the
+/// filled ones 0xDB, the rest 0xB0. `last` carries the filled length
+/// between calls (start with 1). True when the bar grew.
+bool advanceProgress(long read, long total, int* last, std::string* bar);
+
+}  // namespace korvan

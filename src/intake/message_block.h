@@ -1,0 +1,33 @@
+#pragma once
+/// The header block that starts each message in MESSAGES.DAT. The file is
+/// a run of 128-byte blocks: block 0 is the door's own header, then each
+/// message is one header block followed by its text blocks. A header block:
+///   0 status ('+' or '*': private)   1 7 message number, blank padded
+///   8 8 date MM-DD-YY               16 5 time HH:MM
+///  21 25 to    46 25 from    71 25 subject     96 12 password (not read)
+/// 108 8 reference number (not read)  116 6 block count incl. the header
+/// 122 active flag (not read)   123 16-bit conference number, low byte first
+/// 125 2 logical number (not read)    127 network tag (not read)
+
+#include <cstdint>
+#include <string>
+
+namespace korvan {
+
+struct QwkHeader {
+    bool isPrivate = false;
+    std::int16_t number = 0;
+    std::string date;
+    std::string time;
+    std::string to;
+    std::string from;
+    std::string subject;
+    /// The block-count field minus 1; -1 when the field is not a number.
+    long textBlocks = -1;
+    /// The whole 16-bit conference number.
+    std::uint16_t conference = 0;
+};
+
+QwkHeader parseQwkHeader(const std::uint8_t* block);
+
+}  // namespace korvan

@@ -1,0 +1,88 @@
+#pragma once
+/// Takes a QWK packet from its archive to a filled message base: picks the
+/// archiver by the first bytes, unpacks into the scratch directory $$$TMP
+/// (below the working directory), flags the archive with KORVAN.FLG against
+/// a second import, brings the board's area list in line with the packet's
+/// conference list, moves the side files into the board directory, imports
+/// MESSAGES.DAT and unpacks include archives. Opening a named packet then
+/// records the board in the systems list and offers to erase the packet.
+///
+/// Nothing here draws: the user is reached through the UserPort, and the
+/// caller (the application) opens the message window and sends the
+/// broadcasts that the result lists.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvan {
+
+struct TConfigRec;
+class Clock;
+class UserPort;
+
+constexpr const char* kScratchDir = "$$$TMP";
+constexpr const char* kFlagFile = "KORVAN.FLG";
+constexpr const char* kFlagText = "This file serves as a flag for KORVAN to prevent multiple import of packet";
+
+/// Broadcast commands the caller sends to the desktop.
+constexpr std::uint16_t cmSystemsChanged = 157;
+constexpr std::uint16_t cmPacketsChanged = 159;
+
+struct IntakeResult {
+    bool imported = false;           ///< the messages were imported
+    bool openMessageWindow = false;  ///< everything is ready for the board's window
+    std::string bbsId;               ///< CurrentBbsId
+    std::string user;                ///< CurrentUser (upper-cased)
+    int archiver = 0;                ///< the packet's archiver type, 1-4
+    std::vector<std::uint16_t> broadcasts;
+};
+
+class PacketIntake {
+public:
+    /// `systemsPath` is the systems list file (SYSTEMS.INF in the working directory).
+    PacketIntake(UserPort& port, const TConfigRec& config, const Clock& clock,
+                 std::string systemsPath = "SYSTEMS.INF");
+
+    /// Unpacks and imports the packet `name`, records its board, deletes an
+    /// old REP packet and asks whether to erase the packet.
+    IntakeResult openNamedPacket(const std::string& name);
+
+    /// Unpacks and imports; true when the messages were imported.
+    bool unpack(const std::string& name);
+    /// Deletes RepPath + BBSID + ".REP" when it exists.
+    void checkOldRep(const std::string& bbsId);
+
+    /// Renumbers, renames and drops stored areas to follow the scratch
+    /// CONTROL.DAT's conference list.
+    void areaListUpdate(const std::string& bbsId);
+    /// Moves the welcome and goodbye screens named in the scratch
+    /// CONTROL.DAT to the board's WELCOME and GOODBYE.
+    void moveScreens(const std::string& bbsId);
+    /// Moves the scratch file `name` (any case) into the board directory as
+    /// `target`; nothing when it is not there.
+    void moveIntoBoard(const std::string& name, const std::string& target, const std::string& bbsId);
+    /// Marks everything stored as read (used when MarkRead is off).
+    void markAllRead(const std::string& bbsId);
+    /// Unpacks an include archive into the board's INCLUDE directory.
+    void unpackInclude(const std::string& path, const std::string& bbsId);
+
+    const std::string& currentBbsId() const { return bbsId_; }
+    const std::string& currentUser() const { return user_; }
+    int currentArchiver() const { return archiver_; }
+
+private:
+    std::string boardDir(const std::string& bbsId) const;
+    bool unpackAndImport(const std::string& packet, int type);
+
+    UserPort& port_;
+    const TConfigRec& config_;
+    const Clock& clock_;
+    std::string systemsPath_;
+    std::string scratch_;  ///< absolute, ending in "/"
+    std::string bbsId_;
+    std::string user_;
+    int archiver_ = 0;
+};
+
+}  // namespace korvan

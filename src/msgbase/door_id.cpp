@@ -1,0 +1,33 @@
+#include "msgbase/door_id.h"
+
+#include "msgbase/text_lines.h"
+
+namespace korvan {
+
+std::string doorIdValue(const std::vector<std::string>& lines, const std::string& key) {
+    std::string k = upperAscii(key);
+    if (k.empty()) return {};
+    for (const std::string& raw : lines) {
+        std::string line = upperAscii(trimRight(raw));
+        std::size_t pos = line.find(k);
+        if (pos == std::string::npos) continue;
+        std::string value = line.substr(std::min(line.size(), pos + k.size() + 1));
+        value = trimRight(value);
+        if (!value.empty() && value[0] == '=') value.erase(0, 1);
+        value = trimRight(value);
+        if (!value.empty()) return value;
+    }
+    return {};
+}
+
+bool doorIdHasFeature(const std::vector<std::string>& lines, const std::string& word) {
+    std::string w = upperAscii(word);
+    for (const std::string& raw : lines) {
+        std::string line = upperAscii(raw);
+        if (line.find("CONTROLTYPE") != std::string::npos && line.find(w) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace korvan

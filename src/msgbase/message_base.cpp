@@ -1,0 +1,191 @@
+#include "msgbase/message_base.h"
+
+#include <cstdio>
+
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "msgbase/control_file.h"
+#include "msgbase/text_lines.h"
+#include "platform/file_system.h"
+#include "platform/record_io.h"
+#include "platform/user_port.h"
+
+namespace korvan {
+
+std::string areaFileName(long area, const std::string& extension) {
+    return "AREA" + std::to_string(area) + "." + extension;
+}
+
+std::string importDateText(const DateTime& date) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", date.day % 100, date.month % 100,
+                  date.year % 10000);
+    return buf;
+}
+
+MessageBase::MessageBase(UserPort& port, const TConfigRec& config, std::string bbsId)
+    : port_(port), config_(config), bbsId_(std::move(bbsId)) {}
+
+std::string MessageBase::boardDir() const { return config_.MsgBasePath + bbsId_; }
+
+std::string MessageBase::path(const std::string& name) const { return boardDir() + "/" + name; }
+
+bool MessageBase::readAreas(std::vector<TAreaRec>* areas) const {
+    RecordFile file(kAreaRecSize);
+    if (!file.open(path(kAreasInf), RecordFile::Mode::Read, nullptr)) return false;
+    areas->clear();
+    std::uint8_t rec[kAreaRecSize];
+    for (long i = 0; i < file.count(); ++i) {
+        if (!file.read(i, rec, nullptr)) return false;
+        areas->push_back(decodeAreaRec(rec));
+    }
+    return true;
+}
+
+std::string MessageBase::areaName(long area) const {
+    if (area == kScanArea) return lang(58);
+    std::string control;
+    if (!findFileNoCase(boardDir() + "/", kControlDat, &control)) return {};
+    std::vector<std::string> lines;
+    if (!readTextLines(control, &lines)) return {};
+    return conferenceNameOf(lines, area);
+}
+
+int MessageBase::areaIndex(long area) const {
+    std::vector<TAreaRec> areas;
+    if (!readAreas(&areas)) return 0;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (areas[i].AreaNum == area) return static_cast<int>(i);
+    return 0;
+}
+
+long MessageBase::messageCount(long area) const {
+    RecordFile file(kMsgHdrRecSize);
+    if (!file.open(headerPath(area), RecordFile::Mode::Read, nullptr)) return 0;
+    return file.count();
+}
+
+bool MessageBase::messageExists(long area, long n) const {
+    return n >= 1 && n <= messageCount(area);
+}
+
+long MessageBase::firstToShow(long area) const {
+    std::vector<TAreaRec> areas;
+    if (!readAreas(&areas)) return 0;
+    for (const TAreaRec& a : areas) {
+        if (a.AreaNum != area) continue;
+        if (static_cast<std::uint16_t>(a.LastRead) < static_cast<std::uint16_t>(a.HighMsg))
+            return a.LastRead + 1;
+        return a.HighMsg;
+    }
+    return 0;
+}
+
+void MessageBase::markRead(long area, long n) {
+    RecordFile areas(kAreaRecSize);
+    if (areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) {
+        std::uint8_t rec[kAreaRecSize];
+        for (long i = 0; i < areas.count(); ++i) {
+            if (!areas.read(i, rec, nullptr)) break;
+            TAreaRec a = decodeAreaRec(rec);
+            if (a.AreaNum != area) continue;
+            if (static_cast<std::uint16_t>(a.LastRead) < static_cast<std::uint16_t>(n)) {
+                a.LastRead = static_cast<std::int16_t>(n);
+                encodeAreaRec(a, rec);
+                areas.write(i, rec, nullptr);
+            }
+            break;
+        }
+    }
+    RecordFile headers(kMsgHdrRecSize);
+    if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) return;
+    if (headers.count() < n) return;
+    std::uint8_t rec[kMsgHdrRecSize];
+    if (!headers.read(n - 1, rec, nullptr)) return;
+    rec[110] = 1;  // IsRead
+    headers.write(n - 1, rec, nullptr);
+}
+
+void MessageBase::toggleKeep(long area, long n) {
+    RecordFile headers(kMsgHdrRecSize);
+    if (!headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) {
+        port_.ask(lang(11) + headerPath(area), mfError | mfOKButton);
+        return;
+    }
+    if (n < 1 || headers.count() < n) return;
+    std::uint8_t rec[kMsgHdrRecSize];
+    if (!headers.read(n - 1, rec, nullptr)) return;
+    rec[135] = rec[135] == 0 ? 1 : 0;  // IsKept
+    headers.write(n - 1, rec, nullptr);
+}
+
+void MessageBase::setAreaCount(long area, long count) {
+    RecordFile areas(kAreaRecSize);
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) {
+        port_.ask(lang(210), mfError | mfOKButton);
+        return;
+    }
+    std::uint8_t rec[kAreaRecSize];
+    for (long i = 0; i < areas.count(); ++i) {
+        if (!areas.read(i, rec, nullptr)) {
+            port_.ask(lang(178) + areaName(area), mfError | mfOKButton);
+            return;
+        }
+        TAreaRec a = decodeAreaRec(rec);
+        if (a.AreaNum != area) continue;
+        a.FirstMsg = 1;
+        a.HighMsg = static_cast<std::int16_t>(count);
+        encodeAreaRec(a, rec);
+        areas.write(i, rec, nullptr);
+        return;
+    }
+    TAreaRec a;
+    a.AreaName = areaName(area).substr(0, kConferenceNameLength);
+    a.AreaNum = static_cast<std::int16_t>(area);
+    a.LastRead = 0;
+    a.FirstMsg = 1;
+    a.HighMsg = static_cast<std::int16_t>(count);
+    encodeAreaRec(a, rec);
+    std::string err;
+    if (!areas.append(rec, &err)) port_.ask(lang(210), mfError | mfOKButton);
+}
+
+void MessageBase::setLastRead(long area, long n) {
+    RecordFile areas(kAreaRecSize);
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return;
+    std::uint8_t rec[kAreaRecSize];
+    for (long i = 0; i < areas.count(); ++i) {
+        if (!areas.read(i, rec, nullptr)) return;
+        TAreaRec a = decodeAreaRec(rec);
+        if (a.AreaNum != area) continue;
+        a.LastRead = static_cast<std::int16_t>(n);
+        encodeAreaRec(a, rec);
+        areas.write(i, rec, nullptr);
+    }
+}
+
+bool MessageBase::readHeader(long area, long n, TMsgHdrRec* header) const {
+    RecordFile headers(kMsgHdrRecSize);
+    if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::Read, nullptr)) return false;
+    std::uint8_t rec[kMsgHdrRecSize];
+    if (!headers.read(n - 1, rec, nullptr)) return false;
+    *header = decodeMsgHdrRec(rec);
+    return true;
+}
+
+std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
+    RecordFile text(kBlockSize);
+    std::string out;
+    if (!text.open(textPath(area), RecordFile::Mode::Read, nullptr)) return out;
+    // A message without text has LastBlock = FirstBlock - 1, which for
+    // FirstBlock 0 is 65535 in the unsigned field.
+    long blocks = static_cast<std::uint16_t>(header.LastBlock - header.FirstBlock + 1);
+    std::uint8_t block[kBlockSize];
+    for (long b = header.FirstBlock; b < header.FirstBlock + blocks; ++b) {
+        if (!text.read(b, block, nullptr)) break;
+        out.append(reinterpret_cast<const char*>(block), kBlockSize);
+    }
+    return out;
+}
+
+}  // namespace korvan

@@ -1,0 +1,77 @@
+#pragma once
+/// A board's message base: the directory MsgBasePath + BBSID with its area
+/// list AREAS.INF, one header file AREAn.HDR and one text file AREAn.MSG per
+/// area (n in decimal), and the personal index PERSONAL.DIR. Every
+/// operation opens, works on and closes its files; nothing stays open.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "msgbase/records.h"
+#include "platform/clock.h"
+
+namespace korvan {
+
+struct TConfigRec;
+class UserPort;
+
+constexpr const char* kAreasInf = "AREAS.INF";
+constexpr const char* kPersonalDir = "PERSONAL.DIR";
+
+/// "AREA" + n + "." + extension, n without leading zeros.
+std::string areaFileName(long area, const std::string& extension);
+
+/// The import date of a day: "05.03.1994".
+std::string importDateText(const DateTime& date);
+
+class MessageBase {
+public:
+    MessageBase(UserPort& port, const TConfigRec& config, std::string bbsId);
+
+    const std::string& bbsId() const { return bbsId_; }
+    /// MsgBasePath + BBSID (no trailing "/").
+    std::string boardDir() const;
+    /// The board directory + "/" + name.
+    std::string path(const std::string& name) const;
+    std::string headerPath(long area) const { return path(areaFileName(area, "HDR")); }
+    std::string textPath(long area) const { return path(areaFileName(area, "MSG")); }
+
+    /// The records of AREAS.INF; false when it cannot be read.
+    bool readAreas(std::vector<TAreaRec>* areas) const;
+
+    /// The conference name the board's CONTROL.DAT gives the area; the scan
+    /// area's name for 999; empty when unknown.
+    std::string areaName(long area) const;
+    /// 0-based position of the area's record in AREAS.INF, 0 when missing.
+    int areaIndex(long area) const;
+    /// Records in AREAn.HDR; 0 when it cannot be opened.
+    long messageCount(long area) const;
+    bool messageExists(long area, long n) const;
+    /// LastRead + 1 while below HighMsg (unsigned), else HighMsg; 0 when
+    /// the area has no record.
+    long firstToShow(long area) const;
+    long firstMessageNumber(long /*area*/) const { return 1; }
+
+    /// Raises LastRead to n and sets the message's IsRead flag.
+    void markRead(long area, long n);
+    /// Flips the message's IsKept mark.
+    void toggleKeep(long area, long n);
+    /// Sets FirstMsg 1 and HighMsg `count` in the area's record, or appends
+    /// a record named after the conference.
+    void setAreaCount(long area, long count);
+    /// Sets LastRead in every record of the area.
+    void setLastRead(long area, long n);
+
+    /// Message n (1-based). False when it does not exist.
+    bool readHeader(long area, long n, TMsgHdrRec* header) const;
+    /// The text blocks FirstBlock..LastBlock; stops early at the file's end.
+    std::string readText(long area, const TMsgHdrRec& header) const;
+
+private:
+    UserPort& port_;
+    const TConfigRec& config_;
+    std::string bbsId_;
+};
+
+}  // namespace korvan

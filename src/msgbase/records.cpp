@@ -1,0 +1,107 @@
+#include "msgbase/records.h"
+
+#include <cstring>
+
+#include "platform/record_io.h"
+
+namespace korvan {
+
+void encodeAreaRec(const TAreaRec& rec, std::uint8_t* p) {
+    std::memset(p, 0, kAreaRecSize);
+    writePascal(p + 0, 13, rec.AreaName);
+    writeLe16(p + 14, static_cast<std::uint16_t>(rec.AreaNum));
+    writeLe16(p + 16, static_cast<std::uint16_t>(rec.LastRead));
+    writeLe16(p + 18, static_cast<std::uint16_t>(rec.FirstMsg));
+    writeLe16(p + 20, static_cast<std::uint16_t>(rec.HighMsg));
+}
+
+TAreaRec decodeAreaRec(const std::uint8_t* p) {
+    TAreaRec rec;
+    rec.AreaName = readPascal(p + 0, 13);
+    rec.AreaNum = readLeS16(p + 14);
+    rec.LastRead = readLeS16(p + 16);
+    rec.FirstMsg = readLeS16(p + 18);
+    rec.HighMsg = readLeS16(p + 20);
+    return rec;
+}
+
+void encodeMsgHdrRec(const TMsgHdrRec& rec, std::uint8_t* p) {
+    std::memset(p, 0, kMsgHdrRecSize);
+    writeLe16(p + 0, static_cast<std::uint16_t>(rec.QwkNumber));
+    writePascal(p + 2, 10, rec.ImportDate);
+    writePascal(p + 13, 8, rec.MsgDate);
+    writePascal(p + 22, 5, rec.MsgTime);
+    writePascal(p + 28, 25, rec.ToName);
+    writePascal(p + 54, 25, rec.FromName);
+    writePascal(p + 80, 25, rec.Subject);
+    writeLe16(p + 106, static_cast<std::uint16_t>(rec.AreaNum));
+    p[108] = rec.IsPublic;
+    p[109] = rec.Reserved109;
+    p[110] = rec.IsRead;
+    writeLe16(p + 111, rec.FirstBlock);
+    writeLe16(p + 113, rec.LastBlock);
+    p[135] = rec.IsKept;
+}
+
+TMsgHdrRec decodeMsgHdrRec(const std::uint8_t* p) {
+    TMsgHdrRec rec;
+    rec.QwkNumber = readLeS16(p + 0);
+    rec.ImportDate = readPascal(p + 2, 10);
+    rec.MsgDate = readPascal(p + 13, 8);
+    rec.MsgTime = readPascal(p + 22, 5);
+    rec.ToName = readPascal(p + 28, 25);
+    rec.FromName = readPascal(p + 54, 25);
+    rec.Subject = readPascal(p + 80, 25);
+    rec.AreaNum = readLeS16(p + 106);
+    rec.IsPublic = p[108];
+    rec.Reserved109 = p[109];
+    rec.IsRead = p[110];
+    rec.FirstBlock = readLe16(p + 111);
+    rec.LastBlock = readLe16(p + 113);
+    rec.IsKept = p[135];
+    return rec;
+}
+
+void encodePersonalRec(const TPersonalRec& rec, std::uint8_t* p) {
+    std::memset(p, 0, kPersonalRecSize);
+    writeLe16(p + 0, static_cast<std::uint16_t>(rec.AreaNum));
+    writeLe16(p + 2, static_cast<std::uint16_t>(rec.MsgNum));
+    writePascal(p + 4, 25, rec.FromName);
+    writePascal(p + 30, 25, rec.Subject);
+}
+
+TPersonalRec decodePersonalRec(const std::uint8_t* p) {
+    TPersonalRec rec;
+    rec.AreaNum = readLeS16(p + 0);
+    rec.MsgNum = readLeS16(p + 2);
+    rec.FromName = readPascal(p + 4, 25);
+    rec.Subject = readPascal(p + 30, 25);
+    return rec;
+}
+
+void encodeSystemRec(const TSystemRec& rec, std::uint8_t* p) {
+    std::memset(p, 0, kSystemRecSize);
+    writePascal(p + 0, 8, rec.BBSID);
+    writePascal(p + 9, 40, rec.BoardName);
+    writePascal(p + 50, 40, rec.City);
+    writePascal(p + 91, 40, rec.Sysop);
+    writePascal(p + 132, 40, rec.Phone);
+    writePascal(p + 173, 40, rec.UserName);
+    p[214] = rec.CanRequest;
+    p[235] = rec.Archiver;
+}
+
+TSystemRec decodeSystemRec(const std::uint8_t* p) {
+    TSystemRec rec;
+    rec.BBSID = readPascal(p + 0, 8);
+    rec.BoardName = readPascal(p + 9, 40);
+    rec.City = readPascal(p + 50, 40);
+    rec.Sysop = readPascal(p + 91, 40);
+    rec.Phone = readPascal(p + 132, 40);
+    rec.UserName = readPascal(p + 173, 40);
+    rec.CanRequest = p[214];
+    rec.Archiver = p[235];
+    return rec;
+}
+
+}  // namespace korvan

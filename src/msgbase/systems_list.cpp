@@ -1,0 +1,150 @@
+#include "msgbase/systems_list.h"
+
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "msgbase/control_file.h"
+#include "msgbase/door_id.h"
+#include "msgbase/text_lines.h"
+#include "platform/file_system.h"
+#include "platform/record_io.h"
+#include "platform/user_port.h"
+
+#include <unistd.h>
+
+namespace korvan {
+namespace {
+
+// Records hold the BBSID cut to 8 characters; lookups compare that form.
+std::string keyOf(const std::string& bbsId) { return bbsId.substr(0, kBbsIdLength); }
+
+}  // namespace
+
+SystemsList::SystemsList(UserPort& port, const TConfigRec& config, std::string path)
+    : port_(port), config_(config), path_(std::move(path)) {}
+
+bool SystemsList::readAll(std::vector<TSystemRec>* systems) const {
+    RecordFile file(kSystemRecSize);
+    if (!file.open(path_, RecordFile::Mode::Read, nullptr)) return false;
+    systems->clear();
+    std::uint8_t rec[kSystemRecSize];
+    for (long i = 0; i < file.count(); ++i) {
+        if (!file.read(i, rec, nullptr)) return false;
+        systems->push_back(decodeSystemRec(rec));
+    }
+    return true;
+}
+
+long SystemsList::findFirst(const std::string& bbsId) const {
+    std::vector<TSystemRec> systems;
+    if (!readAll(&systems)) return -1;
+    for (std::size_t i = 0; i < systems.size(); ++i)
+        if (systems[i].BBSID == keyOf(bbsId)) return static_cast<long>(i);
+    return -1;
+}
+
+bool SystemsList::addBoard(const TSystemRec& rec) {
+    RecordFile file(kSystemRecSize);
+    if (!file.open(path_, RecordFile::Mode::ReadWrite, nullptr)) {
+        if (fileExists(path_) || !file.open(path_, RecordFile::Mode::Create, nullptr)) {
+            port_.ask(lang(10) + kSystemsInf, mfError | mfOKButton);
+            return false;
+        }
+    }
+    std::uint8_t buf[kSystemRecSize];
+    for (long i = 0; i < file.count(); ++i) {
+        if (!file.read(i, buf, nullptr)) return false;
+        if (decodeSystemRec(buf).BBSID == keyOf(rec.BBSID)) return true;
+    }
+    encodeSystemRec(rec, buf);
+    return file.append(buf, nullptr);
+}
+
+bool SystemsList::updateFirst(const std::string& bbsId, void (*change)(TSystemRec*, std::uint8_t),
+                              std::uint8_t value) {
+    long index = findFirst(bbsId);
+    if (index < 0) return false;
+    RecordFile file(kSystemRecSize);
+    if (!file.open(path_, RecordFile::Mode::ReadWrite, nullptr)) return false;
+    std::uint8_t buf[kSystemRecSize];
+    if (!file.read(index, buf, nullptr)) return false;
+    TSystemRec rec = decodeSystemRec(buf);
+    change(&rec, value);
+    // Re-encoding keeps the bytes of the record that we do not model.
+    std::uint8_t out[kSystemRecSize];
+    encodeSystemRec(rec, out);
+    buf[214] = out[214];
+    buf[235] = out[235];
+    return file.write(index, buf, nullptr);
+}
+
+void SystemsList::setRequestFlag(const std::string& bbsId) {
+    std::string board = config_.MsgBasePath + bbsId + "/";
+    std::string doorId;
+    std::vector<std::string> lines;
+    bool offers = findFileNoCase(board, kDoorId, &doorId) && readTextLines(doorId, &lines) &&
+                  doorIdHasFeature(lines, "REQUEST");
+    updateFirst(bbsId, [](TSystemRec* r, std::uint8_t v) { r->CanRequest = v; }, offers ? 1 : 0);
+}
+
+void SystemsList::setArchiver(const std::string& bbsId, std::uint8_t type) {
+    updateFirst(bbsId, [](TSystemRec* r, std::uint8_t v) { r->Archiver = v; }, type);
+}
+
+std::uint8_t SystemsList::archiverOf(const std::string& bbsId) const {
+    std::vector<TSystemRec> systems;
+    if (!readAll(&systems)) return kNoArchiver;
+    for (const TSystemRec& s : systems)
+        if (s.BBSID == keyOf(bbsId)) return s.Archiver;
+    return kNoArchiver;
+}
+
+std::uint8_t SystemsList::canRequest(const std::string& bbsId) const {
+    std::vector<TSystemRec> systems;
+    std::uint8_t value = 0;
+    if (!readAll(&systems)) return value;
+    for (const TSystemRec& s : systems)
+        if (s.BBSID == keyOf(bbsId)) value = s.CanRequest;
+    return value;
+}
+
+std::string SystemsList::userNameOf(const std::string& bbsId) const {
+    std::vector<TSystemRec> systems;
+    std::string value;
+    if (!readAll(&systems)) return value;
+    for (const TSystemRec& s : systems)
+        if (s.BBSID == keyOf(bbsId)) value = s.UserName;
+    return value;
+}
+
+bool SystemsList::removeBoard(const std::string& bbsId) {
+    std::string board = config_.MsgBasePath + bbsId;
+    std::vector<DirEntry> entries;
+    if (!bbsId.empty() && listDirectory(board + "/", "*.*", &entries, nullptr)) {
+        for (const DirEntry& e : entries) {
+            if (e.isDirectory) continue;
+            if (!removeFile(board + "/" + e.name, nullptr))
+                port_.ask(lang(55) + board + "/" + e.name, mfError | mfOKButton);
+        }
+        // Only empty directories go: a WORK holding replies keeps itself
+        // and the board directory.
+        ::rmdir((board + "/WORK").c_str());
+        ::rmdir(board.c_str());
+    }
+    std::vector<TSystemRec> systems;
+    if (!readAll(&systems)) return false;
+    std::string kept;
+    std::uint8_t buf[kSystemRecSize];
+    RecordFile all(kSystemRecSize);
+    if (!all.open(path_, RecordFile::Mode::Read, nullptr)) return false;
+    for (long i = 0; i < all.count(); ++i) {
+        if (!all.read(i, buf, nullptr)) return false;
+        if (decodeSystemRec(buf).BBSID != keyOf(bbsId))
+            kept.append(reinterpret_cast<const char*>(buf), kSystemRecSize);
+    }
+    all.close();
+    if (kept.empty()) return removeFile(path_, nullptr);
+    // SYSTEMS.$$$ takes the old file's place in one rename.
+    return writeFileVia(path_, dirName(path_) + "SYSTEMS.$$$", kept, nullptr);
+}
+
+}  // namespace korvan

@@ -1,0 +1,60 @@
+#pragma once
+/// SYSTEMS.INF: one TSystemRec per board whose packet was opened, in the
+/// order first opened, kept in the working directory. BBSIDs are compared
+/// exactly (case matters). Records are written in place; a removal
+/// rewrites the file through SYSTEMS.$$$.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "msgbase/records.h"
+
+namespace korvan {
+
+struct TConfigRec;
+class UserPort;
+
+constexpr const char* kSystemsInf = "SYSTEMS.INF";
+constexpr std::uint8_t kNoArchiver = 4;
+
+class SystemsList {
+public:
+    /// `path` is the systems list file, SYSTEMS.INF in the working directory.
+    SystemsList(UserPort& port, const TConfigRec& config, std::string path = kSystemsInf);
+
+    /// All records; false when the file cannot be read.
+    bool readAll(std::vector<TSystemRec>* systems) const;
+
+    /// Appends the board unless a record has its BBSID (then the file keeps
+    /// the first packet's description). False when nothing could be written.
+    bool addBoard(const TSystemRec& rec);
+    /// Sets CanRequest from the board's DOOR.ID ("CONTROLTYPE" with "REQUEST").
+    void setRequestFlag(const std::string& bbsId);
+    /// Sets the archiver type (0-3) of the board's first record.
+    void setArchiver(const std::string& bbsId, std::uint8_t type);
+    /// Archiver of the first record; 4 when unknown.
+    std::uint8_t archiverOf(const std::string& bbsId) const;
+    /// CanRequest of the last record; 0 when unknown.
+    std::uint8_t canRequest(const std::string& bbsId) const;
+    /// UserName of the last record; empty when unknown.
+    std::string userNameOf(const std::string& bbsId) const;
+
+    /// Deletes the files of the board directory, removes WORK and the board
+    /// directory when they are empty, and takes the board's records out of
+    /// the list (deleting the list when none remain). False when the last
+    /// file operation failed.
+    bool removeBoard(const std::string& bbsId);
+
+private:
+    /// Index of the first record with the BBSID, or -1.
+    long findFirst(const std::string& bbsId) const;
+    bool updateFirst(const std::string& bbsId, void (*change)(TSystemRec*, std::uint8_t),
+                     std::uint8_t value);
+
+    UserPort& port_;
+    const TConfigRec& config_;
+    std::string path_;
+};
+
+}  // namespace korvan

@@ -1,0 +1,46 @@
+#include "platform/process.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace korvan {
+
+int runProcess(const ProcessSpec& spec, const ProcessOptions& options) {
+    if (spec.program.empty()) return 127;
+    // Everything the child needs is prepared before fork: after it only
+    // async-signal-safe calls are allowed.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(spec.program.c_str()));
+    for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const char* workDir = spec.workDir.empty() ? nullptr : spec.workDir.c_str();
+
+    pid_t pid = ::fork();
+    if (pid < 0) return 127;
+    if (pid == 0) {
+        if (options.stdinFromNull) {
+            int fd = ::open("/dev/null", O_RDONLY);
+            if (fd >= 0) {
+                ::dup2(fd, 0);
+                if (fd != 0) ::close(fd);
+            }
+        }
+        if (options.stdoutToStderr) ::dup2(2, 1);
+        if (workDir && ::chdir(workDir) != 0) ::_exit(127);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return 127;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 127;
+}
+
+}  // namespace korvan

@@ -1,0 +1,21 @@
+#pragma once
+/// Runs an external program (an archiver) directly, without a shell: the
+/// program name is looked up along PATH unless it holds a "/", every
+/// argument reaches the program as one word, and the child alone gets the
+/// requested working directory.
+
+#include "platform/user_port.h"
+
+namespace korvan {
+
+struct ProcessOptions {
+    bool stdinFromNull = false;   ///< the child reads /dev/null (no one to answer)
+    bool stdoutToStderr = false;  ///< keep our standard output clean for scripts
+};
+
+/// Runs `spec` and waits for it. Returns its exit code; a program that
+/// cannot be started gives 127 (or another non-zero value), one ended by a
+/// signal gives 128 + the signal number.
+int runProcess(const ProcessSpec& spec, const ProcessOptions& options = {});
+
+}  // namespace korvan

@@ -1,0 +1,56 @@
+#pragma once
+/// The colour-code language of stored message text. A colour is selected by
+/// a backslash code: "\RD" (three characters) or "\#RD" (four), letters in
+/// any case. ANSI colour sequences from the board are turned into these
+/// codes when a message is shown, and turned back into ANSI for the console
+/// in type mode.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvan {
+
+/// Index of the codes with a meaning of their own among the plain codes.
+constexpr int kCodeKeep = 16;   ///< "\IV": keep the current colour
+constexpr int kCodeNormal = 17; ///< "\NO": grey, blinking off
+constexpr int kCodeBlink = 18;  ///< "\BI": blinking on, colour kept
+constexpr int kWhite = 15;
+constexpr int kGrey = 7;
+
+/// The colour state of a text view: an index 0-31 (16-31 are 0-15
+/// blinking), the blinking flag and the escape flag set by "\\".
+struct ColourState {
+    int index = kWhite;
+    bool blinking = false;
+    bool escaped = false;
+};
+
+/// The plain code of index 0-18 ("\BK" ... "\BI").
+std::string_view plainCode(int index);
+
+/// The index of the plain code at the start of `text` (a "\" and two
+/// letters, any case), or -1.
+int matchPlainCode(std::string_view text);
+/// The index (0-15) of the "#" code at the start of `text`, or -1.
+int matchHashCode(std::string_view text);
+
+/// Looks at text that starts with "\" and returns how many of its first
+/// characters are consumed, i.e. not drawn: 3 or 4 for a colour code (the
+/// state is updated; the colour index only when `useColours`), 1 for the
+/// "\" of "\\" in front of a code (which is then drawn as text, the colour
+/// unchanged), 0 when the "\" is an ordinary character.
+std::size_t parseCode(std::string_view text, ColourState* state, bool useColours);
+
+/// Runs the state over a whole line, as drawing it would.
+void advanceState(std::string_view line, ColourState* state, bool useColours);
+
+/// Replaces the recognised ANSI colour sequences of a line (ESC "[0;31m",
+/// ESC "[1;37m", ESC "[37m", ESC "[0m" ...) by colour codes. Any other
+/// sequence loses its ESC and stays as text.
+std::string convertAnsi(std::string_view line);
+
+/// Turns the colour codes of a line into ANSI sequences for the console.
+std::string codesToAnsi(std::string_view line);
+
+}  // namespace korvan

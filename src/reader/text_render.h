@@ -1,0 +1,70 @@
+#pragma once
+/// Turns stored message text (QWK blocks with 0xE3 line ends, colour codes,
+/// ANSI sequences and "%%NAME" include lines) into the lines of a text
+/// view. Every line written gets a full colour prefix ("\NO\YE" ...), so a
+/// line can be drawn without looking at the lines above it.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "reader/colour_codes.h"
+
+namespace korvan {
+
+/// Where rendered text goes: appended to a text view's buffer, where "\n"
+/// ends a line and "\r" is dropped.
+class TextChannel {
+public:
+    virtual ~TextChannel() = default;
+    virtual void write(std::string_view text) = 0;
+};
+
+/// Where include files are looked for, and the switches that apply.
+struct RenderOptions {
+    bool useColours = true;     ///< the run-time colour flag
+    bool showIncludes = true;   ///< ShowIncludes
+    std::string boardDir;       ///< the board directory, "" or ending in "/"
+    std::string msgBasePath;    ///< MsgBasePath, "" or ending in "/"
+};
+
+/// The longest piece of a stored line before it is cut.
+constexpr std::size_t kMaxRenderedLine = 200;
+
+/// Finds an include file: `name` must be a plain file name; it is looked for
+/// (without regard to case) in the board's INCLUDE directory, then in the
+/// message base's. Empty when not found or when the name would leave the
+/// directory.
+std::string findIncludeFile(const RenderOptions& options, std::string_view name);
+
+/// Writes lines into a channel with the view's colour state.
+class LineWriter {
+public:
+    LineWriter(TextChannel& channel, ColourState& state, const RenderOptions& options)
+        : channel_(channel), state_(state), options_(options) {}
+
+    /// Writes a line with the current colour prefix; a line ending in "_"
+    /// continues on the same row (the "_" becomes a blank).
+    void writeLine(std::string_view line);
+    /// Expands an include line ("%%NAME"), or writes the "not found" line.
+    void include(std::string_view line);
+    /// Renders message text: 0xE3 ends a line; lines of more than 200
+    /// characters are cut into pieces of 201.
+    void render(std::string_view text);
+
+private:
+    TextChannel& channel_;
+    ColourState& state_;
+    const RenderOptions& options_;
+};
+
+/// Type mode: the text as ANSI for the console, one call of `out` per line
+/// (without line end), and `more` after the first 23 lines and every 24
+/// lines after that. Backquotes are read as ESC; "%%NAME" lines show
+/// NAME.ANS from the include directories. Lines longer than 250 characters
+/// are written in pieces.
+void typeText(std::string_view text, const RenderOptions& options,
+              const std::function<void(std::string_view)>& out, const std::function<void()>& more);
+
+}  // namespace korvan

@@ -1,0 +1,166 @@
+#include "app/core/config.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/language.h"
+#include "platform/record_io.h"
+#include "platform/user_port.h"
+#include "support/scratch_dir.h"
+
+namespace korvan {
+namespace {
+
+using testing::ScratchDir;
+
+/// Records what the loader tells the user.
+class RecordingPort : public UserPort {
+public:
+    std::vector<std::pair<std::string, std::uint16_t>> asked;
+    std::uint16_t ask(std::string_view text, std::uint16_t flags) override {
+        asked.emplace_back(std::string(text), flags);
+        return cmOK;
+    }
+    void progress(std::string_view) override {}
+    int runSuspended(const ProcessSpec&) override { return 1; }
+};
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        setLanguage(kEnglish);
+        runTimeCopies() = {};
+    }
+    ScratchDir dir;
+    RecordingPort port;
+};
+
+TEST_F(ConfigTest, WrittenFileHasEveryFieldAtItsOffset) {
+    TConfigRec rec = defaultConfig("/home/u/");
+    rec.PackerDir = "/usr/bin/";
+    rec.MaxMsgsPerArea = 0x1234;
+    rec.Language = 1;
+    rec.SwapMode = 2;
+    rec.Lines4350 = 1;
+    rec.ConfirmExit = 1;
+    rec.StartInAreaList = 1;
+    rec.Reserved596[7] = 0xBEEF;
+    rec.Reserved620 = 0x0102;
+    std::string err;
+    ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, &err)) << err;
+
+    std::string raw = dir.read("KORVAN.CFG");
+    ASSERT_EQ(raw.size(), 622u);
+    auto at = [&](std::size_t off, std::size_t n) { return raw.substr(off, n); };
+    using namespace std::string_literals;
+    EXPECT_EQ(at(0, 10), "\x09/usr/bin/"s);
+    EXPECT_EQ(at(10, 71), std::string(71, '\0'));  // zero padding past the length
+    EXPECT_EQ(at(81, 9), "\x08/home/u/"s);
+    EXPECT_EQ(at(162, 9), "\x08/home/u/"s);
+    EXPECT_EQ(at(243, 82), std::string(82, '\0'));  // the two reserved strings
+    EXPECT_EQ(at(325, 9), "\x08/home/u/"s);
+    EXPECT_EQ(at(366, 4), "\x03zip"s);
+    EXPECT_EQ(at(366 + 16, 4), "\x03" "arj"s);
+    EXPECT_EQ(at(366 + 32, 5), "\x04jlha"s);
+    EXPECT_EQ(at(366 + 48, 4), "\x03pak"s);
+    EXPECT_EQ(at(430, 6), "\x05unzip"s);
+    EXPECT_EQ(at(430 + 32, 4), "\x03lha"s);
+    EXPECT_EQ(at(494, 4), "\x03-jm"s);
+    EXPECT_EQ(at(494 + 33, 2), "\x01M"s);
+    EXPECT_EQ(at(538, 4), "\x03-oj"s);
+    EXPECT_EQ(at(538 + 11, 2), "\x01" "e"s);
+    EXPECT_EQ(at(538 + 33, 2), "\x01" "E"s);
+    EXPECT_EQ(at(582, 2), "\x34\x12"s);
+    EXPECT_EQ(at(584, 2), "\x01\x00"s);
+    EXPECT_EQ(at(586, 3), "\x01\x01\x01"s);  // MarkRead, UseColours, Lines4350
+    EXPECT_EQ(at(589, 2), "\x00\x00"s);
+    EXPECT_EQ(at(591, 1), "\x01"s);  // KeepMsgBase
+    EXPECT_EQ(at(594, 2), "\x02\x00"s);
+    EXPECT_EQ(at(610, 2), "\xEF\xBE"s);
+    // ShowWelcome .. StartInAreaList, then the reserved word.
+    EXPECT_EQ(at(612, 10), "\x01\x01\x00\x00\x01\x01\x00\x01\x02\x01"s);
+
+    TConfigRec back;
+    ASSERT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/elsewhere/", &back, &port), ConfigLoad::Loaded);
+    EXPECT_EQ(back, rec);
+    EXPECT_TRUE(port.asked.empty());
+}
+
+TEST_F(ConfigTest, Defaults) {
+    TConfigRec rec = defaultConfig("/home/u/");
+    EXPECT_EQ(rec.PackerDir, "");
+    EXPECT_EQ(rec.RepPath, "/home/u/");
+    EXPECT_EQ(rec.QwkPath, "/home/u/");
+    EXPECT_EQ(rec.MsgBasePath, "/home/u/");
+    EXPECT_EQ(rec.UnpackProg[1], "unzip");
+    EXPECT_EQ(rec.UnpackOpts[1], "-oj");
+    EXPECT_EQ(rec.MaxMsgsPerArea, 0);
+    EXPECT_EQ(rec.Language, 2);
+    EXPECT_EQ(rec.MarkRead, 1);
+    EXPECT_EQ(rec.KeepMsgBase, 1);
+    EXPECT_EQ(rec.GenerateTagline, 1);
+    EXPECT_EQ(rec.ConfirmExit, 0);
+}
+
+TEST_F(ConfigTest, ADirectoryThatDoesNotFitItsFieldIsLeftEmpty) {
+    std::string dir41 = "/" + std::string(39, 'd') + "/";  // 41 characters
+    TConfigRec rec = defaultConfig(dir41);
+    EXPECT_EQ(rec.MsgBasePath, "");
+    EXPECT_EQ(rec.QwkPath, dir41);
+    std::string dir81 = "/" + std::string(79, 'd') + "/";
+    rec = defaultConfig(dir81);
+    EXPECT_EQ(rec.RepPath, "");
+    EXPECT_EQ(rec.QwkPath, "");
+    std::string dir40 = "/" + std::string(38, 'd') + "/";
+    EXPECT_EQ(defaultConfig(dir40).MsgBasePath, dir40);
+}
+
+TEST_F(ConfigTest, MissingShortAndLongFiles) {
+    TConfigRec rec;
+    // Missing: defaults, silently, English.
+    EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port), ConfigLoad::Missing);
+    EXPECT_EQ(rec, defaultConfig("/w/"));
+    EXPECT_TRUE(port.asked.empty());
+    EXPECT_EQ(language(), kEnglish);
+
+    // One byte short: the German message once, whatever the language, and the defaults.
+    TConfigRec german = defaultConfig("/w/");
+    german.Language = 1;
+    Bytes bytes = encodeConfig(german);
+    dir.write("KORVAN.CFG", std::string(bytes.begin(), bytes.end() - 1));
+    EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port), ConfigLoad::TooShort);
+    EXPECT_EQ(rec, defaultConfig("/w/"));
+    ASSERT_EQ(port.asked.size(), 1u);
+    EXPECT_EQ(port.asked[0].first, "Du hast vergessen, die Config-Datei zu l\x94schen!");
+    EXPECT_EQ(port.asked[0].second, mfError | mfOKButton);
+    EXPECT_EQ(language(), kEnglish);
+
+    // Longer: read from the first 622 bytes.
+    dir.write("KORVAN.CFG", std::string(bytes.begin(), bytes.end()) + std::string(78, 'x'));
+    EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port), ConfigLoad::Loaded);
+    EXPECT_EQ(rec, german);
+    EXPECT_EQ(port.asked.size(), 1u);
+}
+
+TEST_F(ConfigTest, LoadingMakesTheRunTimeCopies) {
+    TConfigRec rec = defaultConfig("/w/");
+    rec.Language = 1;
+    rec.UseColours = 0;
+    rec.SwapMode = 2;
+    ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr));
+    TConfigRec loaded;
+    loadConfig(dir.file("KORVAN.CFG"), "/w/", &loaded, &port);
+    EXPECT_EQ(language(), kGerman);
+    EXPECT_FALSE(runTimeCopies().useColours);
+    EXPECT_EQ(runTimeCopies().msgSwapMode, 2);
+    EXPECT_EQ(runTimeCopies().editorSwapMode, 2);
+}
+
+TEST_F(ConfigTest, ADamagedStringLengthIsClampedToItsField) {
+    Bytes bytes = encodeConfig(defaultConfig("/w/"));
+    bytes[325] = 200;  // MsgBasePath claims 200 characters in a 40-character field
+    TConfigRec rec = decodeConfig(bytes.data());
+    EXPECT_EQ(rec.MsgBasePath.size(), 40u);
+}
+
+}  // namespace
+}  // namespace korvan

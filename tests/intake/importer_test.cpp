@@ -1,0 +1,337 @@
+#include "intake/importer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "packet_builder.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/record_io.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+
+namespace korvan {
+namespace {
+
+using builder::Message;
+
+Message msg(std::uint16_t conference, std::string text, std::string to = "ALL", char status = ' ') {
+    Message m;
+    m.conference = conference;
+    m.text = std::move(text);
+    m.to = std::move(to);
+    m.status = status;
+    return m;
+}
+
+class ImporterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLanguage(kEnglish);
+        cfg_ = defaultConfig(dir_.path());
+        cfg_.MaxMsgsPerArea = 0;
+        clock_.setLocal(2026, 12, 16);
+        makeDirectory(dir_.file("$$$TMP"), nullptr);
+        dir_.write("B/CONTROL.DAT",
+                   "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJoe User\r\nm\r\n0\r\n0\r\n2\r\n"
+                   "0\r\nMain\r\n300\r\nThree hundred\r\n4017\r\nA long conference name\r\n");
+    }
+    bool import(const std::vector<Message>& messages) {
+        return importRaw(builder::messagesDat(messages));
+    }
+    bool importRaw(const std::string& data) {
+        dir_.write("$$$TMP/MESSAGES.DAT", data);
+        Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "JOE USER");
+        bool ok = importer.importFrom("B", dir_.file("$$$TMP/MESSAGES.DAT"));
+        met_ = importer.areasMet();
+        return ok;
+    }
+    std::vector<TMsgHdrRec> headers(long area) {
+        std::string data = dir_.read("B/" + areaFileName(area, "HDR"));
+        std::vector<TMsgHdrRec> out;
+        for (std::size_t i = 0; i + kMsgHdrRecSize <= data.size(); i += kMsgHdrRecSize)
+            out.push_back(decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+        return out;
+    }
+    std::vector<TAreaRec> areas() {
+        std::string data = dir_.read("B/AREAS.INF");
+        std::vector<TAreaRec> out;
+        for (std::size_t i = 0; i + kAreaRecSize <= data.size(); i += kAreaRecSize)
+            out.push_back(decodeAreaRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+        return out;
+    }
+    std::vector<TPersonalRec> personal() {
+        std::string data = dir_.read("B/PERSONAL.DIR");
+        std::vector<TPersonalRec> out;
+        for (std::size_t i = 0; i + kPersonalRecSize <= data.size(); i += kPersonalRecSize)
+            out.push_back(decodePersonalRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+        return out;
+    }
+    // Imports `count` messages into `area` on the given day.
+    void importOn(int day, std::uint16_t area, int count, const std::string& tag) {
+        clock_.setLocal(2026, 12, day);
+        std::vector<Message> ms;
+        for (int i = 0; i < count; ++i) ms.push_back(msg(area, tag + std::to_string(i)));
+        ASSERT_TRUE(import(ms));
+    }
+
+    testing::ScratchDir dir_;
+    testing::ScriptedUserPort port_;
+    TConfigRec cfg_;
+    FixedClock clock_;
+    std::vector<int> met_;
+};
+
+TEST_F(ImporterTest, FilesMessagesUnderWholeConferenceNumbers) {
+    Message priv = msg(0, "line one\nline two\n" + std::string(200, 'y'), "joe user", '*');
+    priv.number = "  4711";
+    priv.from = "Alice";
+    priv.subject = "Private matter";
+    priv.date = "03-05-94";
+    priv.time = "13:45";
+    ASSERT_TRUE(import({msg(4017, ""), priv, msg(300, "hi"), msg(0, "second", "Bob", '+')}));
+
+    EXPECT_EQ(met_, (std::vector<int>{4017, 0, 300}));
+    auto a0 = headers(0);
+    ASSERT_EQ(a0.size(), 2u);
+    EXPECT_EQ(a0[0].QwkNumber, 4711);
+    EXPECT_EQ(a0[0].ImportDate, "16.12.2026");
+    EXPECT_EQ(a0[0].MsgDate, "03-05-94");
+    EXPECT_EQ(a0[0].MsgTime, "13:45");
+    EXPECT_EQ(a0[0].ToName, "joe user");
+    EXPECT_EQ(a0[0].FromName, "Alice");
+    EXPECT_EQ(a0[0].Subject, "Private matter");
+    EXPECT_EQ(a0[0].AreaNum, 0);
+    EXPECT_EQ(a0[0].IsPublic, 0);
+    EXPECT_EQ(a0[0].Reserved109, 1);
+    EXPECT_EQ(a0[0].FirstBlock, 0);
+    EXPECT_EQ(a0[0].LastBlock, 1);
+    EXPECT_EQ(a0[1].FirstBlock, 2);
+    EXPECT_EQ(a0[1].LastBlock, 2);
+    EXPECT_EQ(a0[1].IsPublic, 0);  // '+' is private too
+    EXPECT_EQ(dir_.read("B/AREA0.MSG"), builder::textBlocks(priv.text) + builder::textBlocks("second"));
+
+    auto big = headers(4017);
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_EQ(big[0].AreaNum, 4017);
+    EXPECT_EQ(big[0].FirstBlock, 0);
+    EXPECT_EQ(big[0].LastBlock, 0xFFFF);  // no text: FirstBlock - 1
+    EXPECT_EQ(headers(300).size(), 1u);
+    EXPECT_FALSE(fileExists(dir_.file("B/AREA44.HDR")));
+
+    EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"A long confer", 4017, 0, 1, 1},
+                                              {"Main", 0, 0, 1, 2},
+                                              {"Three hundred", 300, 0, 1, 1}}));
+    EXPECT_EQ(personal(), (std::vector<TPersonalRec>{{0, 1, "Alice", "Private matter"}}));
+    EXPECT_TRUE(port_.texts().empty());
+    EXPECT_EQ(port_.progressLines().front(), "Importing from B");
+    EXPECT_EQ(port_.progressLines()[port_.progressLines().size() - 2], "Updating pointers and searching");
+}
+
+TEST_F(ImporterTest, ProgressBarFillsInSteps) {
+    std::vector<Message> ms;
+    for (int i = 0; i < 20; ++i) ms.push_back(msg(0, ""));  // 21 blocks
+    for (int i = 0; i < 20; ++i) ms.push_back(msg(0, ""));  // 41 blocks
+    ASSERT_TRUE(import(ms));
+    std::vector<std::string> bars;
+    for (const std::string& l : port_.progressLines())
+        if (l.rfind("Process : ", 0) == 0) bars.push_back(l.substr(10));
+    ASSERT_GE(bars.size(), 10u);
+    EXPECT_LE(bars.size(), 21u);
+    EXPECT_EQ(bars.front(), std::string(20, '\xB0'));
+    EXPECT_EQ(bars.back(), std::string(20, '\xDB'));
+    for (const std::string& l : port_.progressLines()) EXPECT_NE(l, "Joining files and expiring");
+}
+
+TEST_F(ImporterTest, ExpiryKeepsTodayAndDropsOldest) {
+    struct Case {
+        const char* name;
+        int oldDay;  // day of the stored messages; 16 is today
+        int stored;
+        int incoming;
+        std::size_t kept;
+        std::string firstSubjectText;
+    } cases[] = {
+        {"older messages over the limit go", 10, 40, 20, 50, "old10"},
+        {"today's messages never go", 16, 40, 20, 60, "old0"},
+        {"more new than the limit", 10, 10, 60, 60, "new0"},
+        {"under the limit nothing goes", 10, 5, 5, 10, "old0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeTree(dir_.file("B/AREA0.HDR"), nullptr);
+        removeFile(dir_.file("B/AREA0.MSG"), nullptr);
+        cfg_.MaxMsgsPerArea = 50;
+        importOn(c.oldDay, 0, c.stored, "old");
+        importOn(16, 0, c.incoming, "new");
+        auto h = headers(0);
+        ASSERT_EQ(h.size(), c.kept);
+        MessageBase base(port_, cfg_, "B");
+        EXPECT_EQ(base.readText(0, h[0]), builder::textBlocks(c.firstSubjectText));
+        EXPECT_EQ(h[0].FirstBlock, 0);
+        for (std::size_t i = 0; i < h.size(); ++i) {
+            EXPECT_EQ(h[i].FirstBlock, i);
+            EXPECT_EQ(h[i].LastBlock, i);
+        }
+        EXPECT_EQ(dir_.read("B/AREA0.MSG").size(), c.kept * 128);
+        EXPECT_EQ(areas()[0].HighMsg, static_cast<int>(c.kept));
+        EXPECT_FALSE(fileExists(dir_.file("$$$TMP/AREA0.H$$")));
+        EXPECT_FALSE(fileExists(dir_.file("B/AREA0.H$!")));
+    }
+    EXPECT_TRUE(port_.texts().empty());
+}
+
+TEST_F(ImporterTest, ScratchFilesFromThePacketAreNotJoined) {
+    cfg_.MaxMsgsPerArea = 10;
+    dir_.write("$$$TMP/AREA0.H$$", std::string(145 * 3, 'x'));
+    dir_.write("$$$TMP/AREA0.M$$", std::string(128 * 3, 'x'));
+    dir_.write("victim", "keep me");
+    ASSERT_EQ(::symlink(dir_.file("victim").c_str(), dir_.file("$$$TMP/AREA300.H$$").c_str()), 0);
+    ASSERT_TRUE(import({msg(0, "real"), msg(300, "x")}));
+    auto h = headers(0);
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(dir_.read("B/AREA0.MSG"), builder::textBlocks("real"));
+    EXPECT_EQ(dir_.read("victim"), "keep me");
+    EXPECT_EQ(headers(300).size(), 1u);
+}
+
+TEST_F(ImporterTest, LeftoversOfAnInterruptedJoinAreRemoved) {
+    dir_.write("B/AREA0.H$!", "half");
+    dir_.write("B/AREA7.M$!", "half");
+    ASSERT_TRUE(import({msg(0, "a")}));
+    EXPECT_FALSE(fileExists(dir_.file("B/AREA0.H$!")));
+    EXPECT_FALSE(fileExists(dir_.file("B/AREA7.M$!")));
+}
+
+TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
+    clock_.setLocal(2026, 12, 15);
+    ASSERT_TRUE(import({msg(0, "a", "Joe User")}));
+    EXPECT_EQ(personal().size(), 1u);
+    clock_.setLocal(2026, 12, 16);
+    ASSERT_TRUE(import({msg(300, "b", "JOE USER")}));
+    EXPECT_EQ(personal(), (std::vector<TPersonalRec>{{300, 1, "SYSOP", "Hello"}}));
+    // Read messages count towards LastRead and are not personal.
+    MessageBase base(port_, cfg_, "B");
+    base.markRead(300, 1);
+    ASSERT_TRUE(import({msg(300, "c")}));
+    EXPECT_TRUE(personal().empty());
+    EXPECT_EQ(areas()[1], (TAreaRec{"Three hundred", 300, 1, 1, 2}));
+}
+
+TEST_F(ImporterTest, OnlyBlockZeroDeletesPersonalAndMeetsNoArea) {
+    ASSERT_TRUE(import({msg(0, "a", "JOE USER")}));
+    ASSERT_TRUE(fileExists(dir_.file("B/PERSONAL.DIR")));
+    ASSERT_TRUE(import({}));
+    EXPECT_TRUE(met_.empty());
+    EXPECT_FALSE(fileExists(dir_.file("B/PERSONAL.DIR")));
+    EXPECT_EQ(headers(0).size(), 1u);
+}
+
+TEST_F(ImporterTest, ScatteredAreaIsListedOnce) {
+    ASSERT_TRUE(import({msg(0, "a"), msg(300, "b"), msg(0, "c"), msg(300, "d"), msg(0, "e")}));
+    EXPECT_EQ(met_, (std::vector<int>{0, 300}));
+    EXPECT_EQ(areas().size(), 2u);
+}
+
+TEST_F(ImporterTest, ManyAreasDoNotOverflowTheAreasMetList) {
+    std::vector<Message> ms;
+    for (int a = 0; a < 150; ++a) ms.push_back(msg(static_cast<std::uint16_t>(a * 3), ""));
+    ASSERT_TRUE(import(ms));
+    EXPECT_EQ(met_.size(), 150u);
+    EXPECT_EQ(areas().size(), 150u);
+    EXPECT_EQ(areas()[149].AreaNum, 447);
+}
+
+TEST_F(ImporterTest, ScanAreaAndNumbersAboveSignedRangeAreSkipped) {
+    ASSERT_TRUE(import({msg(0, "keep")}));
+    ASSERT_TRUE(import({msg(999, "x"), msg(40000, "y"), msg(999, "z"), msg(0, "more")}));
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{
+                                 "Conference 999 cannot be stored: 2 messages skipped",
+                                 "Conference 40000 cannot be stored: 1 messages skipped"}));
+    EXPECT_FALSE(fileExists(dir_.file("B/AREA999.HDR")));
+    EXPECT_EQ(headers(0).size(), 2u);
+    EXPECT_EQ(met_, (std::vector<int>{0}));
+}
+
+TEST_F(ImporterTest, AreaLimitsStopBeforeAnyNumberWraps) {
+    // AREA5 one record short of 32,767; AREA6 one block short of 65,536.
+    std::string hdr(32766 * kMsgHdrRecSize, '\0');
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "direct" : "through scratch files");
+        cfg_.MaxMsgsPerArea = pass == 0 ? 0 : 60000;
+        dir_.write("B/AREA5.HDR", hdr);
+        TMsgHdrRec big;
+        big.FirstBlock = 0;
+        big.LastBlock = 65534;
+        std::string rec(kMsgHdrRecSize, '\0');
+        encodeMsgHdrRec(big, reinterpret_cast<std::uint8_t*>(rec.data()));
+        dir_.write("B/AREA6.HDR", rec);
+        dir_.write("B/AREA6.MSG", std::string(65535 * kBlockSize, ' '));
+        port_ = testing::ScriptedUserPort();
+        std::string two(200, 'x');  // two text blocks
+        ASSERT_TRUE(import({msg(5, "a"), msg(5, "b"), msg(6, two), msg(6, "one"), msg(6, ""), msg(6, "z")}));
+        EXPECT_EQ(headers(5).size(), 32767u);
+        auto h6 = headers(6);
+        ASSERT_EQ(h6.size(), 2u);
+        EXPECT_EQ(h6[1].FirstBlock, 65535);
+        EXPECT_EQ(h6[1].LastBlock, 65535);
+        EXPECT_EQ(dir_.read("B/AREA6.MSG").size(), 65536 * kBlockSize);
+        EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Area 5 is full: 1 messages skipped",
+                                                           "Area 6 is full: 3 messages skipped"}));
+    }
+}
+
+TEST_F(ImporterTest, BrokenMessageFilesEndCleanly) {
+    std::string good = builder::messagesDat({msg(0, "first")});
+    Message bad = msg(0, "short");
+    struct Case {
+        const char* name;
+        std::string data;
+        std::size_t stored;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"empty file", "", 0, {}},
+        {"partial block 0", std::string(50, 'x'), 0, {}},
+        {"partial header at the end", good + std::string(60, ' '), 1, {"Error reading message header"}},
+        {"count larger than the file", good + builder::headerBlock(bad, 999999) + std::string(128, 'q'), 2,
+         {"MESSAGES.DAT ends inside a message; its text is kept as far as it goes"}},
+        {"count not a number", good + [&] { Message m = bad; m.blockCountField = "abc"; return builder::headerBlock(m, 0); }(), 2, {}},
+        {"count zero", good + [&] { Message m = bad; m.blockCountField = "0"; return builder::headerBlock(m, 0); }(), 2, {}},
+        {"count negative", good + [&] { Message m = bad; m.blockCountField = "-5"; return builder::headerBlock(m, 0); }(), 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeTree(dir_.file("B"), nullptr);
+        dir_.write("B/CONTROL.DAT", "x\r\n");
+        port_ = testing::ScriptedUserPort();
+        ASSERT_TRUE(importRaw(c.data));
+        EXPECT_EQ(headers(0).size(), c.stored);
+        EXPECT_EQ(port_.texts(), c.texts);
+        if (c.stored == 2) {
+            auto h = headers(0);
+            EXPECT_EQ(h[1].FirstBlock, 1);
+            EXPECT_LE(static_cast<long>(h[1].LastBlock) + 1, static_cast<long>(dir_.read("B/AREA0.MSG").size() / 128));
+        }
+    }
+}
+
+TEST_F(ImporterTest, MissingMessageFileIsReported) {
+    Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "JOE USER");
+    EXPECT_FALSE(importer.importFrom("B", dir_.file("$$$TMP/NOPE.DAT")));
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error opening file " + dir_.file("$$$TMP/NOPE.DAT")}));
+}
+
+TEST(ImportProgress, RoundsHalfUpAndFillsFromLast) {
+    std::string bar(20, '\xB0');
+    int last = 1;
+    EXPECT_FALSE(advanceProgress(1, 41, &last, &bar));  // 0.49 rounds to 0
+    EXPECT_TRUE(advanceProgress(4, 41, &last, &bar));   // 1.95 rounds to 2
+    EXPECT_EQ(bar.substr(0, 3), "\xDB\xDB\xB0");
+    EXPECT_TRUE(advanceProgress(41, 41, &last, &bar));
+    EXPECT_EQ(bar, std::string(20, '\xDB'));
+}
+
+}  // namespace
+}  // namespace korvan

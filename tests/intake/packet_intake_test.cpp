@@ -1,0 +1,434 @@
+#include "intake/packet_intake.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "intake/archiver.h"
+#include "msgbase/message_base.h"
+#include "msgbase/systems_list.h"
+#include "packet_builder.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/record_io.h"
+#include "runtime/operation.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+
+namespace korvan {
+namespace {
+
+using builder::Conference;
+using builder::Message;
+using builder::Packet;
+using Files = std::map<std::string, std::string>;
+
+Message msg(std::uint16_t conference, std::string text, std::string to = "ALL") {
+    Message m;
+    m.conference = conference;
+    m.text = std::move(text);
+    m.to = std::move(to);
+    return m;
+}
+
+/// Stands in for zip/unzip: a packet is a file starting with "PK" whose
+/// contents live in a map; unpacking writes them into the working
+/// directory, packing adds the named files and removes them (like -m).
+class FakeZip {
+public:
+    int run(const ProcessSpec& spec) {
+        if (spec.args.empty()) return 1;
+        if (spec.program == "unzip") {
+            auto it = archives_.find(spec.args.back());
+            if (it == archives_.end()) return 9;
+            for (const auto& [name, data] : it->second)
+                if (!writeFileAtomically(spec.workDir + name, data, nullptr)) return 50;
+            return 0;
+        }
+        if (spec.program == "zip") {
+            std::size_t first = spec.args.size() - 2;
+            Files& files = archives_[spec.args[first]];
+            for (std::size_t i = first + 1; i < spec.args.size(); ++i) {
+                std::string data;
+                if (!readWholeFile(spec.workDir + spec.args[i], &data, nullptr)) return 12;
+                files[spec.args[i]] = data;
+                removeFile(spec.workDir + spec.args[i], nullptr);
+            }
+            return 0;
+        }
+        return 127;
+    }
+    void put(const std::string& path, const Files& files) {
+        archives_[path] = files;
+        writeFileAtomically(path, "PK\x03\x04 fake", nullptr);
+    }
+    const Files& at(const std::string& path) { return archives_[path]; }
+
+private:
+    std::map<std::string, Files> archives_;
+};
+
+class PacketIntakeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLanguage(kEnglish);
+        cfg_ = defaultConfig(dir_.path());
+        cfg_.MsgBasePath = dir_.path() + "base/";
+        makeDirectory(dir_.file("base"), nullptr);
+        clock_.setLocal(2026, 12, 16);
+        port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
+    }
+    static Packet basePacket() {
+        Packet p;
+        p.bbsIdLine = "0,MYBBS";
+        p.userName = "Joe User";
+        p.conferences = {{"1", "Alpha"}, {"2", "Beta"}, {"3", "Gamma"}};
+        p.messages = {msg(1, "a1"), msg(2, "b1", "JOE USER"), msg(3, "c1"), msg(1, "a2")};
+        return p;
+    }
+    // The packet's files as the door would pack them.
+    static Files filesOf(const Packet& p) {
+        Files f = p.files;
+        f["CONTROL.DAT"] = builder::controlDat(p);
+        f["MESSAGES.DAT"] = builder::messagesDat(p.messages);
+        return f;
+    }
+    std::string packet(const Packet& p, const std::string& name = "MYBBS.QWK") {
+        zip_.put(dir_.file(name), filesOf(p));
+        return dir_.file(name);
+    }
+    IntakeResult open(const std::string& path) {
+        PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"));
+        return intake.openNamedPacket(path);
+    }
+    std::vector<TMsgHdrRec> headers(long area) {
+        std::string data = dir_.read("base/MYBBS/" + areaFileName(area, "HDR"));
+        std::vector<TMsgHdrRec> out;
+        for (std::size_t i = 0; i + kMsgHdrRecSize <= data.size(); i += kMsgHdrRecSize)
+            out.push_back(decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+        return out;
+    }
+    std::vector<TAreaRec> areas() {
+        std::vector<TAreaRec> out;
+        MessageBase(port_, cfg_, "MYBBS").readAreas(&out);
+        return out;
+    }
+    std::string text(long area, long n) {
+        MessageBase base(port_, cfg_, "MYBBS");
+        TMsgHdrRec h;
+        if (!base.readHeader(area, n, &h)) return "<none>";
+        std::string t = base.readText(area, h);
+        return t.substr(0, t.find('\xE3'));
+    }
+
+    testing::ScratchDir dir_;
+    testing::WorkingDirectory cwd_{dir_.path()};
+    testing::ScriptedUserPort port_;
+    TConfigRec cfg_;
+    FixedClock clock_;
+    FakeZip zip_;
+};
+
+TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
+    Packet p = basePacket();
+    p.lineEnd = "\n";
+    p.city = "";
+    p.phone = "";
+    p.screenNames = true;
+    p.welcome = "hello.ans";
+    p.goodbye = "BYE";
+    p.files = {{"hello.ans", "HI"}, {"bye", "CIAO"}, {"door.id", "CONTROLTYPE = REQUEST\r\n"},
+               {"NEWFILES.DAT", "n"}, {"session.txt", "s"}, {"BLT-0.1", "b1"}, {"blt-1.2", "b2"},
+               {"OTHER.TXT", "dropped"}};
+    Files files = filesOf(p);
+    files["control.dat"] = files["CONTROL.DAT"];
+    files.erase("CONTROL.DAT");
+    zip_.put(dir_.file("MYBBS.QWK"), files);
+
+    IntakeResult r = open(dir_.file("MYBBS.QWK"));
+    EXPECT_TRUE(r.imported);
+    EXPECT_TRUE(r.openMessageWindow);
+    EXPECT_EQ(r.bbsId, "MYBBS");
+    EXPECT_EQ(r.user, "JOE USER");
+    EXPECT_EQ(r.archiver, 1);
+    EXPECT_EQ(r.broadcasts, (std::vector<std::uint16_t>{cmSystemsChanged}));
+
+    ASSERT_EQ(port_.runs().size(), 2u);
+    EXPECT_EQ(port_.runs()[0].program, "unzip");
+    EXPECT_EQ(port_.runs()[0].args, (std::vector<std::string>{"-oj", dir_.file("MYBBS.QWK")}));
+    EXPECT_EQ(port_.runs()[0].workDir, dir_.path() + "$$$TMP/");
+    EXPECT_EQ(port_.runs()[1].program, "zip");
+    EXPECT_EQ(port_.runs()[1].args, (std::vector<std::string>{"-jm", dir_.file("MYBBS.QWK"), "KORVAN.FLG"}));
+    EXPECT_EQ(zip_.at(dir_.file("MYBBS.QWK")).at("KORVAN.FLG"),
+              "This file serves as a flag for KORVAN to prevent multiple import of packet\r\n");
+
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Erase file " + dir_.file("MYBBS.QWK") + "?"}));
+    EXPECT_EQ(port_.asked()[0].flags, mfConfirmation | mfYesButton | mfNoButton);
+    EXPECT_TRUE(fileExists(dir_.file("MYBBS.QWK")));
+    EXPECT_FALSE(directoryExists(dir_.file("$$$TMP")));
+
+    for (const char* name : {"CONTROL.DAT", "WELCOME", "GOODBYE", "DOOR.ID", "NEWFILES.DAT",
+                             "SESSION.TXT", "BLT-0.1", "blt-1.2", "AREAS.INF", "PERSONAL.DIR"})
+        EXPECT_TRUE(fileExists(dir_.file(std::string("base/MYBBS/") + name))) << name;
+    EXPECT_EQ(dir_.read("base/MYBBS/WELCOME"), "HI");
+    EXPECT_EQ(dir_.read("base/MYBBS/GOODBYE"), "CIAO");
+    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/OTHER.TXT")));
+    EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"Alpha", 1, 0, 1, 2}, {"Beta", 2, 0, 1, 1}, {"Gamma", 3, 0, 1, 1}}));
+
+    SystemsList systems(port_, cfg_, dir_.file("SYSTEMS.INF"));
+    std::vector<TSystemRec> all;
+    ASSERT_TRUE(systems.readAll(&all));
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], (TSystemRec{"MYBBS", "Test Board", "", "Sy Sop", "", "Joe User", 1, 0}));
+}
+
+TEST_F(PacketIntakeTest, SecondImportAsksAndNoLeavesBaseUntouched) {
+    std::string path = packet(basePacket());
+    ASSERT_TRUE(open(path).imported);
+    std::string hdr = dir_.read("base/MYBBS/AREA1.HDR");
+    std::string inf = dir_.read("base/MYBBS/AREAS.INF");
+    port_ = testing::ScriptedUserPort();
+    port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
+
+    port_.answer(cmNo);
+    IntakeResult r = open(path);
+    EXPECT_FALSE(r.imported);
+    EXPECT_FALSE(r.openMessageWindow);
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"QWK packet already imported.\nProceed?"}));
+    EXPECT_EQ(port_.runs().size(), 1u);  // no second flagging
+    EXPECT_EQ(dir_.read("base/MYBBS/AREA1.HDR"), hdr);
+    EXPECT_EQ(dir_.read("base/MYBBS/AREAS.INF"), inf);
+    EXPECT_FALSE(directoryExists(dir_.file("$$$TMP")));
+
+    port_.answer(cmYes);  // proceed
+    port_.answer(cmYes);  // erase
+    r = open(path);
+    EXPECT_TRUE(r.imported);
+    EXPECT_EQ(headers(1).size(), 4u);
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_EQ(r.broadcasts, (std::vector<std::uint16_t>{cmSystemsChanged, cmPacketsChanged}));
+}
+
+TEST_F(PacketIntakeTest, RenumberedConferencesKeepMessagesRenamedOnesLoseThem) {
+    ASSERT_TRUE(open(packet(basePacket())).imported);
+    Packet next = basePacket();
+    // Alpha and Beta swap numbers, Gamma is renamed at the board, 4017 is new.
+    next.conferences = {{"1", "Beta"}, {"2", "Alpha"}, {"3", "Delta"}, {"4017", "Local"}};
+    next.messages = {msg(4017, "n1"), msg(2, "a3")};
+    ASSERT_TRUE(open(packet(next, "MYBBS2.QWK")).imported);
+
+    EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"Alpha", 2, 0, 1, 3}, {"Beta", 1, 0, 1, 1}, {"Local", 4017, 0, 1, 1}}));
+    EXPECT_EQ(text(2, 1), "a1");
+    EXPECT_EQ(text(2, 3), "a3");
+    EXPECT_EQ(text(1, 1), "b1");
+    for (const TMsgHdrRec& h : headers(2)) EXPECT_EQ(h.AreaNum, 2);
+    for (const TMsgHdrRec& h : headers(1)) EXPECT_EQ(h.AreaNum, 1);
+    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/AREA3.HDR")));
+    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/AREAS.$$$")));
+    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/AREAS.$$!")));
+    std::vector<DirEntry> leftovers;
+    listDirectory(dir_.file("base/MYBBS/"), "*.?S$", &leftovers, nullptr);
+    EXPECT_TRUE(leftovers.empty());
+}
+
+TEST_F(PacketIntakeTest, UnreadableConferenceListKeepsStoredAreas) {
+    ASSERT_TRUE(open(packet(basePacket())).imported);
+    Packet next = basePacket();
+    next.countLine = "lots";
+    next.messages = {msg(1, "a3")};
+    ASSERT_TRUE(open(packet(next, "MYBBS2.QWK")).imported);
+    EXPECT_EQ(headers(1).size(), 3u);
+    EXPECT_EQ(headers(3).size(), 1u);
+    EXPECT_EQ(areas().size(), 3u);
+}
+
+TEST_F(PacketIntakeTest, MarkReadOffMarksStoredMessagesRead) {
+    ASSERT_TRUE(open(packet(basePacket())).imported);
+    cfg_.MarkRead = 0;
+    Packet next = basePacket();
+    next.messages = {msg(1, "a3")};
+    ASSERT_TRUE(open(packet(next, "MYBBS2.QWK")).imported);
+    auto a = areas();
+    EXPECT_EQ(a[0], (TAreaRec{"Alpha", 1, 2, 1, 3}));
+    EXPECT_EQ(a[1].LastRead, 1);
+    EXPECT_EQ(headers(1)[1].IsRead, 1);
+    EXPECT_EQ(headers(1)[2].IsRead, 0);
+}
+
+TEST_F(PacketIntakeTest, RelativePacketReachesArchiverAbsolute) {
+    packet(basePacket());
+    ASSERT_TRUE(open("MYBBS.QWK").imported);
+    EXPECT_EQ(port_.runs()[0].args.back(), dir_.file("MYBBS.QWK"));
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Erase file MYBBS.QWK?"}));
+}
+
+TEST_F(PacketIntakeTest, IncludeFileThatIsNoArchiveIsReported) {
+    Packet p = basePacket();
+    p.files = {{"INCLUDE.TXT", "plain text"}};
+    ASSERT_TRUE(open(packet(p)).imported);
+    EXPECT_EQ(port_.texts().front(), "Can`t handle :" + dir_.path() + "$$$TMP/INCLUDE.TXT");
+    EXPECT_FALSE(directoryExists(dir_.file("base/MYBBS/INCLUDE")));
+}
+
+TEST_F(PacketIntakeTest, OldRepIsDeleted) {
+    cfg_.RepPath = dir_.path();
+    dir_.write("MYBBS.REP", "old");
+    ASSERT_TRUE(open(packet(basePacket())).imported);
+    EXPECT_FALSE(fileExists(dir_.file("MYBBS.REP")));
+}
+
+TEST_F(PacketIntakeTest, LeftoverScratchDirectoryIsEmptied) {
+    dir_.write("$$$TMP/MESSAGES.DAT", "stale");
+    dir_.write("$$$TMP/KORVAN.FLG", "stale");
+    dir_.write("$$$TMP/sub/x", "stale");
+    ASSERT_TRUE(open(packet(basePacket())).imported);
+    EXPECT_EQ(headers(1).size(), 2u);
+    EXPECT_FALSE(directoryExists(dir_.file("$$$TMP")));
+}
+
+TEST_F(PacketIntakeTest, ScreenNamesOutsideTheScratchDirectoryAreIgnored) {
+    dir_.write("secret", "do not move");
+    Packet p = basePacket();
+    p.screenNames = true;
+    p.welcome = "../secret";
+    p.goodbye = "a/b";
+    p.files = {{"a", "x"}};
+    ASSERT_TRUE(open(packet(p)).imported);
+    EXPECT_TRUE(fileExists(dir_.file("secret")));
+    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/WELCOME")));
+    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/GOODBYE")));
+    EXPECT_EQ(port_.texts().size(), 1u);  // only the erase question
+}
+
+TEST_F(PacketIntakeTest, RealDoorQuirksImport) {
+    Packet p = basePacket();
+    p.city = "";
+    p.phone = "";
+    p.screenNames = true;  // named but missing from the packet
+    Message v = msg(1, "v");
+    v.status = 'V';
+    Message pct = msg(1, "%");
+    pct.status = '%';
+    p.messages = {v, pct};
+    Files files = filesOf(p);
+    // Lines 9 and 10 with 0 and -1 as some doors write them.
+    std::string& control = files["CONTROL.DAT"];
+    control.replace(control.find("\r\n0\r\n0\r\n"), 8, "\r\n0\r\n-1\r\n");
+    zip_.put(dir_.file("Q.QWK"), files);
+    ASSERT_TRUE(open(dir_.file("Q.QWK")).imported);
+    auto h = headers(1);
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].IsPublic, 1);
+    EXPECT_EQ(h[1].IsPublic, 1);
+    EXPECT_EQ(port_.texts().size(), 1u);
+}
+
+TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
+    auto withControl = [](const std::string& line5) {
+        Packet p = basePacket();
+        p.bbsIdLine = line5;
+        return filesOf(p);
+    };
+    Files noMessages = filesOf(basePacket());
+    noMessages.erase("MESSAGES.DAT");
+    Files noControl = filesOf(basePacket());
+    noControl.erase("CONTROL.DAT");
+    struct Case {
+        const char* name;
+        Files files;         // empty: the packet file is written raw
+        std::string raw;
+        std::string text;
+    } cases[] = {
+        {"no MESSAGES.DAT", noMessages, "", "File MESSAGES.DAT not found!"},
+        {"no CONTROL.DAT", noControl, "", "File not found: CONTROL.DAT"},
+        {"no BBSID", withControl("0"), "", "No BBSID in CONTROL.DAT!"},
+        {"BBSID ..", withControl("0,.."), "", "No BBSID in CONTROL.DAT!"},
+        {"BBSID /", withControl("0, / "), "", "No BBSID in CONTROL.DAT!"},
+        {"not an archive", {}, "hello world", "Unable to find compression type!"},
+        {"short file", {}, "P", "Unable to find compression type!"},
+        {"empty file", {}, "", "Unable to find compression type!"},
+        {"broken zip", {}, "PK broken", "Error uncompressing QWK-File : 9"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        port_ = testing::ScriptedUserPort();
+        port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
+        std::string name = "BAD" + std::to_string(index++) + ".QWK";
+        std::string path = dir_.file(name);
+        if (!c.files.empty()) zip_.put(path, c.files);
+        else dir_.write(name, c.raw);
+        IntakeResult r = open(path);
+        EXPECT_FALSE(r.imported);
+        EXPECT_FALSE(r.openMessageWindow);
+        EXPECT_EQ(port_.texts(), (std::vector<std::string>{c.text}));
+        EXPECT_FALSE(directoryExists(dir_.file("base/MYBBS")));
+        EXPECT_FALSE(directoryExists(dir_.file("$$$TMP")));
+        EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+    }
+    port_ = testing::ScriptedUserPort();
+    EXPECT_FALSE(open(dir_.file("MISSING.QWK")).imported);
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"File not found: " + dir_.file("MISSING.QWK")}));
+}
+
+TEST_F(PacketIntakeTest, MissingArchiverIsReportedAndPacketNotFlagged) {
+    cfg_.UnpackProg[1] = "korvan-no-such-unzip";
+    port_.setRunner(nullptr);
+    std::string path = packet(basePacket());
+    IntakeResult r = open(path);
+    EXPECT_FALSE(r.imported);
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error uncompressing QWK-File : 127"}));
+    EXPECT_EQ(port_.runs().size(), 1u);
+    EXPECT_EQ(port_.keyWaits(), 1);
+}
+
+TEST_F(PacketIntakeTest, ArchiveThatUnpacksNothingIsNotFlagged) {
+    // Some archivers end with status 0 on a broken archive.
+    zip_.put(dir_.file("EMPTY.QWK"), {});
+    EXPECT_FALSE(open(dir_.file("EMPTY.QWK")).imported);
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"File MESSAGES.DAT not found!"}));
+    EXPECT_EQ(port_.runs().size(), 1u);
+    EXPECT_TRUE(zip_.at(dir_.file("EMPTY.QWK")).empty());
+}
+
+TEST_F(PacketIntakeTest, OperationNames) {
+    PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"));
+    intake.checkOldRep("X");
+    EXPECT_EQ(currentOperation(), "TMyApp.check_old_rep");
+    intake.unpack(dir_.file("none"));
+    EXPECT_EQ(currentOperation(), "TMyApp.unpack");
+}
+
+TEST(ArchiverDetection, SignaturesAndCommands) {
+    testing::ScratchDir dir;
+    struct Case {
+        std::string bytes;
+        int type;
+    } cases[] = {
+        {"PK\x03\x04", 1}, {"xx-lh5-", 3}, {std::string("\x60\xEA\x00", 3), 2}, {"\x1A\x08", 4},
+        {"PK-lh", 1}, {"x", 0}, {"", 0}, {"-lh", 0}, {"ab-l", 0},
+    };
+    for (const Case& c : cases) {
+        dir.write("P", c.bytes);
+        EXPECT_EQ(archiverType(dir.file("P")), c.type) << c.bytes;
+    }
+    EXPECT_EQ(archiverType(dir.file("missing")), 0);
+
+    TConfigRec cfg = defaultConfig("/x/");
+    ProcessSpec s = archiverCommand(cfg, 3, false, {"/q/my pkt;$x'.qwk"}, "/w/");
+    EXPECT_EQ(s.program, "lha");
+    EXPECT_EQ(s.args, (std::vector<std::string>{"e", "/q/my pkt;$x'.qwk"}));
+    EXPECT_EQ(s.workDir, "/w/");
+    cfg.PackerDir = "/opt/arc/";
+    cfg.PackOpts[1] = "  -j  -m ";
+    s = archiverCommand(cfg, 1, true, {"P.QWK", "KORVAN.FLG"}, "");
+    EXPECT_EQ(s.program, "/opt/arc/zip");
+    EXPECT_EQ(s.args, (std::vector<std::string>{"-j", "-m", "P.QWK", "KORVAN.FLG"}));
+    cfg.UnpackOpts[2] = "";
+    EXPECT_EQ(archiverCommand(cfg, 2, false, {"P"}, "").args, (std::vector<std::string>{"P"}));
+}
+
+}  // namespace
+}  // namespace korvan

@@ -1,0 +1,75 @@
+// A few imports through the real archivers, so the command lines, the flag
+// file and the file names they leave behind are known to work with them.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "intake/packet_intake.h"
+#include "msgbase/message_base.h"
+#include "packet_builder.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+
+namespace korvan {
+namespace {
+
+class RealArchiverTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealArchiverTest, ImportsBuiltPacketAndFlagsIt) {
+    testing::ScratchDir dir;
+    testing::WorkingDirectory cwd(dir.path());
+    setLanguage(kEnglish);
+    TConfigRec cfg = defaultConfig(dir.path());
+    FixedClock clock;
+    clock.setLocal(2026, 12, 16);
+    testing::ScriptedUserPort port;
+
+    builder::RandomOptions options;
+    options.seed = 7;
+    options.messages = 30;
+    options.conferences = 4;
+    options.doorId = true;
+    options.screens = true;
+    options.bulletins = 2;
+    options.include = true;
+    builder::Packet packet = builder::randomPacket(options);
+    std::string name = "TESTBBS.QWK";
+    std::string err;
+    ASSERT_TRUE(builder::buildPacket(packet, GetParam(), dir.file(name), &err)) << err;
+
+    PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"));
+    IntakeResult r = intake.openNamedPacket(name);
+    ASSERT_TRUE(r.imported) << (port.texts().empty() ? "" : port.texts()[0]);
+    EXPECT_EQ(port.texts(), (std::vector<std::string>{"Erase file " + name + "?"}));
+    for (int status : port.statuses()) EXPECT_EQ(status, 0);
+
+    MessageBase base(port, cfg, "TESTBBS");
+    std::map<int, long> seen;
+    for (const builder::Message& m : packet.messages) {
+        long n = ++seen[m.conference];
+        TMsgHdrRec h;
+        ASSERT_TRUE(base.readHeader(m.conference, n, &h));
+        std::string subject = m.subject.substr(0, 25);
+        EXPECT_EQ(h.Subject, subject.substr(0, subject.find_last_not_of(' ') + 1));
+        EXPECT_EQ(h.IsPublic, m.status == ' ' ? 1 : 0);
+        EXPECT_EQ(base.readText(m.conference, h), builder::textBlocks(m.text));
+    }
+    for (const char* f : {"WELCOME", "GOODBYE", "DOOR.ID", "CONTROL.DAT", "INCLUDE/LOGO.ANS"})
+        EXPECT_TRUE(fileExists(dir.file(std::string("TESTBBS/") + f))) << f;
+
+    // The packet now carries KORVAN.FLG: a second open asks.
+    port.answer(cmNo);
+    EXPECT_FALSE(intake.openNamedPacket(name).imported);
+    ASSERT_EQ(port.texts().size(), 2u);
+    EXPECT_EQ(port.texts()[1], "QWK packet already imported.\nProceed?");
+}
+
+INSTANTIATE_TEST_SUITE_P(Archivers, RealArchiverTest, ::testing::Values("zip", "arj", "lha"));
+
+}  // namespace
+}  // namespace korvan

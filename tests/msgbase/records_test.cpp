@@ -1,0 +1,85 @@
+#include "msgbase/records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvan {
+namespace {
+
+std::string hex(const std::uint8_t* p, std::size_t n) {
+    static const char* d = "0123456789ABCDEF";
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += d[p[i] >> 4];
+        s += d[p[i] & 15];
+    }
+    return s;
+}
+
+TEST(Records, AreaRecBytes) {
+    TAreaRec rec{"General", 4017, 3, 1, -2};
+    std::uint8_t p[kAreaRecSize];
+    encodeAreaRec(rec, p);
+    EXPECT_EQ(hex(p, kAreaRecSize), "0747656E6572616C000000000000" "B10F" "0300" "0100" "FEFF");
+    EXPECT_EQ(decodeAreaRec(p), rec);
+}
+
+TEST(Records, MsgHdrRecFieldOffsets) {
+    TMsgHdrRec rec;
+    rec.QwkNumber = -1;
+    rec.ImportDate = "05.03.1994";
+    rec.MsgDate = "03-05-94";
+    rec.MsgTime = "13:45";
+    rec.ToName = "ALL";
+    rec.FromName = "Sysop";
+    rec.Subject = "Hi";
+    rec.AreaNum = 300;
+    rec.IsPublic = 0;
+    rec.IsRead = 1;
+    rec.FirstBlock = 0xFFFF;
+    rec.LastBlock = 0x1234;
+    rec.IsKept = 1;
+    std::uint8_t p[kMsgHdrRecSize];
+    encodeMsgHdrRec(rec, p);
+    EXPECT_EQ(hex(p, 2), "FFFF");
+    EXPECT_EQ(p[2], 10);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(p + 3), 10), "05.03.1994");
+    EXPECT_EQ(p[13], 8);
+    EXPECT_EQ(p[22], 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(p + 29), 3), "ALL");
+    EXPECT_EQ(p[54], 5);
+    EXPECT_EQ(p[80], 2);
+    EXPECT_EQ(hex(p + 106, 5), "2C01" "00" "01" "01");
+    EXPECT_EQ(hex(p + 111, 4), "FFFF" "3412");
+    for (int i = 115; i < 135; ++i) EXPECT_EQ(p[i], 0) << i;
+    EXPECT_EQ(p[135], 1);
+    for (int i = 136; i < 145; ++i) EXPECT_EQ(p[i], 0) << i;
+    EXPECT_EQ(decodeMsgHdrRec(p), rec);
+}
+
+TEST(Records, PersonalAndSystemRecBytes) {
+    TPersonalRec pers{7, 12, "Joe", "Re: x"};
+    std::uint8_t p[kPersonalRecSize];
+    encodePersonalRec(pers, p);
+    EXPECT_EQ(hex(p, 5), "07000C0003");
+    EXPECT_EQ(p[30], 5);
+    EXPECT_EQ(decodePersonalRec(p), pers);
+
+    TSystemRec sys{"MYBBS", "The Board", "Town", "Sy Sop", "555", "JOE USER", 1, 2};
+    std::uint8_t s[kSystemRecSize];
+    encodeSystemRec(sys, s);
+    EXPECT_EQ(s[0], 5);
+    EXPECT_EQ(s[9], 9);
+    EXPECT_EQ(s[50], 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 92), 6), "Sy Sop");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 133), 3), "555");
+    EXPECT_EQ(s[173], 8);
+    EXPECT_EQ(s[214], 1);
+    for (int i = 215; i < 235; ++i) EXPECT_EQ(s[i], 0);
+    EXPECT_EQ(s[235], 2);
+    EXPECT_EQ(decodeSystemRec(s), sys);
+}
+
+}  // namespace
+}  // namespace korvan

@@ -1,0 +1,89 @@
+#include "msgbase/systems_list.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "platform/file_system.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+
+namespace korvan {
+namespace {
+
+class SystemsListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLanguage(kEnglish);
+        cfg_ = defaultConfig(dir_.path());
+        cfg_.MsgBasePath = dir_.path();
+    }
+    testing::ScratchDir dir_;
+    testing::ScriptedUserPort port_;
+    TConfigRec cfg_;
+    SystemsList list_{port_, cfg_, dir_.file("SYSTEMS.INF")};
+};
+
+TEST_F(SystemsListTest, SecondPacketKeepsDescriptionButUpdatesFlags) {
+    EXPECT_EQ(list_.archiverOf("MYBBS"), 4);
+    EXPECT_EQ(list_.userNameOf("MYBBS"), "");
+    ASSERT_TRUE(list_.addBoard({"MYBBS", "First", "Town", "Sysop", "555", "JOE", 0, 4}));
+    ASSERT_TRUE(list_.addBoard({"MYBBS", "Second", "X", "Y", "Z", "OTHER", 0, 4}));
+    ASSERT_TRUE(list_.addBoard({"mybbs", "Lower", "", "", "", "LOW", 0, 4}));
+    dir_.write("MYBBS/door.id", "ControlType = Request\r\n");
+    list_.setRequestFlag("MYBBS");
+    list_.setArchiver("MYBBS", 1);
+    std::vector<TSystemRec> all;
+    ASSERT_TRUE(list_.readAll(&all));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], (TSystemRec{"MYBBS", "First", "Town", "Sysop", "555", "JOE", 1, 1}));
+    EXPECT_EQ(list_.canRequest("MYBBS"), 1);
+    EXPECT_EQ(list_.archiverOf("MYBBS"), 1);
+    EXPECT_EQ(list_.userNameOf("mybbs"), "LOW");
+    removeFile(dir_.file("MYBBS/door.id"), nullptr);
+    list_.setRequestFlag("MYBBS");
+    EXPECT_EQ(list_.canRequest("MYBBS"), 0);
+    EXPECT_EQ(dir_.read("SYSTEMS.INF").size(), 2 * kSystemRecSize);
+}
+
+TEST_F(SystemsListTest, LongBbsIdIsCutInRecordAndLookups) {
+    ASSERT_TRUE(list_.addBoard({"LONGBOARDNAME", "N", "", "", "", "U", 0, 4}));
+    std::vector<TSystemRec> all;
+    ASSERT_TRUE(list_.readAll(&all));
+    EXPECT_EQ(all[0].BBSID, "LONGBOAR");
+    EXPECT_EQ(list_.userNameOf("LONGBOAR"), "U");
+}
+
+TEST_F(SystemsListTest, RemoveBoardKeepsWorkWithRepliesAndDeletesEmptyList) {
+    list_.addBoard({"A", "", "", "", "", "", 0, 0});
+    list_.addBoard({"B", "", "", "", "", "", 0, 0});
+    dir_.write("A/AREAS.INF", "x");
+    dir_.write("A/AREA1.HDR", "x");
+    dir_.write("A/WORK/1.HDR", "reply");
+    dir_.write("B/AREAS.INF", "x");
+    makeDirectory(dir_.file("B/WORK"), nullptr);
+
+    EXPECT_TRUE(list_.removeBoard("A"));
+    EXPECT_FALSE(fileExists(dir_.file("A/AREAS.INF")));
+    EXPECT_TRUE(fileExists(dir_.file("A/WORK/1.HDR")));
+    std::vector<TSystemRec> all;
+    ASSERT_TRUE(list_.readAll(&all));
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].BBSID, "B");
+    EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.$$$")));
+
+    EXPECT_TRUE(list_.removeBoard("B"));
+    EXPECT_FALSE(directoryExists(dir_.file("B")));
+    EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+    EXPECT_TRUE(port_.texts().empty());
+}
+
+TEST_F(SystemsListTest, AddBoardReportsWhenListCannotBeCreated) {
+    SystemsList bad(port_, cfg_, dir_.file("no/such/dir/SYSTEMS.INF"));
+    EXPECT_FALSE(bad.addBoard({"A", "", "", "", "", "", 0, 0}));
+    ASSERT_EQ(port_.texts().size(), 1u);
+    EXPECT_EQ(port_.texts()[0], "Error creating file SYSTEMS.INF");
+}
+
+}  // namespace
+}  // namespace korvan

@@ -1,0 +1,35 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "support/scratch_dir.h"
+
+namespace korvan {
+namespace {
+
+TEST(RunProcess, ExitStatusOfProgramFoundAlongPath) {
+    EXPECT_EQ(runProcess({"true", {}, ""}), 0);
+    EXPECT_EQ(runProcess({"sh", {"-c", "exit 7"}, ""}), 7);
+}
+
+TEST(RunProcess, MissingProgramAndSignalGiveNonZero) {
+    EXPECT_NE(runProcess({"korvan-no-such-program", {}, ""}), 0);
+    EXPECT_NE(runProcess({"/nonexistent/dir/prog", {}, ""}), 0);
+    EXPECT_NE(runProcess({"", {}, ""}), 0);
+    EXPECT_EQ(runProcess({"sh", {"-c", "kill -9 $$"}, ""}), 128 + 9);
+}
+
+TEST(RunProcess, ChildGetsWorkingDirectoryAndArgumentsAsSingleWords) {
+    testing::ScratchDir dir;
+    std::string before = currentDirectory();
+    // A name with blanks, quotes and ";" stays one word: no shell sees it.
+    std::string odd = "a b'c;$(x).txt";
+    ASSERT_EQ(runProcess({"touch", {odd}, dir.path()}), 0);
+    EXPECT_TRUE(fileExists(dir.file(odd)));
+    EXPECT_EQ(currentDirectory(), before);
+    EXPECT_NE(runProcess({"true", {}, dir.file("missing-dir")}), 0);
+}
+
+}  // namespace
+}  // namespace korvan

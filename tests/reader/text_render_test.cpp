@@ -1,0 +1,113 @@
+#include "reader/text_render.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/language.h"
+#include "support/scratch_dir.h"
+
+namespace korvan {
+namespace {
+
+using testing::ScratchDir;
+
+struct Collect : TextChannel {
+    std::string all;
+    void write(std::string_view text) override { all += text; }
+};
+
+struct Render {
+    Collect out;
+    ColourState state;
+    RenderOptions options;
+    std::string operator()(std::string_view text) {
+        LineWriter(out, state, options).render(text);
+        return out.all;
+    }
+};
+
+TEST(TextRender, LinesGetTheColourPrefixOfTheLineBefore) {
+    Render r;
+    EXPECT_EQ(r("one\xE3\\RDtwo\xE3three\xE3"), "\\NO\\WHone\n\\NO\\WH\\RDtwo\n\\NO\\RDthree\n");
+}
+
+TEST(TextRender, UnderscoreJoinsTheNextLine) {
+    Render r;
+    EXPECT_EQ(r("first_\xE3second\xE3"), "\\NO\\WHfirst \\NO\\WHsecond\n");
+}
+
+TEST(TextRender, AnsiIsConvertedAndBlinkingCarriesOver) {
+    Render r;
+    EXPECT_EQ(r("\x1B[1;33mA\xE3\\BIB\xE3" "C\xE3"), "\\NO\\WH\\YEA\n\\NO\\YE\\BIB\n\\BI\\YEC\n");
+}
+
+TEST(TextRender, LongLinesAreCutIntoPiecesOf201) {
+    Render r;
+    std::string text = std::string(450, 'x') + "\xE3";
+    std::string out = r(text);
+    std::string piece = "\\NO\\WH" + std::string(201, 'x') + "\n";
+    EXPECT_EQ(out, piece + piece + "\\NO\\WH" + std::string(48, 'x') + "\n");
+}
+
+TEST(TextRender, TheRestOfTheLastBlockIsWrittenAsItStands) {
+    Render r;
+    EXPECT_EQ(r("line\xE3tail  "), "\\NO\\WHline\ntail  \n");
+}
+
+TEST(TextRender, IncludesFromTheBoardThenTheMessageBase) {
+    ScratchDir dir;
+    Render r;
+    r.options.boardDir = dir.path() + "BOARD/";
+    r.options.msgBasePath = dir.path();
+    dir.write("BOARD/include/logo.txt", "\tA\r\n\x1B[31mB\r\n");
+    dir.write("INCLUDE/OTHER.ASC", "C\n");
+    EXPECT_EQ(r("%%LOGO\xE3%%OTHER.ASC\xE3"),
+              "\\NO\\WH        A\n\\NO\\WH\\RDB\n\\NO\\RDC\n");
+}
+
+TEST(TextRender, MissingUnsafeAndSwitchedOffIncludes) {
+    ScratchDir dir;
+    dir.write("secret.txt", "S\n");
+    Render r;
+    r.options.boardDir = dir.path() + "BOARD/";
+    r.options.msgBasePath = dir.path() + "BOARD/";
+    dir.write("BOARD/INCLUDE/x", "");
+    EXPECT_EQ(r("%%NONE\xE3"), "\\#WH(KORVAN : NONE.TXT not found)\n");
+    Render escape = r;
+    escape.out.all.clear();
+    EXPECT_EQ(escape("%%../../secret\xE3"), "\\#WH(KORVAN : ../../secret not found)\n");
+    Render off;
+    off.options.showIncludes = false;
+    EXPECT_EQ(off("%%LOGO\xE3"), "");
+    setLanguage(kGerman);
+    Render german = r;
+    german.out.all.clear();
+    EXPECT_EQ(german("%%NONE\xE3"), "\\#WH(KORVAN : NONE.TXT nicht gefunden)\n");
+    setLanguage(kEnglish);
+}
+
+TEST(TextRender, TypeModePromptsAfter23LinesThenEvery24) {
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "L" + std::to_string(i) + "\xE3";
+    std::vector<std::string> seen;
+    RenderOptions options;
+    typeText(text, options, [&](std::string_view l) { seen.emplace_back(l); }, [&] { seen.emplace_back("MORE"); });
+    ASSERT_EQ(seen.size(), 60u + 2 + 1);
+    EXPECT_EQ(seen[22], "L23");
+    EXPECT_EQ(seen[23], "MORE");
+    EXPECT_EQ(seen[24 + 23], "L47");
+    EXPECT_EQ(seen[24 + 24], "MORE");
+    EXPECT_EQ(seen.back(), "\x1B[0m");
+}
+
+TEST(TextRender, TypeModeAnsiIncludesAndBackquotes) {
+    ScratchDir dir;
+    dir.write("INCLUDE/LOGO.ANS", "\\RDlogo\r\n");
+    RenderOptions options;
+    options.msgBasePath = dir.path();
+    std::vector<std::string> seen;
+    typeText("`[1mbold\xE3%%LOGO\xE3%%NONE\xE3", options, [&](std::string_view l) { seen.emplace_back(l); }, [] {});
+    EXPECT_EQ(seen, (std::vector<std::string>{"\x1B[1mbold", "\x1B[31mlogo", "\x1B[0m"}));
+}
+
+}  // namespace
+}  // namespace korvan
