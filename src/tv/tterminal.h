@@ -1,0 +1,90 @@
+#pragma once
+/// A scrolling view of text written to it, like a terminal: the text lives
+/// in a circular buffer of a fixed size, lines are separated by line feeds,
+/// carriage returns are dropped, and when new text does not fit, whole
+/// lines are dropped from the start. After each write the view scrolls so
+/// that the newest line is visible and the cursor stands after the last
+/// character.
+///
+/// Derived views can draw each line their own way (colour codes) by
+/// overriding drawLine, and prepare a drawing in beginDraw.
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tv/tscroller.h"
+
+namespace korvan {
+
+class TTerminal;
+
+/// The output channel of a terminal view as a stream buffer, so that
+/// `std::ostream out(&channel)` writes into the view.
+class TTerminalBuf : public std::streambuf {
+public:
+    explicit TTerminalBuf(TTerminal& term) : term_(term) {}
+
+protected:
+    int_type overflow(int_type ch) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+private:
+    TTerminal& term_;
+};
+
+class TTerminal : public TScroller {
+public:
+    /// `bufSize` bytes of text are kept (at least 2).
+    TTerminal(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar, std::size_t bufSize);
+
+    void draw() override;
+
+    /// Appends text; "\n" ends a line, "\r" is dropped.
+    virtual void write(std::string_view text);
+    /// Appends `line` and a line end.
+    void writeLine(std::string_view line);
+    using TView::writeLine;
+    /// Empties the buffer.
+    virtual void clear();
+    /// An ostream that writes into the view.
+    std::ostream& out() { return out_; }
+
+    std::size_t bufSize() const { return buffer_.size(); }
+    /// Bytes of text held now.
+    std::size_t used() const;
+    /// The number of lines (the line after a final line feed counts).
+    int lineCount() const { return lineCount_; }
+    /// Line `k` (0 the oldest) without its line end.
+    std::string line(int k) const;
+    /// The whole text held, oldest first.
+    std::string text() const;
+
+    // The circular buffer: text runs from queBack up to queFront.
+    std::size_t queFront = 0;
+    std::size_t queBack = 0;
+
+protected:
+    /// Called once at the start of every draw.
+    virtual void beginDraw() {}
+    /// Draws `line` into `b` over `width` cells, from horizontal offset
+    /// `indent`; the rest of the row must be filled too.
+    virtual void drawLine(TDrawBuffer& b, std::string_view line, int indent, int width);
+    /// Updates limits, scrolls to the newest line and places the cursor.
+    void afterWrite();
+
+private:
+    std::size_t next(std::size_t p) const { return p + 1 == buffer_.size() ? 0 : p + 1; }
+    void dropFirstLine();
+    void recount();
+
+    std::vector<char> buffer_;
+    int lineCount_ = 1;
+    int maxWidth_ = 0;
+    TTerminalBuf streamBuf_;
+    std::ostream out_;
+};
+
+}  // namespace korvan
