@@ -125,12 +125,34 @@ void TMyApp::open_named_packet(const std::string& name) {
     CurrentBbsId = result.bbsId;
     CurrentUser = result.user;
     for (std::uint16_t broadcast : result.broadcasts) message(deskTop, evBroadcast, broadcast, nullptr);
+    if (result.openMessageWindow) openMessageWindow(result.bbsId, true);
     redraw();
 }
 
+void TMyApp::openMessageWindow(const std::string& bbsId, bool freshPacket) {
+    if (messageWindow()) return;  // one at a time; the opening commands are disabled meanwhile
+    TRect r = deskTop->getExtent();
+    auto* window = new TMsgView(r, bbsId, 3, freshPacket, *this);
+    if (!insertWindow(window)) return;
+    if (config().StartInAreaList) putEvent(TEvent::command(evCommand, cmChangeArea));
+}
+
+TMsgView* TMyApp::messageWindow() const {
+    for (TView* v : deskTop->subviews())
+        if (auto* w = dynamic_cast<TMsgView*>(v)) return w;
+    return nullptr;
+}
+
+void TMyApp::setCurrentBoard(const std::string& bbsId) {
+    currentBoard = bbsId;
+    if (statusLine) statusLine->drawView();
+}
+
+void TMyApp::playTune(Tune) { backend().bell(); }
+
 void TMyApp::open_packet() { setOperation("TMyApp.open_packet"); }
 
-void TMyApp::enter_box(const std::string&) {}
+void TMyApp::enter_box(const std::string& bbsId) { openMessageWindow(bbsId, false); }
 
 void TMyApp::remove_system() {}
 
@@ -184,11 +206,13 @@ void TMyApp::setScreenLines(bool lines4350) {
 }
 
 void TMyApp::handleEvent(TEvent& event) {
-    if (event.what == evCommand && event.message.command == cmQuit && config().ConfirmExit) {
-        if (messageBox(lang(213), mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
+    if (event.what == evCommand && event.message.command == cmQuit) {
+        if (config().ConfirmExit && messageBox(lang(213), mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
             clearEvent(event);
             return;
         }
+        // Leaving with a board open closes it properly first.
+        if (TMsgView* window = messageWindow()) window->done();
     }
     TApplication::handleEvent(event);
     if (event.what != evCommand) return;

@@ -10,6 +10,8 @@
 
 #include "app/app_port.h"
 #include "app/core/command_line.h"
+#include "managers/manager_host.h"
+#include "reader/msg_view.h"
 #include "tv/tprogram.h"
 
 namespace korvan {
@@ -17,7 +19,7 @@ namespace korvan {
 class TTimeView;
 class Clock;
 
-class TMyApp : public TApplication {
+class TMyApp : public TApplication, public MsgViewHost, public ManagerHost {
 public:
     /// Builds the application on `backend`: the first menu bar (English),
     /// loads KORVAN.CFG, the clock when `commandLine.showClock`, the menu bar
@@ -50,6 +52,18 @@ public:
     void command_line();
     void EditCtrlFile(const std::string& name);
 
+    // What the message window and the managers ask of the application.
+    UserPort& port() override { return port_; }
+    void showWelcome(const std::string& bbsId) override { show_welcome(bbsId); }
+    void showGoodbye(const std::string& bbsId) override { show_goodbye(bbsId); }
+    void setCurrentBoard(const std::string& bbsId) override;
+    void playTune(Tune tune) override;
+    void openNamedPacket(const std::string& path) override { open_named_packet(path); }
+    void enterBoard(const std::string& bbsId) override { enter_box(bbsId); }
+
+    /// The open message window, if any.
+    TMsgView* messageWindow() const;
+
     /// The stored application palette (before the views' rewrite).
     const std::string& storedPalette() const { return storedPalette_; }
     void setStoredPalette(const std::string& palette);
@@ -59,12 +73,12 @@ public:
     std::string CurrentUser;
     /// The board named in the status line while a message window is open.
     static std::string currentBoard;
-    UserPort& port() { return port_; }
 
 private:
     void showScreen(const std::string& bbsId, const char* file);
     void dosShell();
     void setScreenLines(bool lines4350);
+    void openMessageWindow(const std::string& bbsId, bool freshPacket);
 
     CommandLine commandLine_;
     const Clock& clock_;

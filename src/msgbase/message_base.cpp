@@ -188,4 +188,19 @@ std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
     return out;
 }
 
+bool MessageBase::removeArea(long area) {
+    removeFile(headerPath(area), nullptr);
+    removeFile(textPath(area), nullptr);
+    std::vector<TAreaRec> areas;
+    if (!readAreas(&areas)) return true;
+    std::string kept;
+    for (const TAreaRec& a : areas) {
+        if (a.AreaNum == area) continue;
+        std::uint8_t rec[kAreaRecSize];
+        encodeAreaRec(a, rec);
+        kept.append(reinterpret_cast<const char*>(rec), kAreaRecSize);
+    }
+    return writeFileVia(path(kAreasInf), path("AREAS.$$$"), kept, nullptr);
+}
+
 }  // namespace korvan

@@ -63,6 +63,11 @@ public:
     /// Sets LastRead in every record of the area.
     void setLastRead(long area, long n);
 
+    /// Deletes the area's header and text files and drops its AREAS.INF
+    /// record (the list is rewritten through AREAS.$$$). False when the list
+    /// could not be rewritten.
+    bool removeArea(long area);
+
     /// Message n (1-based). False when it does not exist.
     bool readHeader(long area, long n, TMsgHdrRec* header) const;
     /// The text blocks FirstBlock..LastBlock; stops early at the file's end.

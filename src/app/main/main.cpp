@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/core/command_line.h"
 #include "app/tmyapp.h"
 #include "intake/import_command.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/ncurses_backend.h"
 #include "runtime/error_report.h"
 
@@ -43,6 +46,8 @@ int run(const std::vector<std::string>& args) {
         app.run();
     }
     backend.reset();
+    // Leave a clear screen behind, as the program found its own.
+    if (::isatty(1)) consoleClear();
     return 0;
 }
 

@@ -1,0 +1,172 @@
+#include "reader/choose_dialogs.h"
+
+#include "app/core/commands.h"
+#include "app/core/language.h"
+#include "msgbase/message_base.h"
+#include "reader/list_lines.h"
+#include "reader/msg_view.h"
+#include "runtime/operation.h"
+#include "tv/msgbox.h"
+#include "tv/tbutton.h"
+#include "tv/tdesktop.h"
+#include "tv/tinputline.h"
+#include "tv/tlistbox.h"
+#include "tv/tprogram.h"
+#include "tv/tscrollbar.h"
+#include "tv/tstatictext.h"
+
+namespace korvan {
+
+void TChooseDlg::handleEvent(TEvent& event) {
+    setOperation("TChooseDlg.handleevent");
+    if (event.what == evCommand && event.message.command == cmNextMsg) event.message.command = cmOK;
+    TDialog::handleEvent(event);
+}
+
+std::uint16_t chooseArea(const MessageBase& base, bool advance, int* area) {
+    std::vector<TAreaRec> areas;
+    if (!base.readAreas(&areas)) return cmCancel;
+    auto* dialog = new TChooseDlg(TRect(2, 1, 78, 22), lang(13));
+    auto lines = std::make_unique<TStringCollection>(compareAreaLines);
+    std::string current;
+    for (const TAreaRec& a : areas) {
+        if (a.HighMsg <= 0) continue;
+        std::string line = areaListLine(a.AreaNum, a.AreaName, a.HighMsg, a.LastRead);
+        lines->insert(line);
+        if (a.AreaNum == *area) current = line;
+    }
+    int focus = current.empty() ? -1 : lines->indexOf(current);
+    int count = static_cast<int>(lines->size());
+    auto* bar = new TScrollBar(TRect(63, 1, 64, 20));
+    dialog->insert(bar);
+    auto* list = new TListBox(TRect(2, 1, 63, 20), 3, bar);
+    list->selectCommand = cmOK;
+    list->newList(std::move(lines));
+    dialog->insert(list);
+    if (advance) ++focus;
+    if (focus >= count && advance) messageBox(lang(189), mfInformation | mfOKButton);
+    if (focus < 0 || focus >= count) focus = 0;
+    list->focusItemNum(focus);
+    dialog->insert(new TButton(TRect(65, 5, 75, 7), "~O~K", cmOK, bfDefault));
+    dialog->insert(new TButton(TRect(65, 10, 75, 12), lang(54), cmCancel, bfNormal));
+    list->select();
+
+    std::uint16_t result = TProgram::deskTop->execView(dialog);
+    if (result == cmOK && list->range > 0) {
+        if (auto chosen = areaOfLine(list->focusedText()))
+            *area = *chosen;
+        else
+            messageBox(lang(111), mfError | mfOKButton);
+    }
+    delete dialog;
+    return result;
+}
+
+TMsgList::TMsgList(const TRect& bounds, TMsgView& window)
+    : TDialog(bounds, lang(80) + std::to_string(window.CurArea)), window_(window) {
+    setOperation("TMsgList.init");
+    TRect r = getExtent();
+    int w = r.b.x, h = r.b.y;
+    auto* bar = new TScrollBar(TRect(w - 15, 2, w - 14, h - 1));
+    insert(bar);
+    list_ = new TListBox(TRect(1, 2, w - 15, h - 1), 1, bar);
+    list_->selectCommand = cmOK;
+    insert(new TStaticText(TRect(1, 1, 4, 2), "Num"));
+    insert(new TStaticText(TRect(6, 1, 8, 2), "RP"));
+    insert(new TStaticText(TRect(9, 1, 13, 2), lang(83)));
+    insert(new TStaticText(TRect(35, 1, 41, 2), lang(84)));
+
+    auto lines = std::make_unique<TStringCollection>(TStringCollection::unsorted());
+    int focus = 0;
+    MessageBase& base = window.base();
+    std::vector<TAreaRec> areas;
+    bool listed = false;
+    if (base.readAreas(&areas))
+        for (const auto& a : areas) listed = listed || a.AreaNum == window.CurArea;
+    if (listed) {
+        long count = base.messageCount(window.CurArea);
+        for (long k = 1; k <= count; ++k) {
+            TMsgHdrRec hdr;
+            if (!base.readHeader(window.CurArea, k, &hdr)) break;
+            lines->insert(messageListLine(k, hdr.IsRead != 0, hdr.ToName == window.UserName, hdr.FromName,
+                                          hdr.Subject));
+            if (k == window.CurMsg) focus = static_cast<int>(k - 1);
+        }
+    }
+    list_->newList(std::move(lines));
+    list_->focusItemNum(focus);
+    insert(list_);
+    const struct { int text; const char* fixed; std::uint16_t command; std::uint16_t flags; } buttons[] = {
+        {81, nullptr, cmOK, bfDefault}, {82, nullptr, cmShowMsg, bfNormal}, {32, nullptr, cmExport, bfNormal},
+        {33, nullptr, cmPrint, bfNormal}, {54, nullptr, cmCancel, bfNormal},
+    };
+    int y = 1;
+    for (const auto& b : buttons) {
+        insert(new TButton(TRect(w - 13, y, w - 2, y + 2), lang(b.text), b.command, b.flags));
+        y += 2;
+    }
+    list_->select();
+}
+
+TMsgList::~TMsgList() { setOperation("TMsgList.done"); }
+
+long TMsgList::focusedMessage() {
+    if (list_->range <= 0) return 0;
+    return messageOfLine(list_->focusedText()).value_or(0);
+}
+
+void TMsgList::showFocused() {
+    if (long n = focusedMessage()) {
+        window_.CurMsg = n;
+        window_.Show_Message(n);
+    }
+}
+
+void TMsgList::handleEvent(TEvent& event) {
+    if (event.what == evCommand) {
+        switch (event.message.command) {
+            case cmOK:
+                if (focusedMessage()) {
+                    showFocused();
+                    endModal(cmOK);
+                }
+                clearEvent(event);
+                return;
+            case cmShowMsg:
+                // The window behind is redrawn while the list stays up.
+                setState(sfModal, false);
+                showFocused();
+                setState(sfModal, true);
+                clearEvent(event);
+                return;
+            default:
+                break;
+        }
+    }
+    TDialog::handleEvent(event);
+}
+
+void chooseMessage(TMsgView& window) {
+    TRect r = TProgram::deskTop->getExtent();
+    r.a.y = r.b.y / 2;
+    auto* dialog = new TMsgList(r, window);
+    TProgram::deskTop->execView(dialog);
+    delete dialog;
+}
+
+long askMessageNumber(long count) {
+    auto* dialog = new TDialog(TRect(23, 5, 57, 14), lang(192));
+    dialog->insert(new TStaticText(TRect(2, 2, 30, 3), lang(187)));
+    dialog->insert(new TStaticText(TRect(2, 4, 12, 5), "(1-" + std::to_string(count) + ") : "));
+    auto* input = new TInputLine(TRect(12, 4, 18, 5), 5);
+    dialog->insert(input);
+    dialog->insert(new TButton(TRect(2, 6, 12, 8), "~O~K", cmOK, bfDefault));
+    dialog->insert(new TButton(TRect(17, 6, 27, 8), lang(54), cmCancel, bfNormal));
+    input->select();
+    long n = 0;
+    if (TProgram::deskTop->execView(dialog) == cmOK) n = readDecimal(input->getData());
+    delete dialog;
+    return n;
+}
+
+}  // namespace korvan

@@ -1,0 +1,338 @@
+#include "reader/msg_view.h"
+
+#include <cctype>
+
+#include "app/core/commands.h"
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "msgbase/systems_list.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/key_codes.h"
+#include "reader/choose_dialogs.h"
+#include "reader/list_lines.h"
+#include "reader/msg_text_view.h"
+#include "reader/text_render.h"
+#include "runtime/operation.h"
+#include "tv/msgbox.h"
+#include "tv/tprogram.h"
+#include "tv/tscrollbar.h"
+#include "tv/tstatictext.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::size_t kTextBufferSize = 16384;
+
+/// Message commands whose windows and dialogs are not part of the program
+/// yet; they stay disabled so their menu items and keys do nothing visibly.
+const TCommandSet& notYetBuilt() {
+    static const TCommandSet s{cmSessionInfo, cmReply,    cmExport,       cmWrite,    cmPrint,
+                               cmDoorInfo,    cmStealTag, cmScan,         cmBulletins, cmNewFiles,
+                               cmReplies,     cmAreaManagement, cmMessagesToMe, cmForward, cmNextPersonal};
+    return s;
+}
+
+TCommandSet messageCommands() {
+    TCommandSet set;
+    for (auto cmd : kMessageCommands) set.enable(cmd);
+    return set;
+}
+
+TCommandSet openingCommands() { return TCommandSet{cmOpenPacket, cmRemoveSystem}; }
+
+}  // namespace
+
+const TPalette& msgViewPalette() {
+    static const TPalette p = [] {
+        std::string s(39, '\0');
+        s[0] = 70;  // frame passive
+        s[1] = 74;  // frame active
+        s[2] = 73;  // frame icons
+        s[3] = 11;  // scroll bar page
+        s[4] = 12;  // scroll bar controls
+        s[5] = 81;  // "Msg.Header"
+        s[6] = 14;
+        s[7] = 15;
+        for (int i = 0; i < 16; ++i) s[8 + i] = static_cast<char>(64 + i);   // text colours
+        for (int i = 0; i < 15; ++i) s[24 + i] = static_cast<char>(87 + i);  // blinking colours
+        return s;
+    }();
+    return p;
+}
+
+TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bool askClearReplies,
+                   MsgViewHost& host)
+    : TWindow(bounds, lang(1) + bbsId.substr(0, 80), number), host_(host), base_(host.port(), config(), bbsId) {
+    setOperation("TMsgView.Init");
+    helpCtx = hcMessageWindow;
+    BoardDir = bbsId;
+    UserName = SystemsList(host_.port(), config()).userNameOf(bbsId);
+    host_.setCurrentBoard(bbsId);
+
+    TRect r = getExtent();
+    VScroll = standardScrollBar(this, sbVertical | sbHandleKeyboard);
+    TextView = new TMsgTextView(TRect(1, 5, r.b.x - 1, r.b.y - 1), VScroll, kTextBufferSize);
+    insert(TextView);
+
+    TCommandSet enabled = messageCommands();
+    enabled.disable(notYetBuilt());
+    TView::enableCommands(enabled);
+    TView::disableCommands(openingCommands());
+
+    std::vector<TAreaRec> areas;
+    if (base_.readAreas(&areas) && !areas.empty()) {
+        CurArea = areas.front().AreaNum;
+        CurMsg = base_.firstToShow(CurArea);
+    }
+    next_unread();
+    Show_Message(CurMsg);
+    makeDirectory(workDir(), nullptr);
+    if (askClearReplies) clear_replies();
+    host_.showWelcome(bbsId);
+}
+
+TMsgView::~TMsgView() = default;
+
+const TPalette* TMsgView::getPalette() const { return &msgViewPalette(); }
+
+std::string TMsgView::workDir() const { return base_.path("WORK"); }
+
+void TMsgView::done() {
+    if (done_) return;
+    done_ = true;
+    setOperation("TMsgView.done");
+    if (fileExists(base_.textPath(kScanArea))) base_.removeArea(kScanArea);
+    host_.setCurrentBoard("");
+    TView::disableCommands(messageCommands());
+    TView::enableCommands(openingCommands());
+    host_.showGoodbye(BoardDir);
+    if (!config().KeepMsgBase) SystemsList(host_.port(), config()).removeBoard(BoardDir);
+}
+
+void TMsgView::close() {
+    if (config().ConfirmExit && messageBox(lang(226), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    done();
+    TWindow::close();
+}
+
+void TMsgView::next_unread() {
+    auto found = nextUnread(base_, {CurArea, CurMsg});
+    if (!found) return;
+    if (found->area != CurArea) host_.playTune(Tune::Area);
+    CurArea = found->area;
+    CurMsg = found->msg;
+}
+
+void TMsgView::Show_Message(long n) {
+    setOperation("TMsgView.Show_Message");
+    if (n == 0) return;
+    if (!fileExists(base_.headerPath(CurArea))) return;
+    TMsgHdrRec h;
+    if (!base_.readHeader(CurArea, n, &h)) {
+        messageBox(lang(193), mfError | mfOKButton);
+        return;
+    }
+    if (!fileExists(base_.textPath(CurArea))) return;
+    std::string text = base_.readText(CurArea, h);
+
+    TextView->hide();
+    TextView->clear();
+
+    title = CurArea == kScanArea ? lang(147) + base_.areaName(h.AreaNum) : "Area : " + base_.areaName(CurArea);
+    if (frame) frame->drawView();
+
+    for (TStaticText*& line : HeaderLines) {
+        if (!line) continue;
+        remove(line);
+        delete line;
+        line = nullptr;
+    }
+    HeaderFields fields{h.FromName, h.ToName, h.Subject, h.MsgDate, h.MsgTime, h.IsKept == 1, h.IsRead != 0};
+    HeaderTexts t = headerTexts(fields, n, base_.messageCount(CurArea));
+    int right = size.x - 1;
+    const struct { TRect r; std::string* text; } places[] = {
+        {TRect(1, 1, right, 2), &t.from},      {TRect(1, 2, right, 3), &t.to},
+        {TRect(1, 3, right, 4), &t.subject},   {TRect(37, 3, right, 4), &t.number},
+        {TRect(1, 4, right, 5), &t.separator},
+    };
+    for (int i = 0; i < 5; ++i) {
+        HeaderLines[i] = new TStaticText(places[i].r, *places[i].text);
+        HeaderLines[i]->growMode = gfGrowHiX;
+        insert(HeaderLines[i]);
+    }
+    if (h.ToName == UserName) host_.playTune(Tune::Personal);
+
+    RenderOptions options;
+    options.useColours = runTimeCopies().useColours;
+    options.showIncludes = config().ShowIncludes != 0;
+    options.boardDir = base_.boardDir() + "/";
+    options.msgBasePath = config().MsgBasePath;
+    TextView->colour.index = kWhite;
+    LineWriter(*TextView, TextView->colour, options).render(text);
+
+    TextView->show();
+    TextView->scrollTo(0, 0);
+    VScroll->setValue(0);
+    CurMsg = n;
+    if (config().MarkRead && MarkOnShow) base_.markRead(CurArea, n);
+}
+
+void TMsgView::next_msg() {
+    if (CurMsg == base_.messageCount(CurArea)) {
+        host_.playTune(Tune::Area);
+        switch_area(true);
+    } else {
+        Show_Message(++CurMsg);
+    }
+}
+
+void TMsgView::prev_msg() {
+    if (1 < static_cast<std::uint16_t>(CurMsg)) {
+        Show_Message(--CurMsg);
+    } else {
+        host_.playTune(Tune::Area);
+        switch_area(true);
+    }
+}
+
+void TMsgView::first_msg() { Show_Message(1); }
+void TMsgView::last_msg() { Show_Message(base_.messageCount(CurArea)); }
+
+void TMsgView::switch_area(bool advance) {
+    int before = CurArea;
+    choose_area(advance);
+    if (CurArea == before) return;
+    CurMsg = base_.firstToShow(CurArea);
+    if (CurMsg == 0) CurMsg = 1;
+    Show_Message(CurMsg);
+}
+
+bool TMsgView::choose_area(bool advance) {
+    setOperation("TMsgView.choose_area");
+    return chooseArea(base_, advance, &CurArea);
+}
+
+void TMsgView::choose_msg() {
+    setOperation("TMsgView.choose_msg");
+    chooseMessage(*this);
+}
+
+void TMsgView::goto_msg_num() {
+    setOperation("TMsgView.goto_msg_num");
+    long count = base_.messageCount(CurArea);
+    if (!fileExists(base_.headerPath(CurArea))) return;
+    long n = askMessageNumber(count);
+    if (n >= 1 && n <= count) {
+        CurMsg = n;
+        Show_Message(n);
+    }
+}
+
+void TMsgView::toggle_keep(long n) {
+    if (!fileExists(base_.headerPath(CurArea))) {
+        base_.toggleKeep(CurArea, n);  // reports the missing file
+        return;
+    }
+    base_.toggleKeep(CurArea, n);
+    Show_Message(n);
+}
+
+void TMsgView::clear_replies() {
+    std::vector<DirEntry> files;
+    if (!listDirectory(workDir(), "*", &files, nullptr)) return;
+    bool any = false;
+    for (const auto& f : files) any = any || !f.isDirectory;
+    if (!any) return;
+    if (messageBox(lang(102) + BoardDir + lang(103), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    for (const auto& f : files)
+        if (!f.isDirectory) removeFile(joinPath(workDir(), f.name), nullptr);
+}
+
+void TMsgView::type_msg(long n) {
+    TMsgHdrRec h;
+    if (n == 0 || !fileExists(base_.headerPath(CurArea)) || !base_.readHeader(CurArea, n, &h)) return;
+    if (!fileExists(base_.textPath(CurArea))) return;
+    std::string text = base_.readText(CurArea, h);
+    RenderOptions options;
+    options.showIncludes = config().ShowIncludes != 0;
+    options.boardDir = base_.boardDir() + "/";
+    options.msgBasePath = config().MsgBasePath;
+    TProgram::application->runSuspended([&] {
+        consoleClear();
+        typeText(
+            text, options, [](std::string_view line) { consoleWriteCp437(std::string(line) + "\r\n"); },
+            [] {
+                consoleWriteCp437(lang(194));
+                consoleWaitKey();
+                for (int i = 0; i < 12; ++i) consoleWrite("\b \b");
+            });
+        consoleWaitKey();
+        return 0;
+    });
+}
+
+void TMsgView::space() {
+    MessagePlace before{CurArea, CurMsg};
+    next_unread();
+    if (CurArea == before.area && CurMsg == before.msg) {
+        host_.playTune(Tune::Area);
+        messageBox(lang(189), mfInformation | mfOKButton);
+    } else {
+        Show_Message(CurMsg);
+    }
+}
+
+void TMsgView::enterKey() {
+    if (VScroll->value < VScroll->maxVal) {
+        VScroll->setValue(std::min(VScroll->value + VScroll->pgStep, VScroll->maxVal));
+    } else {
+        space();
+    }
+}
+
+void TMsgView::handleEvent(TEvent& event) {
+    TWindow::handleEvent(event);
+    if (event.what == evKeyDown && (state & sfActive)) {
+        static const struct { char key; std::uint16_t command; } letters[] = {
+            {'R', cmReply}, {'B', cmBulletins}, {'F', cmNewFiles}, {'T', cmType},   {'W', cmExport},
+            {'G', cmGotoMsg}, {'I', cmListMsgs}, {'A', cmChangeArea}, {'K', cmKeep},
+        };
+        auto c = static_cast<char>(std::toupper(event.keyDown.charCode()));
+        std::uint16_t command = 0;
+        for (const auto& l : letters)
+            if (l.key == c) command = l.command;
+        switch (event.keyDown.keyCode) {
+            case kbEnter: command = cmNextOrPage; break;
+            case kbHome: command = cmFirstMsg; break;
+            case kbEnd: command = cmLastMsg; break;
+            case kbSpace: command = cmSpace; break;
+            default: break;
+        }
+        if (command) {
+            clearEvent(event);
+            if (commandEnabled(command) || command == cmSpace) {
+                event.what = evCommand;
+                event.message.command = command;
+            }
+        }
+    }
+    if (event.what != evCommand) return;
+    switch (event.message.command) {
+        case cmNextMsg: next_msg(); break;
+        case cmPrevMsg: prev_msg(); break;
+        case cmChangeArea: switch_area(false); break;
+        case cmListMsgs: choose_msg(); break;
+        case cmType: type_msg(CurMsg); break;
+        case cmNextOrPage: enterKey(); break;
+        case cmFirstMsg: first_msg(); break;
+        case cmLastMsg: last_msg(); break;
+        case cmGotoMsg: goto_msg_num(); break;
+        case cmKeep: toggle_keep(CurMsg); break;
+        case cmSpace: space(); break;
+        default: return;
+    }
+    clearEvent(event);
+}
+
+}  // namespace korvan

@@ -1,0 +1,93 @@
+#pragma once
+/// TMsgView is the window in which one board's messages are read: a header
+/// of four lines above the message text, moving between messages and
+/// areas, marking messages read and kept, and the lists. While it is open
+/// the message commands work and opening another packet does not.
+
+#include <memory>
+#include <string>
+
+#include "msgbase/message_base.h"
+#include "reader/navigation.h"
+#include "tv/twindow.h"
+
+namespace korvan {
+
+class TMsgTextView;
+class TScrollBar;
+class TStaticText;
+class UserPort;
+
+/// The signals the reader asks for.
+enum class Tune { Personal, Area };
+
+/// What the message window asks of the application.
+class MsgViewHost {
+public:
+    virtual ~MsgViewHost() = default;
+    virtual UserPort& port() = 0;
+    virtual void showWelcome(const std::string& bbsId) = 0;
+    virtual void showGoodbye(const std::string& bbsId) = 0;
+    /// The board named by the status line ("System : " + name); empty: none.
+    virtual void setCurrentBoard(const std::string& bbsId) = 0;
+    virtual void playTune(Tune tune) = 0;
+};
+
+class TMsgView : public TWindow {
+public:
+    /// Opens the board's window: number `number`, and when `askClearReplies`
+    /// the question whether to delete old replies. Shows the first unread
+    /// message.
+    TMsgView(const TRect& bounds, const std::string& bbsId, int number, bool askClearReplies, MsgViewHost& host);
+    ~TMsgView() override;
+
+    void handleEvent(TEvent& event) override;
+    const TPalette* getPalette() const override;
+    /// Closing the window: removes the scan result, gives the commands back,
+    /// shows the goodbye screen and, without KeepMsgBase, removes the board.
+    void close() override;
+    /// The closing steps without freeing the window (the application calls
+    /// it when it quits with the window open); runs once.
+    void done();
+
+    // Operations.
+    void next_msg();
+    void prev_msg();
+    void first_msg();
+    void last_msg();
+    void next_unread();
+    void Show_Message(long n);
+    void type_msg(long n);
+    void switch_area(bool advance);
+    bool choose_area(bool advance);
+    void choose_msg();
+    void goto_msg_num();
+    void toggle_keep(long n);
+    void clear_replies();
+
+    bool MarkOnShow = true;
+    TMsgTextView* TextView = nullptr;
+    TScrollBar* VScroll = nullptr;
+    std::string BoardDir;
+    int CurArea = 0;
+    long CurMsg = 0;
+    std::string UserName;
+    TStaticText* HeaderLines[5] = {};
+
+    MessageBase& base() { return base_; }
+
+private:
+    void space();
+    void enterKey();
+    std::string workDir() const;
+
+    MsgViewHost& host_;
+    MessageBase base_;
+    bool done_ = false;
+};
+
+/// The message window's palette: frame, scroll bar and header entries, then
+/// the 16 text colours and the 15 blinking ones.
+const TPalette& msgViewPalette();
+
+}  // namespace korvan
