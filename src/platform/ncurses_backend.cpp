@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -85,6 +86,11 @@ void onTstp(int) {
     int saved = errno;
     leaveTerminal();
     std::signal(SIGTSTP, SIG_DFL);
+    // The signal is blocked while its handler runs: let the stop through.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     std::raise(SIGTSTP);
     // Stopped here until SIGCONT.
     std::signal(SIGTSTP, onTstp);
@@ -99,6 +105,10 @@ void onCont(int) {
 void onTerminate(int sig) {
     leaveTerminal();
     std::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     std::raise(sig);
 }
 
@@ -183,6 +193,15 @@ std::unique_ptr<NcursesBackend> NcursesBackend::open(std::string* err) {
     }
     std::setlocale(LC_CTYPE, "");
     if (const char* d = std::getenv("ESCDELAY")) set_escdelay(std::atoi(d));
+    // Signals that would end the program get a handler that restores the
+    // terminal first, unless someone else already handles them (curses
+    // installs its own, which would exit with status 1 instead).
+    std::vector<int> ending;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        struct sigaction old {};
+        sigaction(sig, nullptr, &old);
+        if (old.sa_handler == SIG_DFL) ending.push_back(sig);
+    }
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (!screen) {
         if (err) *err = std::string("Unknown terminal type: ") + (std::getenv("TERM") ? std::getenv("TERM") : "");
@@ -215,11 +234,7 @@ std::unique_ptr<NcursesBackend> NcursesBackend::open(std::string* err) {
     std::signal(SIGWINCH, onWinch);
     std::signal(SIGTSTP, onTstp);
     std::signal(SIGCONT, onCont);
-    for (int sig : {SIGTERM, SIGHUP}) {
-        struct sigaction old {};
-        sigaction(sig, nullptr, &old);
-        if (old.sa_handler == SIG_DFL) std::signal(sig, onTerminate);
-    }
+    for (int sig : ending) std::signal(sig, onTerminate);
     return b;
 }
 

@@ -156,6 +156,7 @@ void TProgram::getEvent(TEvent& event) {
         pending_.pop_front();
     } else {
         flushGraveyard();
+        if (statusLine) statusLine->update();
         if (dirty_) redraw();
         InputEvent in;
         bool got = backend_.poll(&in, buttons_ ? static_cast<int>(kAutoRepeatMs) : kIdleWaitMs);
@@ -195,7 +196,10 @@ void TProgram::handleEvent(TEvent& event) {
 }
 
 void TProgram::idle() {
-    if (statusLine) statusLine->update();
+    if (statusLine) {
+        statusLine->update();
+        statusLine->drawView();  // its hint may have changed
+    }
     if (commandSetChanged_) {
         commandSetChanged_ = false;
         message(this, evBroadcast, cmCommandSetChanged, nullptr);

@@ -33,8 +33,8 @@ void TStatusLine::update() {
     if (h != helpCtx_) {
         helpCtx_ = h;
         findItems();
+        drawView();
     }
-    drawView();
 }
 
 const TStatusItem* TStatusLine::itemAt(int x) const {

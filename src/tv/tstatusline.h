@@ -33,7 +33,8 @@ public:
     const TPalette* getPalette() const override;
     /// The hint for a help context; by default what the hint hook gives.
     virtual std::string hint(std::uint16_t helpCtx);
-    /// Takes the help context of the focused view and redraws on a change.
+    /// Takes the help context of the focused view (or of the highlighted
+    /// menu item) and redraws on a change.
     void update();
 
     /// Supplies the hint text (for example "System : " and a board name).

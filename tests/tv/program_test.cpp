@@ -8,7 +8,10 @@
 #include "tv/tbutton.h"
 #include "tv/tdesktop.h"
 #include "tv/tdialog.h"
+#include "tv/tmenuview.h"
 #include "tv/tstatictext.h"
+#include "tv/tstatusline.h"
+#include "tv/twindow.h"
 
 namespace korvan {
 namespace {
@@ -159,6 +162,68 @@ TEST(TStaticText, Layout) {
         {"a\r\rb", 5, {{"a", false}, {"", false}, {"b", false}}},
     };
     for (const auto& c : cases) EXPECT_EQ(TStaticText::layout(c.text, c.width), c.want) << c.text;
+}
+
+}  // namespace
+}  // namespace korvan
+
+namespace korvan {
+namespace {
+
+/// A view that shows the cursor where it is told.
+struct CursorView : TView {
+    explicit CursorView(TRect r) : TView(r) {
+        options |= ofSelectable;
+        showCursor();
+    }
+};
+
+TEST(TProgram, ShowsTheCursorOfTheFocusedView) {
+    testing::HeadlessApp h({60, 20});
+    auto* w = new TWindow(TRect(5, 2, 40, 12), "W", 1);
+    auto* v = new CursorView(TRect(1, 1, 20, 2));
+    v->setCursor(3, 0);
+    w->insert(v);
+    h.desktopInsert(w);
+    h.runUntilIdle();
+    // Window at desktop (5,2), screen row 3; the view at (1,1) inside it.
+    EXPECT_TRUE(h.backend().cursorVisible());
+    EXPECT_EQ(h.backend().cursorX(), 5 + 1 + 3);
+    EXPECT_EQ(h.backend().cursorY(), 1 + 2 + 1);
+    // Hidden while a menu is open and when the view loses the focus.
+    h.desktopInsert(new TWindow(TRect(30, 8, 55, 16), "Other", 2));
+    EXPECT_FALSE(h.backend().cursorVisible());
+    h.play("Alt-1");
+    EXPECT_TRUE(h.backend().cursorVisible());
+    v->blockCursor();
+    v->setCursor(25, 0);  // outside the view: not shown
+    h.runUntilIdle();
+    EXPECT_FALSE(h.backend().cursorVisible());
+}
+
+TEST(TMenuBar, StatusLineFollowsTheHighlightedItemsHelpContext) {
+    TProgInit init;
+    init.createMenuBar = [](TRect r) {
+        r.b.y = 1;
+        auto m = std::make_unique<TMenu>();
+        m->items = {subMenu("~F~ile", {menuItem("~O~ne", 200, 0, 0), menuItem("~T~wo", 201, 0, 9)})};
+        return new TMenuBar(r, std::move(m));
+    };
+    init.createStatusLine = [](TRect r) {
+        r.a.y = r.b.y - 1;
+        return new TStatusLine(r, {{9, 9, {{"Help for two", 0, 0}}}, {0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}}}});
+    };
+    testing::HeadlessApp h({40, 10}, init);
+    std::string one, two;
+    h.keys("Alt-F");
+    h.then([&] { one = h.screenRows(9, 9); });
+    h.keys("Down");
+    h.then([&] { two = h.screenRows(9, 9); });
+    h.keys("Esc Esc");
+    h.runUntilIdle();
+    EXPECT_EQ(one, " Alt-X Exit");
+    EXPECT_EQ(two, " Help for two");
+    EXPECT_EQ(h.screenRows(9, 9), " Alt-X Exit");
 }
 
 }  // namespace
