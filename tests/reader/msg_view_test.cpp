@@ -1,0 +1,202 @@
+#include "reader/msg_view.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/commands.h"
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "msgbase/systems_list.h"
+#include "platform/file_system.h"
+#include "support/board_fixture.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+#include "support/tv/headless_app.h"
+#include "tv/tdesktop.h"
+#include "tv/tstatusline.h"
+
+namespace korvan {
+namespace {
+
+using namespace korvan::testing;
+
+class RecordingHost : public MsgViewHost {
+public:
+    UserPort& port() override { return port_; }
+    void showWelcome(const std::string& b) override { screens.push_back("WELCOME " + b); }
+    void showGoodbye(const std::string& b) override { screens.push_back("GOODBYE " + b); }
+    void setCurrentBoard(const std::string& b) override { board = b; }
+    void playTune(Tune t) override { tunes.push_back(t); }
+    ScriptedUserPort port_;
+    std::vector<std::string> screens;
+    std::string board;
+    std::vector<Tune> tunes;
+};
+
+TAreaRec areaRec(int num, const char* name, std::int16_t lastRead, std::int16_t high) {
+    TAreaRec a;
+    a.AreaName = name;
+    a.AreaNum = static_cast<std::int16_t>(num);
+    a.LastRead = lastRead;
+    a.HighMsg = high;
+    return a;
+}
+
+class MsgViewTest : public ::testing::Test {
+protected:
+    MsgViewTest() : cwd(dir.path()) {
+        config() = defaultConfig(dir.path());
+        board = dir.path() + "B/";
+        dir.write("B/CONTROL.DAT",
+                  "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n1\r\n"
+                  "1\r\nGeneral\r\n2\r\nChat\r\n");
+    }
+    ~MsgViewTest() override {
+        config() = TConfigRec{};
+        setLanguage(kEnglish);
+    }
+
+    TMsgView* open(HeadlessApp& app) {
+        auto* w = new TMsgView(TProgram::deskTop->getExtent(), "B", 3, false, host);
+        app.desktopInsert(w);
+        app.runUntilIdle();
+        return w;
+    }
+
+    ScratchDir dir;
+    WorkingDirectory cwd;
+    std::string board;
+    RecordingHost host;
+};
+
+TEST_F(MsgViewTest, ShowsTheFirstUnreadMessageWithItsHeaderAndColours) {
+    writeAreaList(board, {areaRec(1, "General", 0, 2)});
+    FixtureMessage m1{fixtureHeader(1, "Sysop", "JOE", "Hello"), "\\RDred line\xE3plain\xE3"};
+    FixtureMessage m2{fixtureHeader(1, "Ann", "ALL", "Second"), "two\xE3"};
+    writeAreaMessages(board, 1, {m1, m2});
+    TSystemRec sys;
+    sys.BBSID = "B";
+    sys.UserName = "JOE";
+    ASSERT_TRUE(SystemsList(host.port_, config()).addBoard(sys));
+    HeadlessApp app;
+    app.useIdentityPalette();
+    TMsgView* w = open(app);
+    EXPECT_EQ(w->CurArea, 1);
+    EXPECT_EQ(w->CurMsg, 1);
+    EXPECT_EQ(app.screenRows(1, 6),
+              "╔═[■]═══════════════════════════ Area : General ═════════════════════════3═[↕]═╗\n"
+              "║From : Sysop                         Date : 12-16-26                          ▲\n"
+              "║  To : JOE                           Time : 09:05                             ▒\n"
+              "║Subj : Hello                         Msg # 1/2                                ▒\n"
+              "║──────────────────────────────────────────────────────────────────────────────▒\n"
+              "║red line                                                                      ▒");
+    // The text's colour codes pick palette entries of the message colours:
+    // red (4) is app entry 64 + 3, white (15) is 64 + 14.
+    EXPECT_EQ(app.paletteIndexAt({1, 6}), 67);
+    EXPECT_EQ(app.paletteIndexAt({1, 7}), 67);  // the next line keeps red
+    EXPECT_EQ(app.paletteIndexAt({1, 2}), 81);  // the header's colour
+    EXPECT_EQ(host.board, "B");
+    EXPECT_TRUE(TView::commandEnabled(cmNextMsg));
+    EXPECT_FALSE(TView::commandEnabled(cmOpenPacket));
+    // The message to the user rang the personal tune; it is marked read.
+    ASSERT_EQ(host.tunes.size(), 1u);
+    EXPECT_EQ(host.tunes[0], Tune::Personal);
+    TMsgHdrRec h;
+    ASSERT_TRUE(w->base().readHeader(1, 1, &h));
+    EXPECT_EQ(h.IsRead, 1);
+    EXPECT_EQ(host.screens, (std::vector<std::string>{"WELCOME B"}));
+
+    app.play("Space");
+    EXPECT_NE(app.screenText().find("Msg # 2/2"), std::string::npos);
+    // At the end of the packet Space says so.
+    app.keys("Space");
+    std::string shown;
+    app.then([&] { shown = app.screenText(); });
+    app.play("Enter");
+    EXPECT_NE(shown.find("End of Packet"), std::string::npos) << shown;
+}
+
+TEST_F(MsgViewTest, EmptyBoardOpensEmptyAndSpaceSaysEndOfPacket) {
+    for (bool withEmptyList : {false, true}) {
+        if (withEmptyList) writeAreaList(board, {});
+        HeadlessApp app;
+        TMsgView* w = open(app);
+        EXPECT_EQ(w->CurArea, 0);
+        EXPECT_EQ(w->CurMsg, 0);
+        app.keys("Space");
+        std::string shown;
+        app.then([&] { shown = app.screenText(); });
+        app.play("Enter");
+        EXPECT_NE(shown.find("End of Packet"), std::string::npos) << shown;
+        app.app().deskTop->remove(w);
+        delete w;
+    }
+}
+
+TEST_F(MsgViewTest, MissingTextFileAndHostileTextsDoNotBreakTheWindow) {
+    writeAreaList(board, {areaRec(1, "General", 0, 4)});
+    std::string binary;
+    for (int c = 0; c < 256; ++c)
+        if (c != 0xE3) binary.push_back(static_cast<char>(c));
+    writeAreaMessages(board, 1,
+                      {{fixtureHeader(1, "A", "B", "Long"), std::string(10000, 'L') + "\xE3"},
+                       {fixtureHeader(1, "A", "B", "Binary"), binary + "\xE3"},
+                       {fixtureHeader(1, "A", "B", "Ansi"), "\x1B[\x1B[1;\x1B[99mX\x1B\xE3\\\\\\#\xE3"},
+                       {fixtureHeader(1, "A", "B", "Last"), "end\xE3"}});
+    HeadlessApp app({60, 15});
+    open(app);
+    app.play("Space Space Space");
+    EXPECT_NE(app.screenText().find("Msg # 4/4"), std::string::npos);
+    // Without the text file the header file still lists them: an empty body.
+    removeFile(board + "AREA1.MSG", nullptr);
+    app.play("Home");
+    EXPECT_NE(app.screenText().find("Msg # 4/4"), std::string::npos);  // nothing else shown
+}
+
+TEST_F(MsgViewTest, NextAtTheEndOfAnAreaOpensTheAreaListOnTheNextArea) {
+    // The list is sorted by these names, so area 2 follows area 1 in it.
+    writeAreaList(board, {areaRec(1, "Alpha", 0, 1), areaRec(2, "Beta", 0, 1)});
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
+    writeAreaMessages(board, 2, {{fixtureHeader(2, "A", "B", "Two"), "2\xE3"}});
+    // Gray + gives "next message" through the status line, as in the program.
+    TProgInit init;
+    init.createStatusLine = [](TRect r) {
+        r.a.y = r.b.y - 1;
+        return new TStatusLine(r, {TStatusDef{0, 0xFFFF, {{"-->", kbGrayPlus, cmNextMsg}}}});
+    };
+    HeadlessApp app({80, 25}, init);
+    TMsgView* w = open(app);
+    app.keys("Gray+");
+    std::string shown;
+    app.then([&] { shown = app.screenText(); });
+    app.play("Gray+");  // a second gray + confirms
+    EXPECT_NE(shown.find("Select Area"), std::string::npos) << shown;
+    EXPECT_EQ(w->CurArea, 2);
+    EXPECT_NE(app.screenText().find("Area : Chat"), std::string::npos);
+}
+
+TEST_F(MsgViewTest, KeepAndClosingTheWindow) {
+    writeAreaList(board, {areaRec(1, "General", 0, 1)});
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
+    writeAreaList(board, {areaRec(1, "General", 0, 1), areaRec(999, "Scan Result", 0, 1)});
+    writeAreaMessages(board, 999, {{fixtureHeader(1, "A", "B", "Found"), "f\xE3"}});
+    HeadlessApp app;
+    open(app);
+    app.play("K");
+    EXPECT_NE(app.screenText().find("(KEPT)"), std::string::npos);
+    EXPECT_NE(app.screenText().find("(read)"), std::string::npos);
+    app.play("K");
+    EXPECT_EQ(app.screenText().find("(KEPT)"), std::string::npos);
+    // Esc is bound to "close" by the program's menu.
+    app.app().putEvent(TEvent::command(evCommand, cmClose));
+    app.runUntilIdle();
+    EXPECT_EQ(app.screenText().find("Msg #"), std::string::npos);
+    EXPECT_EQ(host.screens.back(), "GOODBYE B");
+    EXPECT_EQ(host.board, "");
+    EXPECT_FALSE(fileExists(board + "AREA999.MSG"));  // the scan result goes with the window
+    EXPECT_TRUE(TView::commandEnabled(cmOpenPacket));
+    EXPECT_FALSE(TView::commandEnabled(cmNextMsg));
+    EXPECT_TRUE(fileExists(board + "AREA1.HDR"));  // KeepMsgBase keeps the board
+}
+
+}  // namespace
+}  // namespace korvan
