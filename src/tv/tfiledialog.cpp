@@ -99,7 +99,7 @@ void TFileInfoPane::draw() {
         // A long path keeps its end, which says more than its start.
         std::string_view v = s;
         int room = size.x - 2;
-        if (static_cast<int>(v.size()) > room && room > 3) {
+        if (y == 0 && static_cast<int>(v.size()) > room && room > 3) {
             v = v.substr(v.size() - static_cast<std::size_t>(room - 3));
             b.moveStr(1, "...", c);
             b.moveStr(4, v, c, room - 3);
@@ -115,17 +115,18 @@ TFileDialog::TFileDialog(std::string_view wildcard, std::string title, std::stri
     : TDialog(TRect(0, 0, kWidth, kHeight), std::move(title)), wildcard_(wildcard) {
     options |= ofCentered;
 
-    fileName = new TInputLine(TRect(3, 3, 38, 4), kNameMax);
-    auto* fileLabel = new TLabel(TRect(2, 2, std::min(38, 3 + cstrlen(inputLabel)), 3), inputLabel, fileName);
-    auto* history = new THistory(TRect(38, 3, 41, 4), fileName, historyId);
+    fileName = new TInputLine(TRect(3, 3, 37, 4), kNameMax);
+    auto* fileLabel = new TLabel(TRect(2, 2, std::min(37, 3 + cstrlen(inputLabel)), 3), inputLabel, fileName);
+    auto* history = new THistory(TRect(37, 3, 40, 4), fileName, historyId);
 
-    auto* bar = new TScrollBar(TRect(38, 6, 39, 16));
-    fileList = new TFileList(TRect(3, 6, 38, 16), bar);
+    auto* bar = new TScrollBar(TRect(37, 6, 38, 16));
+    fileList = new TFileList(TRect(3, 6, 37, 16), bar);
     auto* listLabel = new TLabel(TRect(2, 5, 9, 6), "~F~iles", fileList);
 
     bool ok = opts & fdOKButton;
-    auto* openButton = new TButton(TRect(41, 3, 51, 5), ok ? "~O~K" : lang(23), ok ? cmOK : cmFileOpen, bfDefault);
-    auto* cancelButton = new TButton(TRect(41, 6, 51, 8), lang(54), cmCancel, bfNormal);
+    fileList->selectCommand = ok ? cmOK : cmFileOpen;  // a double click works as the button
+    auto* openButton = new TButton(TRect(40, 3, 50, 5), ok ? "~O~K" : lang(23), ok ? cmOK : cmFileOpen, bfDefault);
+    auto* cancelButton = new TButton(TRect(40, 6, 50, 8), lang(54), cmCancel, bfNormal);
     info = new TFileInfoPane(TRect(1, 17, kWidth - 1, 19));
 
     // Tab order: the list, the buttons, then the name line, which is
@@ -187,7 +188,7 @@ void TFileDialog::updateInfo() {
     info->top = utf8ToCp437(directory_) + wildcard_;
     info->bottom.clear();
     if (!error_.empty()) {
-        info->bottom = error_;
+        info->bottom = "Cannot read this directory!";  // the line above names it
     } else if (const FileListEntry* e = fileList->focusedEntry()) {
         char when[32] = "";
         if (e->modified) {
