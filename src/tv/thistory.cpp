@@ -127,8 +127,10 @@ void THistory::openList() {
     TRect r = link->getBounds();
     r.b.x += size.x;
     r.a.x -= 1;
-    r.b.y += 7;
+    r.a.y = r.b.y;
+    r.b.y = r.a.y + 8;
     TRect lim = owner->getExtent();
+    if (r.b.y > lim.b.y) r.move(0, std::max(lim.a.y, lim.b.y - r.b.y));
     r.intersect(lim);
     if (r.height() < 3) return;
     auto* win = new THistoryWindow(r, historyId);
