@@ -1,5 +1,6 @@
 #include "app/tmyapp.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/colour_scheme.h"
@@ -15,6 +16,8 @@
 #include "platform/process.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
+#include "tv/tfiledialog.h"
+#include "tv/thelpwindow.h"
 #include "tv/tdesktop.h"
 #include "tv/tmenuview.h"
 #include "tv/tstatictext.h"
@@ -150,7 +153,20 @@ void TMyApp::setCurrentBoard(const std::string& bbsId) {
 
 void TMyApp::playTune(Tune) { backend().bell(); }
 
-void TMyApp::open_packet() { setOperation("TMyApp.open_packet"); }
+void TMyApp::open_packet() {
+    setOperation("TMyApp.open_packet");
+    // The dialog must not show another directory than the packet directory.
+    const std::string& dir = config().QwkPath;
+    if (!dir.empty() && !directoryExists(dir)) {
+        messageBox(lang(2) + dir, mfError | mfOKButton);
+        return;
+    }
+    auto* dialog = new TFileDialog("*.QW?", lang(6), lang(7), fdOpenButton, 1, dir.empty() ? currentDirectory() : dir);
+    std::string chosen;
+    if (deskTop->execView(dialog) != cmCancel) chosen = dialog->getFileName();
+    delete dialog;
+    if (!chosen.empty()) open_named_packet(chosen);
+}
 
 void TMyApp::enter_box(const std::string& bbsId) { openMessageWindow(bbsId, false); }
 
@@ -161,7 +177,31 @@ void TMyApp::EditCtrlFile(const std::string&) {
     setOperation("TMyApp.EditCtrlFile");
 }
 
-void TMyApp::show_help() {}
+void TMyApp::show_help() {
+    if (helpInUse_) return;
+    helpInUse_ = true;
+    const char* name = config().Language == 1 ? "KORVAN_D.HLP" : config().Language == 2 ? "KORVAN_E.HLP" : nullptr;
+    if (!name) {
+        messageBox("No help file for current language!", mfError | mfOKButton);
+        helpInUse_ = false;
+        return;
+    }
+    std::string path = findHelpFile(name);
+    HelpFile file;
+    std::string err;
+    if (path.empty() || !file.load(path, &err)) {
+        messageBox(lang(155), mfError | mfOKButton);
+        helpInUse_ = false;
+        return;
+    }
+    TRect r = deskTop->getExtent();
+    TRect bounds(0, 0, std::min(r.b.x, 80), std::min(r.b.y, 21));
+    bounds.move((r.b.x - bounds.b.x) / 2, (r.b.y - bounds.b.y) / 2);
+    auto* window = new THelpWindow(bounds, file, getHelpCtx());
+    deskTop->execView(window);
+    delete window;
+    helpInUse_ = false;
+}
 
 void TMyApp::about_box() {
     std::string closing;

@@ -134,5 +134,54 @@ TEST_F(TMyAppTest, CommandLinePacketThatIsNotThere) {
     EXPECT_NE(shown.find("NOPE.QWK"), std::string::npos) << shown;
 }
 
+TEST_F(TMyAppTest, OpenPacketNeverShowsAnotherDirectoryThanTheQwkPath) {
+    TConfigRec rec = defaultConfig(dir.path());
+    rec.QwkPath = dir.path() + "missing/";
+    writeConfig(rec);
+    auto app = start();
+    app->keys("Ctrl-O");
+    std::string shown;
+    app->then([&] { shown = app->screenText(); });
+    app->play("Enter");
+    EXPECT_NE(shown.find("Error changing directory to"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Open QWK-File"), std::string::npos) << shown;
+}
+
+TEST_F(TMyAppTest, OpenPacketListsThePacketsOfTheQwkPath) {
+    dir.write("qwk/BOARD.QWK", "PK");
+    dir.write("qwk/other.qw1", "PK");
+    dir.write("qwk/notes.txt", "");
+    TConfigRec rec = defaultConfig(dir.path());
+    rec.QwkPath = dir.path() + "qwk/";
+    writeConfig(rec);
+    auto app = start();
+    app->keys("Ctrl-O");
+    std::string shown;
+    app->then([&] { shown = app->screenText(); });
+    app->play("Esc");
+    EXPECT_NE(shown.find("Open QWK-File"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("BOARD.QWK"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("other.qw1"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("notes.txt"), std::string::npos) << shown;
+}
+
+TEST_F(TMyAppTest, HelpInTheConfiguredLanguage) {
+    for (int language : {1, 2, 3}) {
+        TConfigRec rec = defaultConfig(dir.path());
+        rec.Language = static_cast<std::uint16_t>(language);
+        writeConfig(rec);
+        auto app = start();
+        app->keys("F1");
+        std::string shown;
+        app->then([&] { shown = app->screenText(); });
+        app->play("Esc");
+        const char* expected = language == 1   ? "KORVAN liest die Post"
+                               : language == 2 ? "KORVAN reads the mail"
+                                               : "No help file for current language!";
+        EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+        setLanguage(kEnglish);
+    }
+}
+
 }  // namespace
 }  // namespace korvan
