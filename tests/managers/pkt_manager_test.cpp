@@ -138,6 +138,11 @@ TEST_F(PktManagerTest, ColoursComeFromItsOwnPalette) {
         {{32, 14}, 12, "scroll bar page"},
     };
     for (const auto& c : cases) EXPECT_EQ(h.paletteIndexAt(c.at), c.entry) << c.what;
+    EXPECT_EQ(*win->getPalette(), std::string("\x08\x09\x0A\x0C\x0C\x0D\x0E\x0F"
+                                              "\x28\x29\x2A\x2B\x2C\x2D\x08\x2F"
+                                              "\x30\x31\x32\x33\x34\x35\x36\x37"
+                                              "\x38\x39\x3A\x3B\x3C\x3D\x3E\x3F"
+                                              "\x02\x03\x04\x05\x06\x07"));
 }
 
 TEST_F(PktManagerTest, ListsEveryPacketFileSortedByName) {
@@ -172,6 +177,11 @@ TEST_F(PktManagerTest, ImportHandsTheFocusedPacketToTheApplication) {
     // A double click on a line imports it.
     host.opened.clear();
     h.click({5, 12}, true);
+    h.runUntilIdle();
+    EXPECT_EQ(host.opened, std::vector<std::string>{dir.path() + "A.QWK"});
+    // So does a click on the menu bar's Import.
+    host.opened.clear();
+    h.click({5, 9});
     h.runUntilIdle();
     EXPECT_EQ(host.opened, std::vector<std::string>{dir.path() + "A.QWK"});
 }
