@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "tv/tdesktop.h"
+#include "tv/tprogram.h"
+
 namespace korvan {
 
 const TPalette& managerPalette() {
@@ -18,6 +21,12 @@ const TPalette& managerPalette() {
 
 TRect managerBounds(const TRect& desktop, int left, int right) {
     return TRect(left, std::max(desktop.a.y, desktop.b.y - 16), right, desktop.b.y);
+}
+
+TRect managerBounds(int left, int right) {
+    // Without a desktop (never in the program), the one of an 80x25 screen.
+    TRect desktop = TProgram::deskTop ? TProgram::deskTop->getExtent() : TRect(0, 0, 80, 23);
+    return managerBounds(desktop, left, right);
 }
 
 void setUpManagerWindow(TWindow& window) {

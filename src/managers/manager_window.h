@@ -15,9 +15,11 @@ namespace korvan {
 /// 9-32) and whose menu bar takes the application's menu colours (33-38).
 const TPalette& managerPalette();
 
-/// Columns [left, right) of the desktop's last 16 lines (all of them on a
-/// shorter desktop).
+/// Columns [left, right) of the last 16 lines of `desktop` (all of them on
+/// a shorter desktop).
 TRect managerBounds(const TRect& desktop, int left, int right);
+/// The same on the application's desktop.
+TRect managerBounds(int left, int right);
 
 /// Makes `window` a manager window: movable only (no close or zoom icon,
 /// no resizing), no shadow, and keeping its distance to the desktop's

@@ -12,9 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/key_codes.h"
 #include "tv/msgbox.h"
-#include "tv/tdesktop.h"
 #include "tv/tlistbox.h"
-#include "tv/tprogram.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
 
@@ -28,12 +26,10 @@ std::unique_ptr<TMenu> packetMenu() {
     return menu;
 }
 
-TRect deskExtent() { return TProgram::deskTop ? TProgram::deskTop->getExtent() : TRect(0, 0, 80, 23); }
-
 }  // namespace
 
 TPktManager::TPktManager(ManagerHost& host)
-    : TWindow(managerBounds(deskExtent(), 0, 35), lang(198), 1), host_(host) {
+    : TWindow(managerBounds(0, 35), lang(198), 1), host_(host) {
     setUpManagerWindow(*this);
     helpCtx = hcPacketManager;
     menuBar = new TWindowMenuBar(TRect(1, 1, size.x, 2), packetMenu());

@@ -30,8 +30,6 @@ std::unique_ptr<TMenu> systemMenu() {
     return menu;
 }
 
-TRect deskExtent() { return TProgram::deskTop ? TProgram::deskTop->getExtent() : TRect(0, 0, 80, 23); }
-
 bool readSystems(std::vector<TSystemRec>* systems) {
     MessageBoxPort port;
     return SystemsList(port, config()).readAll(systems);
@@ -40,7 +38,7 @@ bool readSystems(std::vector<TSystemRec>* systems) {
 }  // namespace
 
 TSystemManager::TSystemManager(ManagerHost& host)
-    : TWindow(managerBounds(deskExtent(), 35, 80), lang(204), 2), host_(host) {
+    : TWindow(managerBounds(35, 80), lang(204), 2), host_(host) {
     setUpManagerWindow(*this);
     helpCtx = hcSystemManager;
     menuBar = new TWindowMenuBar(TRect(1, 1, size.x, 2), systemMenu());
