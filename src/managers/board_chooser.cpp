@@ -1,0 +1,70 @@
+#include "managers/board_chooser.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/core/commands.h"
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "managers/box_port.h"
+#include "msgbase/systems_list.h"
+#include "platform/file_system.h"
+#include "tv/msgbox.h"
+#include "tv/tbutton.h"
+#include "tv/tdesktop.h"
+#include "tv/tdialog.h"
+#include "tv/tlistbox.h"
+#include "tv/tprogram.h"
+#include "tv/tscrollbar.h"
+
+namespace korvan {
+
+namespace {
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string chooseBoard(const std::string& title) {
+    MessageBoxPort port;
+    std::vector<TSystemRec> systems;
+    if (!TProgram::deskTop || !SystemsList(port, config()).readAll(&systems)) return std::string();
+    auto items = std::make_unique<TStringCollection>();
+    for (const TSystemRec& s : systems) items->insert(padded(s.BBSID, 8) + " - " + s.BoardName);
+
+    auto* dialog = new TDialog(TRect(10, 5, 60, 20), title);
+    auto* bar = new TScrollBar(TRect(37, 2, 38, 14));
+    dialog->insert(bar);
+    auto* list = new TListBox(TRect(2, 2, 37, 14), 1, bar);
+    list->selectCommand = cmOK;
+    dialog->insert(list);
+    dialog->insert(new TButton(TRect(38, 5, 48, 7), "~O~K", cmOK, bfDefault));
+    dialog->insert(new TButton(TRect(38, 10, 48, 12), lang(54), cmCancel, bfNormal));
+    list->newList(std::move(items));
+    list->select();
+
+    std::uint16_t answer = TProgram::deskTop->execView(dialog);
+    std::string chosen = answer == cmOK ? list->focusedText() : std::string();
+    TView::destroy(dialog);
+    chosen = chosen.substr(0, chosen.find(' '));
+    while (!chosen.empty() && chosen.back() == ' ') chosen.pop_back();
+    return chosen;
+}
+
+void removeSystem() {
+    if (!fileExists(kSystemsInf)) return;
+    std::string title = lang(19);
+    title.erase(std::remove(title.begin(), title.end(), '~'), title.end());
+    std::string id = chooseBoard(title);
+    if (id.empty()) return;
+    if (messageBox(lang(154) + id + lang(103), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    MessageBoxPort port;
+    SystemsList(port, config()).removeBoard(id);
+    message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
+}
+
+}  // namespace korvan

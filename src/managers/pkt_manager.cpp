@@ -1,0 +1,125 @@
+#include "managers/pkt_manager.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/core/commands.h"
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "managers/manager_host.h"
+#include "managers/manager_lines.h"
+#include "managers/manager_window.h"
+#include "platform/file_system.h"
+#include "platform/key_codes.h"
+#include "tv/msgbox.h"
+#include "tv/tlistbox.h"
+#include "tv/tscrollbar.h"
+#include "tv/tstatictext.h"
+
+namespace korvan {
+
+namespace {
+
+std::unique_ptr<TMenu> packetMenu() {
+    auto menu = std::make_unique<TMenu>();
+    menu->items = {menuItem(lang(199), cmOK, altKey('I')), menuItem(lang(200), cmDeletePacket, kbDel)};
+    return menu;
+}
+
+}  // namespace
+
+TPktManager::TPktManager(ManagerHost& host)
+    : TWindow(managerBounds(0, 35), lang(198), 1), host_(host) {
+    setUpManagerWindow(*this);
+    helpCtx = hcPacketManager;
+    menuBar = new TWindowMenuBar(TRect(1, 1, size.x, 2), packetMenu());
+    insert(menuBar);
+    insert(new TStaticText(TRect(2, 2, 6, 3), "Name"));
+    insert(new TStaticText(TRect(16, 2, 16 + static_cast<int>(lang(201).size()), 3), lang(201)));
+    insert(new TStaticText(TRect(27, 2, 31, 3), "Size"));
+    scrollBar = new TScrollBar(TRect(32, 3, 33, 15));
+    insert(scrollBar);
+    list = new TListBox(TRect(1, 3, 32, 15), 1, scrollBar);
+    list->selectCommand = cmOK;
+    insert(list);
+    fillList();
+}
+
+const TPalette* TPktManager::getPalette() const { return &managerPalette(); }
+
+void TPktManager::fillList() {
+    auto items = std::make_unique<TStringCollection>();
+    names_.clear();
+    std::vector<DirEntry> entries;
+    if (listDirectory(config().QwkPath, "*.QW?", &entries, nullptr)) {
+        for (const DirEntry& e : entries) {
+            // "?" must stand for a character: MYBBS.QW is not a packet.
+            if (e.isDirectory || e.name.size() < 4 || e.name[e.name.size() - 4] != '.') continue;
+            std::string line = packetListLine(e.name, e.modified, e.size);
+            if (items->insert(line) >= 0) names_.emplace(line, e.name);
+        }
+    }
+    list->newList(std::move(items));
+}
+
+void TPktManager::rebuildList() {
+    fillList();
+    drawView();
+}
+
+std::optional<std::string> TPktManager::selectedName() const {
+    if (list->range <= 0 || list->focused < 0 || list->focused >= list->range) return std::nullopt;
+    std::string line = list->getText(list->focused, 255);
+    if (!firstWordOfLine(line)) return std::nullopt;
+    auto known = names_.find(line);
+    return known != names_.end() ? known->second : firstWordOfLine(line);
+}
+
+void TPktManager::importSelected() {
+    if (auto name = selectedName()) host_.openNamedPacket(config().QwkPath + *name);
+}
+
+void TPktManager::deleteSelected() {
+    auto name = selectedName();
+    if (!name) return;
+    std::string path = config().QwkPath + *name;
+    if (!fileExists(path)) {
+        messageBox(lang(202) + " " + *name + lang(89), mfError | mfOKButton);
+        return;
+    }
+    if (messageBox(lang(203) + *name + " ?", mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (!removeFile(path, nullptr)) messageBox(lang(55) + path, mfError | mfOKButton);
+    rebuildList();
+}
+
+void TPktManager::handleEvent(TEvent& event) {
+    if (event.what == evKeyDown) {
+        switch (event.keyDown.charCode()) {
+            case 'I':
+            case 'i':
+                event = TEvent::command(evCommand, cmOK);
+                break;
+            case 'D':
+            case 'd':
+                event = TEvent::command(evCommand, cmDeletePacket);
+                break;
+        }
+    }
+    TWindow::handleEvent(event);
+    if (event.what == evCommand) {
+        switch (event.message.command) {
+            case cmOK:
+                clearEvent(event);
+                importSelected();
+                break;
+            case cmDeletePacket:
+                clearEvent(event);
+                deleteSelected();
+                break;
+        }
+    } else if (event.what == evBroadcast && event.message.command == cmPacketListChanged) {
+        rebuildList();
+    }
+}
+
+}  // namespace korvan

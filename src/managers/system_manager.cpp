@@ -1,0 +1,148 @@
+#include "managers/system_manager.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/core/commands.h"
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "managers/box_port.h"
+#include "managers/manager_host.h"
+#include "managers/manager_lines.h"
+#include "managers/manager_window.h"
+#include "msgbase/systems_list.h"
+#include "platform/key_codes.h"
+#include "tv/msgbox.h"
+#include "tv/tdesktop.h"
+#include "tv/tlistbox.h"
+#include "tv/tprogram.h"
+#include "tv/tscrollbar.h"
+#include "tv/tstatictext.h"
+
+namespace korvan {
+
+namespace {
+
+std::unique_ptr<TMenu> systemMenu() {
+    auto menu = std::make_unique<TMenu>();
+    menu->items = {menuItem(lang(205), cmOK, kbEnter), menuItem("~I~nfo", cmSystemInfo, altKey('I')),
+                   menuItem(lang(31), cmRemoveSelected)};
+    return menu;
+}
+
+bool readSystems(std::vector<TSystemRec>* systems) {
+    MessageBoxPort port;
+    return SystemsList(port, config()).readAll(systems);
+}
+
+}  // namespace
+
+TSystemManager::TSystemManager(ManagerHost& host)
+    : TWindow(managerBounds(35, 80), lang(204), 2), host_(host) {
+    setUpManagerWindow(*this);
+    helpCtx = hcSystemManager;
+    menuBar = new TWindowMenuBar(TRect(1, 1, size.x, 2), systemMenu());
+    insert(menuBar);
+    insert(new TStaticText(TRect(2, 2, 4, 3), "ID"));
+    insert(new TStaticText(TRect(12, 2, 16, 3), "Name"));
+    scrollBar = new TScrollBar(TRect(42, 3, 43, 15));
+    insert(scrollBar);
+    list = new TListBox(TRect(1, 3, 42, 15), 1, scrollBar);
+    list->selectCommand = cmOK;
+    insert(list);
+    fillList();
+}
+
+const TPalette* TSystemManager::getPalette() const { return &managerPalette(); }
+
+void TSystemManager::fillList() {
+    auto items = std::make_unique<TStringCollection>();
+    std::vector<TSystemRec> systems;
+    if (readSystems(&systems))
+        for (const TSystemRec& s : systems) items->insert(systemListLine(s.BBSID, s.BoardName));
+    list->newList(std::move(items));
+}
+
+void TSystemManager::rebuildList() {
+    fillList();
+    drawView();
+}
+
+std::optional<std::string> TSystemManager::selectedId() const {
+    if (list->range <= 0 || list->focused < 0 || list->focused >= list->range) return std::nullopt;
+    return firstWordOfLine(list->getText(list->focused, 40));
+}
+
+void TSystemManager::enterSelected() {
+    if (auto id = selectedId()) host_.enterBoard(*id);
+}
+
+void TSystemManager::removeSelected() {
+    auto id = selectedId();
+    if (!id || id->empty()) return;
+    if (messageBox(lang(154) + *id + lang(103), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    MessageBoxPort port;
+    SystemsList(port, config()).removeBoard(*id);
+    message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
+}
+
+void TSystemManager::showInfo() {
+    auto id = selectedId();
+    if (!id) return;
+    std::vector<TSystemRec> systems;
+    if (!readSystems(&systems)) return;
+    for (const TSystemRec& s : systems) {
+        if (s.BBSID != *id) continue;
+        if (TProgram::application) TProgram::application->insertWindow(makeSystemInfoWindow(s));
+        return;
+    }
+}
+
+void TSystemManager::handleEvent(TEvent& event) {
+    if (event.what == evKeyDown) {
+        switch (event.keyDown.charCode()) {
+            case 'E':
+            case 'e':
+                event = TEvent::command(evCommand, cmOK);
+                break;
+            case 'I':
+            case 'i':
+                event = TEvent::command(evCommand, cmSystemInfo);
+                break;
+        }
+    }
+    TWindow::handleEvent(event);
+    if (event.what == evCommand) {
+        switch (event.message.command) {
+            case cmOK:
+                clearEvent(event);
+                enterSelected();
+                break;
+            case cmSystemInfo:
+                clearEvent(event);
+                showInfo();
+                break;
+            case cmRemoveSelected:
+                clearEvent(event);
+                removeSelected();
+                break;
+        }
+    } else if (event.what == evBroadcast && event.message.command == cmSystemsListChanged) {
+        rebuildList();
+    }
+}
+
+TWindow* makeSystemInfoWindow(const TSystemRec& rec) {
+    auto* w = new TWindow(TRect(15, 3, 65, 13), lang(206) + rec.BBSID, wnNoNumber);
+    w->flags = wfMove | wfClose;
+    auto lines = systemInfoLines(rec.BoardName, rec.Sysop, rec.City, rec.Phone, rec.UserName, rec.Archiver,
+                                 rec.CanRequest != 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        int y = static_cast<int>(i) + 1;
+        w->insert(new TStaticText(TRect(2, y, 40, y + 1), lines[i]));
+    }
+    return w;
+}
+
+}  // namespace korvan

@@ -1,0 +1,185 @@
+#include "managers/board_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "managers/manager_test_support.h"
+#include "managers/system_manager.h"
+#include "msgbase/records.h"
+#include "platform/file_system.h"
+#include "support/scratch_dir.h"
+#include "tv/tdesktop.h"
+#include "tv/tlistbox.h"
+#include "tv/tprogram.h"
+
+namespace korvan {
+namespace {
+
+using testing::HeadlessApp;
+using testing::RecordingHost;
+using testing::ScratchDir;
+using testing::screenArea;
+using testing::WorkingDirectory;
+
+// The dialog covers desktop (10,5)-(60,20): screen columns 10-59, rows 6-20.
+const TRect kDialogArea(10, 6, 60, 21);
+
+TSystemRec board(std::string id, std::string name) {
+    TSystemRec r;
+    r.BBSID = std::move(id);
+    r.BoardName = std::move(name);
+    return r;
+}
+
+class BoardChooserTest : public ::testing::Test {
+protected:
+    BoardChooserTest() : cwd(dir.path()) { config().MsgBasePath = dir.path() + "BASE/"; }
+    ~BoardChooserTest() override {
+        config() = TConfigRec{};
+        setLanguage(kEnglish);
+    }
+
+    void writeSystems(const std::vector<TSystemRec>& systems) {
+        std::string bytes;
+        std::uint8_t rec[kSystemRecSize];
+        for (const TSystemRec& s : systems) {
+            encodeSystemRec(s, rec);
+            bytes.append(reinterpret_cast<const char*>(rec), kSystemRecSize);
+        }
+        dir.write("SYSTEMS.INF", bytes);
+    }
+
+    void keepScreen() { h.then([this] { shown = h.screenText(); }); }
+
+    ScratchDir dir;
+    WorkingDirectory cwd;
+    HeadlessApp h;
+    std::string shown;
+};
+
+TEST_F(BoardChooserTest, ListsEachBoardOnceSortedAndReturnsTheChosenId) {
+    writeSystems({board("ZED", "Zed's Place"), board("ABCDEFGH", "The Board"), board("MID", "Middle"),
+                  board("MID", "Middle"), board("MID", "Middle Two")});
+    h.then([this] { shown = screenArea(h, kDialogArea); });
+    h.keys("Enter");
+    EXPECT_EQ(chooseBoard("Select System"), "ABCDEFGH");
+    EXPECT_EQ(shown,
+              "╔═[■]════════════ Select System ═════════════════╗\n"
+              "║                                                ║\n"
+              "║  ABCDEFGH - The Board              ▲           ║\n"
+              "║  MID      - Middle                 ■           ║\n"
+              "║  MID      - Middle Two             ▒           ║\n"
+              "║  ZED      - Zed's Place            ▒   OK    ▄ ║\n"
+              "║                                    ▒ ▀▀▀▀▀▀▀▀▀ ║\n"
+              "║                                    ▒           ║\n"
+              "║                                    ▒           ║\n"
+              "║                                    ▒           ║\n"
+              "║                                    ▒ Cancel  ▄ ║\n"
+              "║                                    ▒ ▀▀▀▀▀▀▀▀▀ ║\n"
+              "║                                    ▒           ║\n"
+              "║                                    ▼           ║\n"
+              "╚════════════════════════════════════════════════╝");
+
+    const struct {
+        const char* keys;
+        const char* id;
+    } cases[] = {
+        {"Down Enter", "MID"},          // cut at the first blank
+        {"Down Down Down Enter", "ZED"},
+        {"Down Space", "MID"},          // selecting a line works as OK
+        {"Down Alt-O", "MID"},
+        {"Down Esc", ""},
+        {"Down Alt-C", ""},
+        {"Down Tab Tab Enter", ""},     // Enter on the focused Cancel button
+    };
+    for (const auto& c : cases) {
+        h.keys(c.keys);
+        EXPECT_EQ(chooseBoard("Select System"), c.id) << c.keys;
+    }
+    // A double click on a line chooses it.
+    h.click({15, 9}, true);
+    EXPECT_EQ(chooseBoard("Select System"), "MID");
+}
+
+TEST_F(BoardChooserTest, EmptyOrMissingListGivesNothing) {
+    // No SYSTEMS.INF: nothing is shown (no input is queued to answer it).
+    EXPECT_EQ(chooseBoard("Select System"), "");
+    writeSystems({});
+    keepScreen();
+    h.keys("Enter");
+    EXPECT_EQ(chooseBoard("Select System"), "");
+    EXPECT_NE(shown.find("<empty>"), std::string::npos) << shown;
+}
+
+class RemoveSystemTest : public BoardChooserTest {
+protected:
+    RemoveSystemTest() {
+        writeSystems({board("ALPHA", "A"), board("BETA", "B")});
+        dir.write("BASE/BETA/AREAS.INF", "x");
+        dir.write("BASE/ALPHA/AREAS.INF", "x");
+        manager = new TSystemManager(host);
+        h.desktopInsert(manager);
+    }
+
+    std::string systemsBefore() { return dir.read("SYSTEMS.INF"); }
+
+    RecordingHost host;
+    TSystemManager* manager = nullptr;
+};
+
+TEST_F(RemoveSystemTest, YesRemovesRecordAndDirectoryAndUpdatesTheManager) {
+    const struct {
+        std::uint8_t language;
+        const char* title;
+        const char* question;
+        const char* yes;
+    } cases[] = {
+        {kEnglish, "Select System", "Remove system BETA?", "Y"},
+        {kGerman, "System wählen", "System BETA löschen?", "J"},
+    };
+    for (const auto& c : cases) {
+        writeSystems({board("ALPHA", "A"), board("BETA", "B")});
+        dir.write("BASE/BETA/AREAS.INF", "x");
+        setLanguage(c.language);
+        h.then([this] { shown = h.screenText(); });
+        h.keys("Down Enter");
+        std::string question;
+        h.then([&] { question = h.screenText(); });
+        h.keys(c.yes);
+        removeSystem();
+        h.runUntilIdle();
+        EXPECT_NE(shown.find(c.title), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("~"), std::string::npos);
+        EXPECT_NE(question.find(c.question), std::string::npos) << question;
+        EXPECT_FALSE(directoryExists(dir.file("BASE/BETA")));
+        EXPECT_TRUE(fileExists(dir.file("BASE/ALPHA/AREAS.INF")));
+        EXPECT_EQ(dir.read("SYSTEMS.INF").size(), kSystemRecSize);
+        EXPECT_EQ(manager->list->range, 1);
+        EXPECT_EQ(manager->list->getText(0, 255), "ALPHA     A");
+    }
+}
+
+TEST_F(RemoveSystemTest, NoOrCancelChangesNothing) {
+    std::string before = systemsBefore();
+    for (const char* keys : {"Down Enter N", "Down Enter Esc", "Esc"}) {
+        h.keys(keys);
+        removeSystem();
+        EXPECT_EQ(dir.read("SYSTEMS.INF"), before) << keys;
+        EXPECT_TRUE(fileExists(dir.file("BASE/BETA/AREAS.INF"))) << keys;
+        EXPECT_EQ(manager->list->range, 2) << keys;
+    }
+}
+
+TEST_F(RemoveSystemTest, RemovingTheLastBoardDeletesTheSystemsList) {
+    writeSystems({board("BETA", "B")});
+    h.keys("Enter Y");
+    removeSystem();
+    EXPECT_FALSE(fileExists(dir.file("SYSTEMS.INF")));
+    EXPECT_EQ(manager->list->range, 0);
+    // Without SYSTEMS.INF nothing is shown at all.
+    removeSystem();
+}
+
+}  // namespace
+}  // namespace korvan

@@ -1,0 +1,295 @@
+#include "managers/pkt_manager.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "app/core/commands.h"
+#include "app/core/config.h"
+#include "app/core/language.h"
+#include "managers/manager_test_support.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "support/scratch_dir.h"
+#include "tv/tdesktop.h"
+#include "tv/tlistbox.h"
+#include "tv/tprogram.h"
+
+namespace korvan {
+namespace {
+
+using testing::HeadlessApp;
+using testing::RecordingHost;
+using testing::ScratchDir;
+using testing::screenArea;
+
+// On an 80x25 screen the desktop is rows 1-23, so the window takes screen
+// rows 8-23 and columns 0-34; its list is rows 11-22.
+const TRect kWindowArea(0, 8, 35, 24);
+
+class PktManagerTest : public ::testing::Test {
+protected:
+    PktManagerTest() { config().QwkPath = dir.path(); }
+    ~PktManagerTest() override {
+        config() = TConfigRec{};
+        setLanguage(kEnglish);
+    }
+
+    /// A packet of `size` bytes dated 7 March 1995.
+    void packet(const std::string& name, std::size_t size = 100) {
+        std::string path = dir.write(name, std::string(size, 'x'));
+        FixedClock c;
+        c.setLocal(1995, 3, 7);
+        utimbuf t{c.now(), c.now()};
+        ASSERT_EQ(::utime(path.c_str(), &t), 0);
+    }
+
+    TPktManager* open() {
+        win = new TPktManager(host);
+        h.desktopInsert(win);
+        h.runUntilIdle();
+        return win;
+    }
+
+    /// The names the list shows, in order.
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (int i = 0; i < win->list->range; ++i) {
+            std::string t = win->list->getText(i, 14);
+            out.push_back(t.substr(0, t.find(' ')));
+        }
+        return out;
+    }
+
+    /// Queues a look at the screen (to catch a message box while it is up).
+    void keepScreen() { h.then([this] { shown = h.screenText(); }); }
+
+    ScratchDir dir;
+    HeadlessApp h;
+    RecordingHost host;
+    TPktManager* win = nullptr;
+    std::string shown;
+};
+
+TEST_F(PktManagerTest, LayoutInBothLanguages) {
+    packet("MYBBS.QWK", 52300);
+    packet("ABCDEFGH.QW1", 1023);
+    const struct {
+        std::uint8_t language;
+        const char* top;
+    } cases[] = {
+        {kEnglish,
+         "╔════════ List of Packets ══════1═╗\n"
+         "║  Import  Delete\n"
+         "║ Name          Date       Size   ║\n"},
+        {kGerman,
+         "╔═════ Liste der QWK-Pakete ════1═╗\n"
+         "║  Importieren  Löschen\n"
+         "║ Name          Datum      Size   ║\n"},
+    };
+    for (const auto& c : cases) {
+        setLanguage(c.language);
+        open();
+        EXPECT_EQ(screenArea(h, kWindowArea), std::string(c.top) +
+                  "║ ABCDEFGH.QW1  03-07-1995 0kB  ▲ ║\n"
+                  "║ MYBBS.QWK     03-07-1995 51kB ■ ║\n" +
+                  [] {
+                      std::string s;
+                      for (int i = 0; i < 9; ++i) s += "║                               ▒ ║\n";
+                      return s;
+                  }() +
+                  "║                               ▼ ║\n"
+                  "╚═════════════════════════════════╝");
+        TView::destroy(win);
+        h.runUntilIdle();
+    }
+}
+
+TEST_F(PktManagerTest, PlaceFlagsAndGrowth) {
+    open();
+    EXPECT_EQ(win->getBounds(), TRect(0, 7, 35, 23));
+    EXPECT_EQ(win->number, 1);
+    EXPECT_EQ(win->flags, wfMove);
+    EXPECT_FALSE(win->getState(sfShadow));
+    EXPECT_EQ(win->getHelpCtx(), hcPacketManager);
+    // It keeps its distance to the desktop's lower-right corner.
+    h.app().setScreenSize(100, 30);
+    EXPECT_EQ(win->getBounds(), TRect(20, 12, 55, 28));
+}
+
+TEST_F(PktManagerTest, ColoursComeFromItsOwnPalette) {
+    packet("A.QWK");
+    packet("B.QWK");
+    h.useIdentityPalette();
+    open();
+    // The cell's attribute is the application palette entry it was drawn with.
+    const struct {
+        TPoint at;
+        int entry;
+        const char* what;
+    } cases[] = {
+        {{0, 8}, 9, "active frame"},
+        {{3, 9}, 4, "menu hot letter"},
+        {{4, 9}, 2, "menu text"},
+        {{2, 10}, 13, "heading"},
+        {{2, 11}, 58, "focused line"},
+        {{2, 12}, 57, "other line"},
+        {{32, 11}, 12, "scroll bar arrow"},
+        {{32, 14}, 12, "scroll bar page"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(h.paletteIndexAt(c.at), c.entry) << c.what;
+    EXPECT_EQ(*win->getPalette(), std::string("\x08\x09\x0A\x0C\x0C\x0D\x0E\x0F"
+                                              "\x28\x29\x2A\x2B\x2C\x2D\x08\x2F"
+                                              "\x30\x31\x32\x33\x34\x35\x36\x37"
+                                              "\x38\x39\x3A\x3B\x3C\x3D\x3E\x3F"
+                                              "\x02\x03\x04\x05\x06\x07"));
+}
+
+TEST_F(PktManagerTest, ListsEveryPacketFileSortedByName) {
+    for (const char* name : {"MYBBS.QWK", "MYBBS.QWE", "MYBBS.QW1", "small.qwk", "MYBBS.QW", "NOTES.TXT", "MYBBS.QWKX"})
+        packet(name);
+    ::mkdir(dir.file("DIR.QWK").c_str(), 0755);
+    open();
+    EXPECT_EQ(names(), (std::vector<std::string>{"MYBBS.QW1", "MYBBS.QWE", "MYBBS.QWK", "small.qwk"}));
+    EXPECT_EQ(win->list->focused, 0);
+}
+
+TEST_F(PktManagerTest, ImportHandsTheFocusedPacketToTheApplication) {
+    packet("A.QWK");
+    packet("B.QWK");
+    packet("A-VERY-LONG-PACKET-NAME.QWK");
+    const struct {
+        const char* keys;
+        std::string opened;
+    } cases[] = {
+        {"Down i", "A.QWK"},
+        {"Down Down I", "B.QWK"},
+        {"Down Down Alt-I", "B.QWK"},
+        {"Space", "A-VERY-LONG-PACKET-NAME.QWK"},  // the whole name, not its first 14 characters
+    };
+    open();
+    for (const auto& c : cases) {
+        host.opened.clear();
+        h.play("Ctrl-PgUp");
+        h.play(c.keys);
+        EXPECT_EQ(host.opened, std::vector<std::string>{dir.path() + c.opened}) << c.keys;
+    }
+    // A double click on a line imports it.
+    host.opened.clear();
+    h.click({5, 12}, true);
+    h.runUntilIdle();
+    EXPECT_EQ(host.opened, std::vector<std::string>{dir.path() + "A.QWK"});
+    // So does a click on the menu bar's Import.
+    host.opened.clear();
+    h.click({5, 9});
+    h.runUntilIdle();
+    EXPECT_EQ(host.opened, std::vector<std::string>{dir.path() + "A.QWK"});
+}
+
+TEST_F(PktManagerTest, EmptyOrMissingDirectoryGivesAnEmptyListThatDoesNothing) {
+    for (std::string path : {dir.path(), dir.path() + "MISSING/"}) {
+        config().QwkPath = path;
+        open();
+        EXPECT_EQ(win->list->range, 0);
+        std::string before = h.screenText();
+        EXPECT_NE(screenArea(h, kWindowArea).find("║ <empty>"), std::string::npos);
+        h.play("i d Del Alt-I Alt-D Space Enter");
+        h.click({5, 11}, true);
+        h.runUntilIdle();
+        EXPECT_EQ(h.screenText(), before) << path;  // no box came up
+        EXPECT_TRUE(host.opened.empty());
+        TView::destroy(win);
+        h.runUntilIdle();
+    }
+}
+
+TEST_F(PktManagerTest, DeleteAsksThenErasesAndRereads) {
+    for (const char* keys : {"d", "D", "Del", "Alt-D"}) {
+        packet("A.QWK");
+        packet("B.QWK");
+        open();
+        h.keys("Down");
+        h.keys(keys);
+        keepScreen();
+        h.play("Y");
+        EXPECT_NE(shown.find("Delete packet B.QWK ?"), std::string::npos) << keys << "\n" << shown;
+        EXPECT_FALSE(fileExists(dir.file("B.QWK"))) << keys;
+        EXPECT_EQ(names(), std::vector<std::string>{"A.QWK"}) << keys;
+        EXPECT_EQ(win->list->focused, 0);
+        TView::destroy(win);
+        h.runUntilIdle();
+    }
+}
+
+TEST_F(PktManagerTest, AnsweringNoKeepsFileAndList) {
+    packet("A.QWK");
+    packet("B.QWK");
+    open();
+    for (const char* answer : {"N", "Esc"}) {
+        h.keys("Down d");
+        h.play(answer);
+        EXPECT_TRUE(fileExists(dir.file("B.QWK"))) << answer;
+        EXPECT_EQ(names(), (std::vector<std::string>{"A.QWK", "B.QWK"})) << answer;
+        EXPECT_EQ(win->list->focused, 1) << answer;  // not rebuilt
+    }
+}
+
+TEST_F(PktManagerTest, DeletingTheLastPacketLeavesAListThatDoesNothing) {
+    packet("A.QWK");
+    open();
+    h.play("d Y");
+    EXPECT_EQ(win->list->range, 0);
+    std::string before = h.screenText();
+    h.play("d i");
+    EXPECT_EQ(h.screenText(), before);
+    EXPECT_TRUE(host.opened.empty());
+}
+
+TEST_F(PktManagerTest, APacketGoneBeforeTheDeleteIsReported) {
+    packet("A.QWK");
+    open();
+    removeFile(dir.file("A.QWK"), nullptr);
+    h.keys("d");
+    keepScreen();
+    h.play("Enter");
+    EXPECT_NE(shown.find("Packet A.QWK not found"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Delete packet"), std::string::npos);
+    // Not reread: the line stays until the next rebuild.
+    EXPECT_EQ(names(), std::vector<std::string>{"A.QWK"});
+}
+
+TEST_F(PktManagerTest, AFailedEraseIsReportedAndTheListRereadAnyway) {
+    packet("A.QWK");
+    packet("B.QWK");
+    open();
+    h.keys("d");
+    // While the question is up, A.QWK turns into a directory that holds a
+    // file, which cannot be erased as a file (even by root).
+    h.then([this] {
+        removeFile(dir.file("A.QWK"), nullptr);
+        dir.write("A.QWK/INSIDE", "x");
+    });
+    h.keys("Y");
+    keepScreen();
+    h.play("Enter");
+    EXPECT_NE(shown.find("Error erasing"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(dir.path() + "A.QWK "), std::string::npos) << shown;
+    EXPECT_TRUE(directoryExists(dir.file("A.QWK")));
+    EXPECT_EQ(names(), std::vector<std::string>{"B.QWK"});
+}
+
+TEST_F(PktManagerTest, PacketListChangedRereadsTheDirectory) {
+    packet("A.QWK");
+    packet("C.QWK");
+    open();
+    h.play("Down");
+    packet("B.QWK");
+    message(TProgram::deskTop, evBroadcast, cmPacketListChanged, nullptr);
+    h.runUntilIdle();
+    EXPECT_EQ(names(), (std::vector<std::string>{"A.QWK", "B.QWK", "C.QWK"}));
+    EXPECT_EQ(win->list->focused, 0);
+    EXPECT_NE(h.screenRows(12, 12).find("B.QWK"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvan
