@@ -10,6 +10,9 @@
 #include "app/menus.h"
 #include "editor/ttimeview.h"
 #include "intake/packet_intake.h"
+#include "managers/board_chooser.h"
+#include "managers/pkt_manager.h"
+#include "managers/system_manager.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -104,6 +107,8 @@ void TMyApp::start() {
                                  "\r"
                                  "  Ctrl-O opens a packet, F1 gives help, Alt-X quits."));
     deskTop->insert(info);
+    deskTop->insert(new TSystemManager(*this));
+    deskTop->insert(new TPktManager(*this));
     if (!commandLine_.packet.empty()) command_line();
 }
 
@@ -170,7 +175,7 @@ void TMyApp::open_packet() {
 
 void TMyApp::enter_box(const std::string& bbsId) { openMessageWindow(bbsId, false); }
 
-void TMyApp::remove_system() {}
+void TMyApp::remove_system() { removeSystem(); }
 
 void TMyApp::EditCtrlFile(const std::string&) {
     // The editor window comes with the editor; until then nothing opens.

@@ -32,7 +32,7 @@ TPktManager::TPktManager(ManagerHost& host)
     : TWindow(managerBounds(0, 35), lang(198), 1), host_(host) {
     setUpManagerWindow(*this);
     helpCtx = hcPacketManager;
-    menuBar = new TWindowMenuBar(TRect(1, 1, size.x, 2), packetMenu());
+    menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), packetMenu());
     insert(menuBar);
     insert(new TStaticText(TRect(2, 2, 6, 3), "Name"));
     insert(new TStaticText(TRect(16, 2, 16 + static_cast<int>(lang(201).size()), 3), lang(201)));

@@ -41,7 +41,7 @@ TSystemManager::TSystemManager(ManagerHost& host)
     : TWindow(managerBounds(35, 80), lang(204), 2), host_(host) {
     setUpManagerWindow(*this);
     helpCtx = hcSystemManager;
-    menuBar = new TWindowMenuBar(TRect(1, 1, size.x, 2), systemMenu());
+    menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), systemMenu());
     insert(menuBar);
     insert(new TStaticText(TRect(2, 2, 4, 3), "ID"));
     insert(new TStaticText(TRect(12, 2, 16, 3), "Name"));

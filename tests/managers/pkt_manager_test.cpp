@@ -80,11 +80,11 @@ TEST_F(PktManagerTest, LayoutInBothLanguages) {
     } cases[] = {
         {kEnglish,
          "╔════════ List of Packets ══════1═╗\n"
-         "║  Import  Delete\n"
+         "║  Import  Delete                 ║\n"
          "║ Name          Date       Size   ║\n"},
         {kGerman,
          "╔═════ Liste der QWK-Pakete ════1═╗\n"
-         "║  Importieren  Löschen\n"
+         "║  Importieren  Löschen           ║\n"
          "║ Name          Datum      Size   ║\n"},
     };
     for (const auto& c : cases) {
