@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/core/commands.h"
+#include "runtime/operation.h"
 #include "app/core/config.h"
 #include "app/core/language.h"
 #include "managers/manager_host.h"
@@ -30,6 +31,7 @@ std::unique_ptr<TMenu> packetMenu() {
 
 TPktManager::TPktManager(ManagerHost& host)
     : TWindow(managerBounds(0, 35), lang(198), 1), host_(host) {
+    setOperation("TPktManager.init");
     setUpManagerWindow(*this);
     helpCtx = hcPacketManager;
     menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), packetMenu());

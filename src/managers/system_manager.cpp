@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/core/commands.h"
+#include "runtime/operation.h"
 #include "app/core/config.h"
 #include "app/core/language.h"
 #include "managers/box_port.h"
@@ -39,6 +40,7 @@ bool readSystems(std::vector<TSystemRec>* systems) {
 
 TSystemManager::TSystemManager(ManagerHost& host)
     : TWindow(managerBounds(35, 80), lang(204), 2), host_(host) {
+    setOperation("TSystemManager.init");
     setUpManagerWindow(*this);
     helpCtx = hcSystemManager;
     menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), systemMenu());

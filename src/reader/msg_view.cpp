@@ -292,6 +292,7 @@ void TMsgView::enterKey() {
 }
 
 void TMsgView::handleEvent(TEvent& event) {
+    setOperation("TMsgView.HandleEvent");
     TWindow::handleEvent(event);
     if (event.what == evKeyDown && (state & sfActive)) {
         static const struct { char key; std::uint16_t command; } letters[] = {
