@@ -128,6 +128,7 @@ struct NcursesBackend::State {
     int escDelay = 25;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     bool suspended = false;
+    std::vector<int> endingSignals;  // the ones we handle, to hand back
 
     explicit State(bool bsIsCtrlH) : decoder(bsIsCtrlH) {}
 
@@ -235,6 +236,7 @@ std::unique_ptr<NcursesBackend> NcursesBackend::open(std::string* err) {
     std::signal(SIGTSTP, onTstp);
     std::signal(SIGCONT, onCont);
     for (int sig : ending) std::signal(sig, onTerminate);
+    s.endingSignals = ending;
     return b;
 }
 
@@ -244,6 +246,7 @@ NcursesBackend::~NcursesBackend() {
     std::signal(SIGWINCH, SIG_DFL);
     std::signal(SIGTSTP, SIG_DFL);
     std::signal(SIGCONT, SIG_DFL);
+    for (int sig : s_->endingSignals) std::signal(sig, SIG_DFL);
 }
 
 int NcursesBackend::width() const { return s_->width; }

@@ -103,9 +103,8 @@ void TFrame::handleEvent(TEvent& event) {
         if ((win->flags & wfClose) && clickOn(2, 4)) {
             // The close icon acts when the button is let go over it.
             while (mouseEvent(event, evMouseMove | evMouseAuto)) {}
-            if (makeLocal(event.mouse.where).y == 0 && clickOn(2, 4) &&
-                makeLocal(event.mouse.where).x >= 2 && makeLocal(event.mouse.where).x <= 4)
-                putEvent(TEvent::command(evCommand, cmClose, win));
+            TPoint up = makeLocal(event.mouse.where);
+            if (up.y == 0 && up.x >= 2 && up.x <= 4) putEvent(TEvent::command(evCommand, cmClose, win));
             clearEvent(event);
             return;
         }
