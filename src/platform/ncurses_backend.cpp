@@ -22,6 +22,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_colors.h"
 #include "platform/terminal_restore.h"
 
 namespace korvan {
@@ -112,10 +113,6 @@ void onTerminate(int sig) {
     std::raise(sig);
 }
 
-// PC colour numbers to curses colour numbers.
-constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 }  // namespace
 
 struct NcursesBackend::State {
@@ -134,30 +131,24 @@ struct NcursesBackend::State {
 
     // Curses attributes and colour pair of an attribute byte.
     void toCurses(std::uint8_t attr, attr_t* a, short* pair) {
-        int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+        TerminalLook l = terminalLook(attr, !colors ? ColorDepth::None
+                                           : sixteen ? ColorDepth::Sixteen : ColorDepth::Eight);
         *a = A_NORMAL;
-        if (attr & 0x80) *a |= A_BLINK;
-        if (!colors) {
-            *pair = 0;
-            if (bg != 0) *a |= A_REVERSE;
-            if (fg & 8) *a |= A_BOLD;
-            return;
-        }
+        if (l.blink) *a |= A_BLINK;
+        if (l.bold) *a |= A_BOLD;
+        if (l.reverse) *a |= A_REVERSE;
+        *pair = 0;
+        if (!colors) return;
         int p;
         if (sixteen) {
-            p = 1 + bg * 16 + fg;
-            if (!pairsReady[p]) {
-                init_pair(static_cast<short>(p), static_cast<short>(kPcToCurses[fg & 7] + (fg & 8)),
-                          kPcToCurses[bg]);
-                pairsReady[p] = true;
-            }
+            p = 1 + l.bg * 16 + l.fg;
         } else {
-            if (fg & 8) *a |= A_BOLD;
-            p = (bg * 8 + (fg & 7)) ^ 7;  // light gray on black is pair 0
-            if (p != 0 && !pairsReady[p]) {
-                init_pair(static_cast<short>(p), kPcToCurses[fg & 7], kPcToCurses[bg]);
-                pairsReady[p] = true;
-            }
+            p = (l.bg * 8 + l.fg) ^ 7;  // white on black is pair 0, the default
+            if (p == 0) return;
+        }
+        if (!pairsReady[p]) {
+            init_pair(static_cast<short>(p), static_cast<short>(l.fg), static_cast<short>(l.bg));
+            pairsReady[p] = true;
         }
         *pair = static_cast<short>(p);
     }
