@@ -56,11 +56,11 @@ void TFrame::draw() {
     if (win) {
         std::string title = win->getTitle(w - 10);
         if (!title.empty() && w > 10) {
+            // One blank on each side, unless the title brings its own.
+            if (title.front() != ' ') title.insert(title.begin(), ' ');
+            if (title.back() != ' ') title.push_back(' ');
             int len = static_cast<int>(title.size());
-            int at = (w - len) / 2;
-            b.moveChar(at - 1, ' ', cTitle, 1);
-            b.moveStr(at, title, cTitle, len);
-            b.moveChar(at + len, ' ', cTitle, 1);
+            b.moveStr((w - len) / 2, title, cTitle, len);
         }
         int right = w - 3;
         if (active && (win->flags & wfZoom) && w >= 8) {
