@@ -10,6 +10,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -335,6 +336,10 @@ void NcursesBackend::suspend() {
     if (s_->suspended) return;
     s_->suspended = true;
     leaveTerminal();
+    // The external program starts on a clear screen, cursor at the top.
+    const char* clear = tigetstr(const_cast<char*>("clear"));
+    if (clear && clear != reinterpret_cast<char*>(-1)) putp(clear);
+    std::fflush(stdout);
 }
 
 void NcursesBackend::resume() {
