@@ -94,8 +94,12 @@ void onTstp(int) {
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     std::raise(SIGTSTP);
-    // Stopped here until SIGCONT.
+    // Stopped here until SIGCONT; or not stopped at all (a process group
+    // without a shell to continue it ignores the stop). Either way the
+    // terminal is taken back.
     std::signal(SIGTSTP, onTstp);
+    gContinued = 1;
+    wake();
     errno = saved;
 }
 
