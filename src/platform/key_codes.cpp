@@ -56,8 +56,10 @@ constexpr PadRow kPadRows[] = {
     {NamedKey::GrayPlus, 0x4E2B, 0x9000, 0x4E00, 0},
     {NamedKey::GrayMinus, 0x4A2D, 0x8E00, 0x4A00, 0},
     {NamedKey::GrayStar, 0x372A, 0x9600, 0x3700, 0},
-    {NamedKey::GraySlash, 0xE02F, 0x9500, 0xA400, 0},
-    {NamedKey::GrayEnter, 0xE00D, 0xE00A, 0xA600, 0},
+    // The keypad's / and Enter give what the main keys give, as the PC's
+    // plain keyboard call reports them.
+    {NamedKey::GraySlash, 0x352F, 0x9500, 0xA400, 0},
+    {NamedKey::GrayEnter, 0x1C0D, 0x1C0A, 0x1C00, 0},
 };
 
 struct NameRow {

@@ -34,8 +34,6 @@ constexpr std::uint16_t kbSpace = 0x3920;
 constexpr std::uint16_t kbGrayStar = 0x372A;
 constexpr std::uint16_t kbGrayMinus = 0x4A2D;
 constexpr std::uint16_t kbGrayPlus = 0x4E2B;
-constexpr std::uint16_t kbGraySlash = 0xE02F;
-constexpr std::uint16_t kbGrayEnter = 0xE00D;
 
 constexpr std::uint16_t kbHome = 0x4700;
 constexpr std::uint16_t kbUp = 0x4800;

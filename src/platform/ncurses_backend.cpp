@@ -10,6 +10,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_colors.h"
 #include "platform/terminal_restore.h"
 
 namespace korvan {
@@ -92,8 +94,12 @@ void onTstp(int) {
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     std::raise(SIGTSTP);
-    // Stopped here until SIGCONT.
+    // Stopped here until SIGCONT; or not stopped at all (a process group
+    // without a shell to continue it ignores the stop). Either way the
+    // terminal is taken back.
     std::signal(SIGTSTP, onTstp);
+    gContinued = 1;
+    wake();
     errno = saved;
 }
 
@@ -112,10 +118,6 @@ void onTerminate(int sig) {
     std::raise(sig);
 }
 
-// PC colour numbers to curses colour numbers.
-constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 }  // namespace
 
 struct NcursesBackend::State {
@@ -128,35 +130,30 @@ struct NcursesBackend::State {
     int escDelay = 25;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     bool suspended = false;
+    std::vector<int> endingSignals;  // the ones we handle, to hand back
 
     explicit State(bool bsIsCtrlH) : decoder(bsIsCtrlH) {}
 
     // Curses attributes and colour pair of an attribute byte.
     void toCurses(std::uint8_t attr, attr_t* a, short* pair) {
-        int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+        TerminalLook l = terminalLook(attr, !colors ? ColorDepth::None
+                                           : sixteen ? ColorDepth::Sixteen : ColorDepth::Eight);
         *a = A_NORMAL;
-        if (attr & 0x80) *a |= A_BLINK;
-        if (!colors) {
-            *pair = 0;
-            if (bg != 0) *a |= A_REVERSE;
-            if (fg & 8) *a |= A_BOLD;
-            return;
-        }
+        if (l.blink) *a |= A_BLINK;
+        if (l.bold) *a |= A_BOLD;
+        if (l.reverse) *a |= A_REVERSE;
+        *pair = 0;
+        if (!colors) return;
         int p;
         if (sixteen) {
-            p = 1 + bg * 16 + fg;
-            if (!pairsReady[p]) {
-                init_pair(static_cast<short>(p), static_cast<short>(kPcToCurses[fg & 7] + (fg & 8)),
-                          kPcToCurses[bg]);
-                pairsReady[p] = true;
-            }
+            p = 1 + l.bg * 16 + l.fg;
         } else {
-            if (fg & 8) *a |= A_BOLD;
-            p = (bg * 8 + (fg & 7)) ^ 7;  // light gray on black is pair 0
-            if (p != 0 && !pairsReady[p]) {
-                init_pair(static_cast<short>(p), kPcToCurses[fg & 7], kPcToCurses[bg]);
-                pairsReady[p] = true;
-            }
+            p = (l.bg * 8 + l.fg) ^ 7;  // white on black is pair 0, the default
+            if (p == 0) return;
+        }
+        if (!pairsReady[p]) {
+            init_pair(static_cast<short>(p), static_cast<short>(l.fg), static_cast<short>(l.bg));
+            pairsReady[p] = true;
         }
         *pair = static_cast<short>(p);
     }
@@ -235,6 +232,7 @@ std::unique_ptr<NcursesBackend> NcursesBackend::open(std::string* err) {
     std::signal(SIGTSTP, onTstp);
     std::signal(SIGCONT, onCont);
     for (int sig : ending) std::signal(sig, onTerminate);
+    s.endingSignals = ending;
     return b;
 }
 
@@ -244,6 +242,7 @@ NcursesBackend::~NcursesBackend() {
     std::signal(SIGWINCH, SIG_DFL);
     std::signal(SIGTSTP, SIG_DFL);
     std::signal(SIGCONT, SIG_DFL);
+    for (int sig : s_->endingSignals) std::signal(sig, SIG_DFL);
 }
 
 int NcursesBackend::width() const { return s_->width; }
@@ -341,6 +340,10 @@ void NcursesBackend::suspend() {
     if (s_->suspended) return;
     s_->suspended = true;
     leaveTerminal();
+    // The external program starts on a clear screen, cursor at the top.
+    const char* clear = tigetstr(const_cast<char*>("clear"));
+    if (clear && clear != reinterpret_cast<char*>(-1)) putp(clear);
+    std::fflush(stdout);
 }
 
 void NcursesBackend::resume() {

@@ -20,7 +20,7 @@ public:
     static constexpr std::uint8_t kDefaultPattern = 0xB0;
     explicit TDeskTop(const TRect& bounds);
     void handleEvent(TEvent& event) override;
-    /// The windows in front-to-back order that can be selected.
+    /// The front-most window that can be selected (null when none).
     TView* frontWindow() const;
     TBackground* background = nullptr;
 };

@@ -56,11 +56,11 @@ void TFrame::draw() {
     if (win) {
         std::string title = win->getTitle(w - 10);
         if (!title.empty() && w > 10) {
+            // One blank on each side, unless the title brings its own.
+            if (title.front() != ' ') title.insert(title.begin(), ' ');
+            if (title.back() != ' ') title.push_back(' ');
             int len = static_cast<int>(title.size());
-            int at = (w - len) / 2;
-            b.moveChar(at - 1, ' ', cTitle, 1);
-            b.moveStr(at, title, cTitle, len);
-            b.moveChar(at + len, ' ', cTitle, 1);
+            b.moveStr((w - len) / 2, title, cTitle, len);
         }
         int right = w - 3;
         if (active && (win->flags & wfZoom) && w >= 8) {
@@ -103,9 +103,8 @@ void TFrame::handleEvent(TEvent& event) {
         if ((win->flags & wfClose) && clickOn(2, 4)) {
             // The close icon acts when the button is let go over it.
             while (mouseEvent(event, evMouseMove | evMouseAuto)) {}
-            if (makeLocal(event.mouse.where).y == 0 && clickOn(2, 4) &&
-                makeLocal(event.mouse.where).x >= 2 && makeLocal(event.mouse.where).x <= 4)
-                putEvent(TEvent::command(evCommand, cmClose, win));
+            TPoint up = makeLocal(event.mouse.where);
+            if (up.y == 0 && up.x >= 2 && up.x <= 4) putEvent(TEvent::command(evCommand, cmClose, win));
             clearEvent(event);
             return;
         }

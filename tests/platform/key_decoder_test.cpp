@@ -72,7 +72,8 @@ TEST(KeyDecoder, TerminalSequencesGivePcKeyCodes) {
         {"\x1b[127;5u", kbCtrlBack},
         // The keypad's gray + and - in application mode.
         {"\x1bOk", kbGrayPlus}, {"\x1bOm", kbGrayMinus}, {"\x1bOj", kbGrayStar},
-        {"\x1bOM", kbGrayEnter},
+        // Keypad Enter and / are the main keys' codes.
+        {"\x1bOM", kbEnter}, {"\x1bOo", 0x352F},
         // UTF-8 characters become CP437 codes without a scan code.
         {"\xc3\xa4", 0x0084}, {"\xc3\x9f", 0x00E1}, {"\xe2\x94\x80", 0x00C4},
     };

@@ -10,6 +10,12 @@ start 80 25 "$DEMO"
 wait_for "ALT-X : Exit  │  <--  │  -->  │  Next  │  Reply"
 wait_row 0 "  ≡  Packet  Message  Scan  Area  Management  Options  Windows"
 
+# Colours reach the terminal: the desktop is blue on light gray, a disabled
+# item (Scan) dark gray on light gray.
+colours=$($T capture-pane -e -p -t k)
+grep -qF $'\e[34m\e[47m░' <<<"$colours" || fail "desktop colours: $(sed -n 2p <<<"$colours" | cat -v | cut -c1-80)"
+grep -qF $'\e[90m Scan ' <<<"$colours" || fail "disabled colours: $(head -1 <<<"$colours" | cat -v)"
+
 # Alt-P opens the Packet box under its title.
 keys M-p
 wait_for "│ Open    CTRL-O │"

@@ -8,6 +8,8 @@ start 80 25 "$KORVAN_BIN_DIR/tvdemo"
 wait_row 24 " ALT-X : Exit  │  <--  │  -->  │  Next  │  Reply"
 keys F10 Enter Down Enter
 wait_for "DOS shell. Enter EXIT to return to KORVAN"
+# The shell gets a cleared screen in normal mode.
+[ "$(row 0)" = "DOS shell. Enter EXIT to return to KORVAN" ] || fail "screen not cleared for the shell"
 [ "$(pane '#{alternate_on}#{mouse_any_flag}')" = "00" ] || fail "terminal not handed over"
 keys -l 'echo "from the shell: $((6 * 7))"'
 keys Enter
