@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "app/core/language.h"
-#include "demo_menus.h"
+#include "app/menus.h"
 #include "platform/ncurses_backend.h"
 #include "tv/msgbox.h"
 #include "tv/tdesktop.h"
@@ -49,12 +49,12 @@ public:
                                          "The message commands are enabled while it is open.");
         t->growMode = gfGrowHiX | gfGrowHiY;
         insert(t);
-        enableCommands(messageCommands());
+        enableCommands(messageCommandSet());
         disableCommands(TCommandSet{107, 135});
         gBoard = "DEMO";
     }
     ~DemoMessageWindow() override {
-        disableCommands(messageCommands());
+        disableCommands(messageCommandSet());
         enableCommands(TCommandSet{107, 135});
         gBoard.clear();
     }
@@ -79,7 +79,7 @@ class DemoApp : public TApplication {
 public:
     explicit DemoApp(ScreenBackend& backend)
         : TApplication(backend, TProgInit{&buildStatusLine, &buildMenuBar, nullptr}) {
-        disableCommands(messageCommands());
+        disableCommands(messageCommandSet());
         statusLine->hintHook = [](std::uint16_t) {
             return gBoard.empty() ? std::string() : "System : " + gBoard;
         };
