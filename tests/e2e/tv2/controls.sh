@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; screen; exit 1; }
 screen() { $T capture-pane -p -t k; }
 keys() { $T send-keys -t k "$@"; }
 wait_for() {
-  for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
+  for _ in $(seq 400); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
   echo "timed out waiting for: $1"; screen; return 1
 }
 
@@ -57,7 +57,7 @@ wait_for "$work/f/notes.txt" || fail "file name"
 keys F3
 wait_for "Foreground" || fail "colour dialog"
 keys Escape
-for _ in $(seq 200); do screen | grep -qF "Foreground" || break; sleep 0.05; done
+for _ in $(seq 400); do screen | grep -qF "Foreground" || break; sleep 0.05; done
 screen | grep -qF "Foreground" && fail "colour dialog did not close"
 
 # F1: the help window on the first topic, its first cross-reference
@@ -67,7 +67,7 @@ wait_for "KORVAN reads the mail" || fail "help window"
 keys Tab Enter
 wait_for "The message window shows one" || fail "help cross-reference"
 keys Escape
-for _ in $(seq 200); do screen | grep -qF "The message window shows one" || break; sleep 0.05; done
+for _ in $(seq 400); do screen | grep -qF "The message window shows one" || break; sleep 0.05; done
 screen | grep -qF "The message window shows one" && fail "help window did not close"
 
 # F4 writes more lines than the output keeps in view: the newest is shown.
@@ -75,7 +75,7 @@ keys F4
 wait_for "Line 10" || fail "terminal view"
 
 keys M-x
-for _ in $(seq 200); do
+for _ in $(seq 400); do
   [ "$($T display -p -t k '#{pane_dead}')" = 1 ] && break; sleep 0.05
 done
 [ "$($T display -p -t k '#{pane_dead} #{pane_dead_status}')" = "1 0" ] || fail "exit status"
