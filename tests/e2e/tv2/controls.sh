@@ -19,7 +19,7 @@ mkdir -p "$work/f/sub"
 : > "$work/f/README.TXT"
 : > "$work/f/other.dat"
 $T -f /dev/null new-session -d -s k -x 80 -y 25 \
-  "env -i PATH=$PATH HOME=$work TERM=tmux-256color LANG=C.UTF-8 TZ=UTC ESCDELAY=25 $DEMO $work/f/"
+  "env -i PATH=$PATH HOME=$work TERM=tmux-256color LANG=C.UTF-8 TZ=UTC ESCDELAY=25 $DEMO $work/f/ 2>$work/stderr; echo \$? >$work/status"
 $T set-option -t k remain-on-exit on >/dev/null
 
 wait_for "Output of the demo."
@@ -75,8 +75,7 @@ keys F4
 wait_for "Line 10" || fail "terminal view"
 
 keys M-x
-for _ in $(seq 400); do
-  [ "$($T display -p -t k '#{pane_dead}')" = 1 ] && break; sleep 0.05
-done
-[ "$($T display -p -t k '#{pane_dead} #{pane_dead_status}')" = "1 0" ] || fail "exit status"
+# The exit status comes through a file: tmux does not always report it.
+for _ in $(seq 400); do [ -s "$work/status" ] && break; sleep 0.05; done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || { cat "$work/stderr"; fail "exit status: $(cat "$work/status" 2>/dev/null)"; }
 echo "controls: all passed"
