@@ -35,7 +35,7 @@ public:
     void setButtonState(int item, bool enable);
 
     std::uint32_t getData() const { return value; }
-    void setData(std::uint32_t v) { value = v; drawView(); }
+    virtual void setData(std::uint32_t v) { value = v; drawView(); }
     int itemCount() const { return static_cast<int>(strings.size()); }
 
     std::uint32_t value = 0;
@@ -70,7 +70,7 @@ public:
     bool mark(int item) const override;
     void press(int item) override;
     void movedTo(int item) override;
-    void setData(std::uint32_t v) { value = v; sel = static_cast<int>(v); drawView(); }
+    void setData(std::uint32_t v) override { value = v; sel = static_cast<int>(v); drawView(); }
 };
 
 }  // namespace korvan

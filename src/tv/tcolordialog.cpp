@@ -91,7 +91,7 @@ void TColorSelector::draw() {
     // Four colours a row, each three cells wide.
     for (int y = 0; y < size.y; ++y) {
         TDrawBuffer b;
-        b.moveChar(0, ' ', 0x70, size.x);
+        b.moveChar(0, ' ', mapColor(1), size.x);  // the dialog's background
         for (int i = 0; i < 4; ++i) {
             int c = y * 4 + i;
             if (c >= count()) break;

@@ -58,7 +58,7 @@ std::string normalizePath(std::string_view path) {
 }
 
 TFileList::TFileList(const TRect& bounds, TScrollBar* v) : TListViewer(bounds, 2, nullptr, v) {
-    selectCommand = cmFileOpen;
+    doubleClickCommand = cmFileOpen;
 }
 
 std::string TFileList::getText(int item, int maxLen) {
@@ -124,7 +124,7 @@ TFileDialog::TFileDialog(std::string_view wildcard, std::string title, std::stri
     auto* listLabel = new TLabel(TRect(2, 5, 9, 6), "~F~iles", fileList);
 
     bool ok = opts & fdOKButton;
-    fileList->selectCommand = ok ? cmOK : cmFileOpen;  // a double click works as the button
+    fileList->doubleClickCommand = ok ? cmOK : cmFileOpen;  // a double click works as the button
     auto* openButton = new TButton(TRect(40, 3, 50, 5), ok ? "~O~K" : lang(23), ok ? cmOK : cmFileOpen, bfDefault);
     auto* cancelButton = new TButton(TRect(40, 6, 50, 8), lang(54), cmCancel, bfNormal);
     info = new TFileInfoPane(TRect(1, 17, kWidth - 1, 19));

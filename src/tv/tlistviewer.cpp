@@ -97,9 +97,8 @@ void TListViewer::focusItemNum(int item) {
     focusItem(std::clamp(item, 0, range - 1));
 }
 
-void TListViewer::selectItem(int item) {
+void TListViewer::selectItem(int) {
     if (owner) message(owner, evBroadcast, cmListItemSelected, this);
-    if (selectCommand && item >= 0 && item < range) putEvent(TEvent::command(evCommand, selectCommand, this));
 }
 
 void TListViewer::setState(std::uint16_t flag, bool enable) {
@@ -150,7 +149,10 @@ void TListViewer::handleEvent(TEvent& event) {
                 if (it >= 0 && it < range) focusItem(it);
             }
         }
-        if (dbl && range > 0 && item == focused) selectItem(focused);
+        if (dbl && range > 0 && item == focused) {
+            selectItem(focused);
+            if (doubleClickCommand) putEvent(TEvent::command(evCommand, doubleClickCommand, this));
+        }
         clearEvent(event);
     } else if (event.what == evKeyDown) {
         if (event.keyDown.keyCode == kbSpace && range > 0) {

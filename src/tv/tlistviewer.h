@@ -4,8 +4,9 @@
 /// derived class can show anything that has a count. With several columns
 /// the items run down the first column, then the next; Left and Right move
 /// by a column. An empty list shows "<empty>". Space, or a double click,
-/// selects the focused item: the owner hears cmListItemSelected, and when a
-/// select command is set it is put into the event queue too.
+/// selects the focused item: the owner hears cmListItemSelected. A double
+/// click can also put a command of the owner's choosing into the event
+/// queue (doubleClickCommand), so that it works like OK.
 
 #include <string>
 
@@ -41,8 +42,8 @@ public:
     int topItem = 0;
     int focused = 0;
     int range = 0;
-    /// Put into the event queue when an item is selected (0: none).
-    std::uint16_t selectCommand = 0;
+    /// Put into the event queue on a double click on an item (0: none).
+    std::uint16_t doubleClickCommand = 0;
     TScrollBar* hScrollBar;
     TScrollBar* vScrollBar;
 

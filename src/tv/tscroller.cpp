@@ -19,8 +19,13 @@ const TPalette* TScroller::getPalette() const {
 }
 
 void TScroller::updateBars() {
-    if (hScrollBar) hScrollBar->setParams(delta.x, 0, std::max(0, limit.x - size.x), std::max(1, size.x - 1), 1);
-    if (vScrollBar) vScrollBar->setParams(delta.y, 0, std::max(0, limit.y - size.y), std::max(1, size.y - 1), 1);
+    // The bars announce their changes; while both are being set, the first
+    // one's news must not undo the delta the second one is about to get.
+    TPoint d = delta;
+    updatingBars_ = true;
+    if (hScrollBar) hScrollBar->setParams(d.x, 0, std::max(0, limit.x - size.x), std::max(1, size.x - 1), 1);
+    if (vScrollBar) vScrollBar->setParams(d.y, 0, std::max(0, limit.y - size.y), std::max(1, size.y - 1), 1);
+    updatingBars_ = false;
 }
 
 void TScroller::scrollTo(int x, int y) {
@@ -39,6 +44,7 @@ void TScroller::setLimit(int x, int y) {
 }
 
 void TScroller::scrollDraw() {
+    if (updatingBars_) return;
     TPoint d{hScrollBar ? hScrollBar->value : delta.x, vScrollBar ? vScrollBar->value : delta.y};
     if (d != delta) {
         delta = d;

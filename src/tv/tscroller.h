@@ -31,6 +31,9 @@ public:
 protected:
     /// Sets the scroll bars' ranges, steps and values from limit and delta.
     void updateBars();
+
+private:
+    bool updatingBars_ = false;
 };
 
 }  // namespace korvan

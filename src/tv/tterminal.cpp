@@ -21,7 +21,8 @@ std::streamsize TTerminalBuf::xsputn(const char* s, std::streamsize n) {
 
 TTerminal::TTerminal(const TRect& bounds, TScrollBar* h, TScrollBar* v, std::size_t bufSize)
     : TScroller(bounds, h, v),
-      buffer_(std::max<std::size_t>(bufSize, 2), '\0'),
+      bufSize_(std::max<std::size_t>(bufSize, 2)),
+      buffer_(bufSize_, '\0'),
       streamBuf_(*this),
       out_(&streamBuf_) {
     growMode = gfGrowHiX | gfGrowHiY;

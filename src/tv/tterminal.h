@@ -52,7 +52,7 @@ public:
     /// An ostream that writes into the view.
     std::ostream& out() { return out_; }
 
-    std::size_t bufSize() const { return buffer_.size(); }
+    std::size_t bufSize() const { return bufSize_; }
     /// Bytes of text held now.
     std::size_t used() const;
     /// The number of lines (the line after a final line feed counts).
@@ -74,12 +74,17 @@ protected:
     virtual void drawLine(TDrawBuffer& b, std::string_view line, int indent, int width);
     /// Updates limits, scrolls to the newest line and places the cursor.
     void afterWrite();
+    /// The ring buffer itself, for a view that moves it out of memory and
+    /// back: it must hold bufSize() bytes again before the view draws or
+    /// is written to.
+    std::vector<char>& ringBuffer() { return buffer_; }
 
 private:
     std::size_t next(std::size_t p) const { return p + 1 == buffer_.size() ? 0 : p + 1; }
     void dropFirstLine();
     void recount();
 
+    std::size_t bufSize_;
     std::vector<char> buffer_;
     int lineCount_ = 1;
     int maxWidth_ = 0;

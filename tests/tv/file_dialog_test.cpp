@@ -148,6 +148,19 @@ TEST(TFileDialog, TheOKVariantAndADoubleClick) {
     clearHistory();
 }
 
+TEST(TFileDialog, NamesOnDiskInUtf8AreShownInCp437AndReturnedAsTheyAre) {
+    FileFixture f;
+    f.dir.write("Gr\xc3\xbc\xc3\x9f" "e.qwk", "g");
+    TFileDialog* d = f.open();
+    EXPECT_EQ(f.shown(d)[3], "Gr\x81\xE1" "e.qwk");
+    // Tab to the list, to the fourth name, Enter.
+    f.h.keys("Tab Down Down Down Enter");
+    EXPECT_EQ(f.run(d), cmFileOpen);
+    EXPECT_EQ(d->getFileName(), f.dir.path() + "Gr\xc3\xbc\xc3\x9f" "e.qwk");
+    delete d;
+    clearHistory();
+}
+
 TEST(NormalizePath, DropsDotsAndDoubleSlashes) {
     EXPECT_EQ(normalizePath("/a/b/../c/./d//"), "/a/c/d/");
     EXPECT_EQ(normalizePath("/.."), "/");

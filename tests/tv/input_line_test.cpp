@@ -186,5 +186,23 @@ TEST(THistory, ButtonRecordsTheLineAndTheListFillsItIn) {
     EXPECT_EQ(line->getData(), "second");
 }
 
+TEST(THistory, LeavingTheLineRecordsItsText) {
+    HistoryGuard g;
+    DialogFixture f;
+    auto* other = new TInputLine(TRect(2, 5, 20, 6), 40);
+    auto* line = new TInputLine(TRect(2, 2, 20, 3), 40);
+    f.dlg->insert(other);
+    f.dlg->insert(new THistory(TRect(20, 2, 23, 3), line, 9));
+    f.dlg->insert(line);
+    f.show();
+    f.h.type("M\xc3\xbcnchen");
+    f.h.play("Tab");
+    ASSERT_EQ(historyCount(9), 1);
+    EXPECT_EQ(historyStr(9, 0), "M\x81nchen");
+    // An empty line leaves nothing behind.
+    f.h.play("Shift-Tab Ctrl-Y Tab");
+    EXPECT_EQ(historyCount(9), 1);
+}
+
 }  // namespace
 }  // namespace korvan

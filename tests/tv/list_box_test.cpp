@@ -83,7 +83,7 @@ TEST(TListBox, SeveralColumnsRunDownThenAcross) {
 TEST(TListBox, MouseFocusesAndADoubleClickGivesTheCommand) {
     ListFixture f(2);
     f.list->newList(collection({"a1", "a2", "a3", "a4", "b1", "b2"}));
-    f.list->selectCommand = 300;
+    f.list->doubleClickCommand = 300;
     std::uint16_t got = 0;
     struct Catcher : TView {
         std::uint16_t* got;
@@ -100,6 +100,8 @@ TEST(TListBox, MouseFocusesAndADoubleClickGivesTheCommand) {
     f.h.click(f.at(14, 3));  // b2
     f.h.runUntilIdle();
     EXPECT_EQ(f.list->focusedText(), "b2");
+    EXPECT_EQ(got, 0);
+    f.h.play("Space");  // selects, but is no double click
     EXPECT_EQ(got, 0);
     f.h.click(f.at(4, 4), true);  // a3, twice
     f.h.runUntilIdle();

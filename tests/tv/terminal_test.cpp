@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/tv/headless_app.h"
+#include "tv/tscroller.h"
 #include "tv/tscrollbar.h"
 #include "tv/twindow.h"
 
@@ -120,6 +121,37 @@ TEST(TTerminal, DerivedViewsDrawTheirLines) {
     h.runUntilIdle();
     EXPECT_EQ(h.screenRows(1, 2), "ABC\nDEF");
     EXPECT_GT(term->draws, 0);
+}
+
+}  // namespace
+}  // namespace korvan
+
+namespace korvan {
+namespace {
+
+TEST(TScroller, ScrollBarsAndDeltaMoveTogether) {
+    testing::HeadlessApp h({30, 10});
+    auto* win = new TWindow(TRect(0, 0, 20, 8), "S", 1);
+    TScrollBar* hb = standardScrollBar(win, sbHorizontal);
+    TScrollBar* vb = standardScrollBar(win, sbVertical);
+    TRect r = win->getExtent();
+    r.grow(-1, -1);
+    auto* s = new TScroller(r, hb, vb);  // 18 x 6
+    win->insert(s);
+    h.desktopInsert(win);
+    s->setLimit(50, 20);
+    EXPECT_EQ(vb->maxVal, 14);
+    EXPECT_EQ(hb->maxVal, 32);
+    EXPECT_EQ(vb->pgStep, 5);
+    s->scrollTo(40, 99);  // clamped to the limit
+    EXPECT_EQ(s->delta, (TPoint{32, 14}));
+    EXPECT_EQ(hb->value, 32);
+    EXPECT_EQ(vb->value, 14);
+    vb->setValue(3);  // moving a bar scrolls the view
+    EXPECT_EQ(s->delta, (TPoint{32, 3}));
+    s->setLimit(10, 4);  // smaller than the view: back to the start
+    EXPECT_EQ(s->delta, (TPoint{0, 0}));
+    EXPECT_EQ(vb->maxVal, 0);
 }
 
 }  // namespace

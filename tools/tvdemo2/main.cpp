@@ -68,7 +68,6 @@ public:
         int n = 0;
         for (const char* s : names) items->insert(std::to_string(++n) + " " + s);
         list->newList(std::move(items));
-        list->selectCommand = cmChosen;
         auto* listLabel = new TLabel(TRect(2, 8, 12, 9), "~L~ist", list);
         auto* show = new TButton(TRect(35, 2, 47, 4), "~S~how", cmShow, bfDefault);
 
@@ -81,6 +80,13 @@ public:
         insert(nameLabel);
         insert(history);
         insert(name);
+    }
+    void handleEvent(TEvent& event) override {
+        // Space or a double click in the list selects an item.
+        if (event.what == evBroadcast && event.message.command == cmListItemSelected &&
+            event.message.infoPtr == list)
+            putEvent(TEvent::command(evCommand, cmChosen, this));
+        TDialog::handleEvent(event);
     }
     TInputLine* name;
     TCheckBoxes* checks;

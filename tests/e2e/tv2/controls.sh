@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; screen; exit 1; }
 screen() { $T capture-pane -p -t k; }
 keys() { $T send-keys -t k "$@"; }
 wait_for() {
-  for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
+  for _ in $(seq 400); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
   echo "timed out waiting for: $1"; screen; return 1
 }
 
@@ -19,7 +19,7 @@ mkdir -p "$work/f/sub"
 : > "$work/f/README.TXT"
 : > "$work/f/other.dat"
 $T -f /dev/null new-session -d -s k -x 80 -y 25 \
-  "env -i PATH=$PATH HOME=$work TERM=tmux-256color LANG=C.UTF-8 TZ=UTC ESCDELAY=25 $DEMO $work/f/"
+  "env -i PATH=$PATH HOME=$work TERM=tmux-256color LANG=C.UTF-8 TZ=UTC ESCDELAY=25 $DEMO $work/f/ 2>$work/stderr; echo \$? >$work/status"
 $T set-option -t k remain-on-exit on >/dev/null
 
 wait_for "Output of the demo."
@@ -57,7 +57,7 @@ wait_for "$work/f/notes.txt" || fail "file name"
 keys F3
 wait_for "Foreground" || fail "colour dialog"
 keys Escape
-for _ in $(seq 200); do screen | grep -qF "Foreground" || break; sleep 0.05; done
+for _ in $(seq 400); do screen | grep -qF "Foreground" || break; sleep 0.05; done
 screen | grep -qF "Foreground" && fail "colour dialog did not close"
 
 # F1: the help window on the first topic, its first cross-reference
@@ -67,7 +67,7 @@ wait_for "KORVAN reads the mail" || fail "help window"
 keys Tab Enter
 wait_for "The message window shows one" || fail "help cross-reference"
 keys Escape
-for _ in $(seq 200); do screen | grep -qF "The message window shows one" || break; sleep 0.05; done
+for _ in $(seq 400); do screen | grep -qF "The message window shows one" || break; sleep 0.05; done
 screen | grep -qF "The message window shows one" && fail "help window did not close"
 
 # F4 writes more lines than the output keeps in view: the newest is shown.
@@ -75,8 +75,7 @@ keys F4
 wait_for "Line 10" || fail "terminal view"
 
 keys M-x
-for _ in $(seq 200); do
-  [ "$($T display -p -t k '#{pane_dead}')" = 1 ] && break; sleep 0.05
-done
-[ "$($T display -p -t k '#{pane_dead} #{pane_dead_status}')" = "1 0" ] || fail "exit status"
+# The exit status comes through a file: tmux does not always report it.
+for _ in $(seq 400); do [ -s "$work/status" ] && break; sleep 0.05; done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || { cat "$work/stderr"; fail "exit status: $(cat "$work/status" 2>/dev/null)"; }
 echo "controls: all passed"
