@@ -40,7 +40,7 @@ std::uint16_t chooseArea(const MessageBase& base, bool advance, int* area) {
     auto* bar = new TScrollBar(TRect(63, 1, 64, 20));
     dialog->insert(bar);
     auto* list = new TListBox(TRect(2, 1, 63, 20), 3, bar);
-    list->selectCommand = cmOK;
+    list->doubleClickCommand = cmOK;
     list->newList(std::move(lines));
     dialog->insert(list);
     if (advance) ++focus;
@@ -70,7 +70,7 @@ TMsgList::TMsgList(const TRect& bounds, TMsgView& window)
     auto* bar = new TScrollBar(TRect(w - 15, 2, w - 14, h - 1));
     insert(bar);
     list_ = new TListBox(TRect(1, 2, w - 15, h - 1), 1, bar);
-    list_->selectCommand = cmOK;
+    list_->doubleClickCommand = cmOK;
     insert(new TStaticText(TRect(1, 1, 4, 2), "Num"));
     insert(new TStaticText(TRect(6, 1, 8, 2), "RP"));
     insert(new TStaticText(TRect(9, 1, 13, 2), lang(83)));
