@@ -40,7 +40,7 @@ std::string chooseBoard(const std::string& title) {
     auto* bar = new TScrollBar(TRect(37, 2, 38, 14));
     dialog->insert(bar);
     auto* list = new TListBox(TRect(2, 2, 37, 14), 1, bar);
-    list->selectCommand = cmOK;
+    list->doubleClickCommand = cmOK;
     dialog->insert(list);
     dialog->insert(new TButton(TRect(38, 5, 48, 7), "~O~K", cmOK, bfDefault));
     dialog->insert(new TButton(TRect(38, 10, 48, 12), lang(54), cmCancel, bfNormal));

@@ -42,7 +42,7 @@ TPktManager::TPktManager(ManagerHost& host)
     scrollBar = new TScrollBar(TRect(32, 3, 33, 15));
     insert(scrollBar);
     list = new TListBox(TRect(1, 3, 32, 15), 1, scrollBar);
-    list->selectCommand = cmOK;
+    list->doubleClickCommand = cmOK;
     insert(list);
     fillList();
 }

@@ -50,7 +50,7 @@ TSystemManager::TSystemManager(ManagerHost& host)
     scrollBar = new TScrollBar(TRect(42, 3, 43, 15));
     insert(scrollBar);
     list = new TListBox(TRect(1, 3, 42, 15), 1, scrollBar);
-    list->selectCommand = cmOK;
+    list->doubleClickCommand = cmOK;
     insert(list);
     fillList();
 }

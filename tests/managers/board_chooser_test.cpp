@@ -87,7 +87,6 @@ TEST_F(BoardChooserTest, ListsEachBoardOnceSortedAndReturnsTheChosenId) {
     } cases[] = {
         {"Down Enter", "MID"},          // cut at the first blank
         {"Down Down Down Enter", "ZED"},
-        {"Down Space", "MID"},          // selecting a line works as OK
         {"Down Alt-O", "MID"},
         {"Down Esc", ""},
         {"Down Alt-C", ""},

@@ -165,7 +165,7 @@ TEST_F(PktManagerTest, ImportHandsTheFocusedPacketToTheApplication) {
         {"Down i", "A.QWK"},
         {"Down Down I", "B.QWK"},
         {"Down Down Alt-I", "B.QWK"},
-        {"Space", "A-VERY-LONG-PACKET-NAME.QWK"},  // the whole name, not its first 14 characters
+        {"Home i", "A-VERY-LONG-PACKET-NAME.QWK"},  // the whole name, not its first 14 characters
     };
     open();
     for (const auto& c : cases) {

@@ -152,7 +152,7 @@ TEST_F(SystemManagerTest, WithoutSystemsInfNothingHappens) {
 TEST_F(SystemManagerTest, EnterOpensTheFocusedBoard) {
     writeSystems({board("ALPHA", "A"), board("BETA", "B")});
     open();
-    for (const char* keys : {"Down e", "Down E", "Down Enter", "Down Alt-E", "Down Space"}) {
+    for (const char* keys : {"Down e", "Down E", "Down Enter", "Down Alt-E"}) {
         host.entered.clear();
         h.play("Ctrl-PgUp");
         h.play(keys);
