@@ -82,14 +82,6 @@ std::size_t parseCode(std::string_view text, ColourState* st, bool useColours) {
     return 0;
 }
 
-void advanceState(std::string_view line, ColourState* st, bool useColours) {
-    for (auto at = line.find('\\'); at != std::string_view::npos; at = line.find('\\')) {
-        line.remove_prefix(at);
-        std::size_t n = parseCode(line, st, useColours);
-        line.remove_prefix(n ? n : 1);
-    }
-}
-
 std::string convertAnsi(std::string_view line) {
     std::string out;
     out.reserve(line.size());

@@ -42,8 +42,28 @@ int matchHashCode(std::string_view text);
 /// unchanged), 0 when the "\" is an ordinary character.
 std::size_t parseCode(std::string_view text, ColourState* state, bool useColours);
 
+/// Walks a line as drawing it does: `draw(text, colourIndex)` gets each run
+/// of text to show; codes are consumed, a "\\" that starts none is shown.
+/// The state ends as the line leaves it.
+template <typename Draw>
+void walkLine(std::string_view line, ColourState* state, bool useColours, Draw&& draw) {
+    for (auto at = line.find('\\'); at != std::string_view::npos; at = line.find('\\')) {
+        if (at) draw(line.substr(0, at), state->index);
+        line.remove_prefix(at);
+        if (std::size_t n = parseCode(line, state, useColours)) {
+            line.remove_prefix(n);
+        } else {
+            draw(line.substr(0, 1), state->index);
+            line.remove_prefix(1);
+        }
+    }
+    if (!line.empty()) draw(line, state->index);
+}
+
 /// Runs the state over a whole line, as drawing it would.
-void advanceState(std::string_view line, ColourState* state, bool useColours);
+inline void advanceState(std::string_view line, ColourState* state, bool useColours) {
+    walkLine(line, state, useColours, [](std::string_view, int) {});
+}
 
 /// Replaces the recognised ANSI colour sequences of a line (ESC "[0;31m",
 /// ESC "[1;37m", ESC "[37m", ESC "[0m" ...) by colour codes. Any other

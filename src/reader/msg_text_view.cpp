@@ -28,10 +28,10 @@ void TMsgTextView::drawLine(TDrawBuffer& b, std::string_view line, int indent, i
     // Every stored line starts with its own colour prefix; the rest (the last
     // piece of a text, a "not found" line) is drawn from white.
     drawState_ = ColourState{};
-    bool useColours = runTimeCopies().useColours;
     int x = -indent;
-    auto put = [&](std::string_view text) {
-        std::uint8_t attr = mapColor(1);
+    b.moveChar(0, ' ', mapColor(1), width);
+    walkLine(line, &drawState_, runTimeCopies().useColours, [&](std::string_view text, int) {
+        std::uint8_t attr = mapColor(1);  // the palette follows drawState_
         for (char c : text) {
             if (x >= 0 && x < width) {
                 b.putChar(x, static_cast<std::uint8_t>(c));
@@ -39,19 +39,7 @@ void TMsgTextView::drawLine(TDrawBuffer& b, std::string_view line, int indent, i
             }
             ++x;
         }
-    };
-    b.moveChar(0, ' ', mapColor(1), width);
-    for (auto at = line.find('\\'); at != std::string_view::npos; at = line.find('\\')) {
-        put(line.substr(0, at));
-        line.remove_prefix(at);
-        if (std::size_t n = parseCode(line, &drawState_, useColours)) {
-            line.remove_prefix(n);
-        } else {
-            put("\\");
-            line.remove_prefix(1);
-        }
-    }
-    put(line);
+    });
     // The rest of the row in the colour the line ended with.
     std::uint8_t attr = mapColor(1);
     for (int fill = x < 0 ? 0 : x; fill < width; ++fill) b.putAttribute(fill, attr);

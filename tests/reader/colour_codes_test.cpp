@@ -13,21 +13,10 @@ struct Drawn {
 };
 Drawn draw(std::string_view line, ColourState st, bool useColours = true) {
     Drawn d;
-    auto put = [&](std::string_view s) {
+    walkLine(line, &st, useColours, [&](std::string_view s, int colour) {
         d.text += s;
-        d.colours.insert(d.colours.end(), s.size(), st.index);
-    };
-    for (auto at = line.find('\\'); at != std::string_view::npos; at = line.find('\\')) {
-        put(line.substr(0, at));
-        line.remove_prefix(at);
-        if (std::size_t n = parseCode(line, &st, useColours)) {
-            line.remove_prefix(n);
-        } else {
-            put("\\");
-            line.remove_prefix(1);
-        }
-    }
-    put(line);
+        d.colours.insert(d.colours.end(), s.size(), colour);
+    });
     return d;
 }
 
