@@ -80,6 +80,8 @@ void TMyApp::rebuild_menu() {
     menuBar = buildMenuBar(getExtent());
     insert(menuBar);
     disable_cmds(messageCommandSet());
+    // Their dialogs are not part of the program yet: greyed, not silent.
+    disable_cmds(TCommandSet{cmSetup, cmPrinterSetup, cmColours, cmPrograms});
     menuBar->drawView();
 }
 
