@@ -8,7 +8,8 @@
 set -euo pipefail
 
 : "${KORVAN_BIN_DIR:?KORVAN_BIN_DIR must name the bin directory of a build}"
-E2E_SCRATCH=$(mktemp -d)
+# A short path: some scenarios show file names in narrow windows.
+E2E_SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/k.XXXXXX")
 E2E_SOCKET="korvan-e2e-$$"
 T="tmux -L $E2E_SOCKET -f $E2E_SCRATCH/tmux.conf"
 printf 'set -g remain-on-exit on\nset -g status off\n' > "$E2E_SCRATCH/tmux.conf"
