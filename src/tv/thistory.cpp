@@ -130,7 +130,8 @@ void THistory::openList() {
     r.a.y = r.b.y;
     r.b.y = r.a.y + 8;
     TRect lim = owner->getExtent();
-    if (r.b.y > lim.b.y) r.move(0, std::max(lim.a.y, lim.b.y - r.b.y));
+    // Where it does not fit below, it moves up, but not past the top.
+    if (r.b.y > lim.b.y) r.move(0, std::max(lim.a.y - r.a.y, lim.b.y - r.b.y));
     r.intersect(lim);
     if (r.height() < 3) return;
     auto* win = new THistoryWindow(r, historyId);

@@ -186,6 +186,28 @@ TEST(THistory, ButtonRecordsTheLineAndTheListFillsItIn) {
     EXPECT_EQ(line->getData(), "second");
 }
 
+TEST(THistory, ListNearTheDialogsBottomMovesUpToFit) {
+    HistoryGuard g;
+    historyAdd(6, "older");
+    historyAdd(6, "newer");
+    // The line is on the dialog's last inner row: the list does not fit
+    // under it and opens higher up, whole.
+    DialogFixture f;
+    auto* line = new TInputLine(TRect(2, 10, 20, 11), 40);
+    f.dlg->insert(new THistory(TRect(20, 10, 23, 11), line, 6));
+    f.dlg->insert(line);
+    f.show();
+    std::string shown;
+    f.h.keys("Down");
+    f.h.then([&] { shown = f.row(4, 1, 22) + "|" + f.row(5, 1, 22) + "|" + f.row(11, 1, 22); });
+    f.h.play("Enter");
+    EXPECT_EQ(shown,
+              "╔═[■]════════════════╗|"
+              "║ newer              ▲|"
+              "╚═◄▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►═╝");
+    EXPECT_EQ(line->getData(), "older");
+}
+
 TEST(THistory, LeavingTheLineRecordsItsText) {
     HistoryGuard g;
     DialogFixture f;
