@@ -10,6 +10,15 @@ namespace {
 constexpr std::uint64_t kDoubleClickMs = 400;
 constexpr std::uint64_t kAutoRepeatMs = 80;
 constexpr int kIdleWaitMs = 100;
+
+// The views are laid out for at least this size; a smaller screen only
+// clips them. Squeezed to nothing, the grow modes would lose their places
+// (the desktop would come back over the status line once the screen grows).
+constexpr TPoint kMinLayout{16, 4};
+
+TRect layoutRect(int width, int height) {
+    return TRect(0, 0, std::max(width, kMinLayout.x), std::max(height, kMinLayout.y));
+}
 }  // namespace
 
 TProgram* TProgram::application = nullptr;
@@ -18,7 +27,7 @@ TMenuBar* TProgram::menuBar = nullptr;
 TStatusLine* TProgram::statusLine = nullptr;
 
 TProgram::TProgram(ScreenBackend& backend, const TProgInit& init)
-    : TGroup(TRect(0, 0, backend.width(), backend.height())),
+    : TGroup(layoutRect(backend.width(), backend.height())),
       backend_(backend),
       palette_(standardColorPalette()) {
     application = this;
@@ -280,7 +289,7 @@ void TProgram::setScreenSize(int width, int height) {
     width_ = width;
     height_ = height;
     screen_.assign(static_cast<std::size_t>(width_ * height_), ScreenCell{});
-    changeBounds(TRect(0, 0, width_, height_));
+    changeBounds(layoutRect(width_, height_));
     dirty_ = true;
 }
 

@@ -142,6 +142,30 @@ TEST(TProgram, TinyScreensDoNotBreak) {
     }
 }
 
+TEST(TProgram, MainViewsComeBackAfterATinyScreen) {
+    // A menu bar that leaves the right columns free, as the program's does
+    // for its clock.
+    TProgInit init;
+    init.createMenuBar = [](TRect r) {
+        r.b.y = r.a.y + 1;
+        r.b.x -= 9;
+        auto m = std::make_unique<TMenu>();
+        m->items = {subMenu("~F~ile", {menuItem("~O~ne", 200, 0, 0)})};
+        return new TMenuBar(r, std::move(m));
+    };
+    HeadlessApp h({80, 25}, init);
+    const TRect desk = TProgram::deskTop->getBounds(), bar = TProgram::menuBar->getBounds(),
+                status = TProgram::statusLine->getBounds();
+    for (auto [w, hgt] : {std::pair{1, 1}, {5, 2}, {80, 1}, {3, 25}}) {
+        h.backend().resize(w, hgt);
+        h.backend().resize(80, 25);
+        h.runUntilIdle();
+        EXPECT_EQ(TProgram::deskTop->getBounds(), desk) << w << "x" << hgt;
+        EXPECT_EQ(TProgram::menuBar->getBounds(), bar) << w << "x" << hgt;
+        EXPECT_EQ(TProgram::statusLine->getBounds(), status) << w << "x" << hgt;
+    }
+}
+
 TEST(TStaticText, Layout) {
     using Lines = std::vector<std::pair<std::string, bool>>;
     const struct {
