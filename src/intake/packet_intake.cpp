@@ -200,13 +200,20 @@ void PacketIntake::areaListUpdate(const std::string& bbsId) {
     MessageBase base(port_, config_, bbsId);
     RecordFile areas(kAreaRecSize);
     if (!areas.open(base.path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return;
+    std::vector<TAreaRec> before;
+    base.readAreas(&before);
     bool dropped = false;
     std::uint8_t buf[kAreaRecSize];
     for (long i = 0; i < areas.count(); ++i) {
         if (!areas.read(i, buf, nullptr)) break;
         TAreaRec rec = decodeAreaRec(buf);
         long n = rec.AreaNum;
-        long m = conferenceNumberOf(list, rec.AreaName);
+        // Numbers of other areas stored under the same (cut) name.
+        std::vector<long> taken;
+        for (std::size_t j = 0; j < before.size(); ++j)
+            if (static_cast<long>(j) != i && before[j].AreaName == rec.AreaName)
+                taken.push_back(before[j].AreaNum);
+        long m = conferenceNumberOf(list, rec.AreaName, n, taken);
         if (m < 0 || m > 32767 || m == kScanArea) {
             removeFile(base.headerPath(n), nullptr);
             removeFile(base.textPath(n), nullptr);

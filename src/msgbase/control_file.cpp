@@ -1,5 +1,7 @@
 #include "msgbase/control_file.h"
 
+#include <algorithm>
+
 #include "msgbase/text_lines.h"
 
 namespace korvan {
@@ -66,13 +68,17 @@ ConferenceList conferenceListOf(const std::vector<std::string>& lines) {
     return list;
 }
 
-long conferenceNumberOf(const ConferenceList& list, const std::string& storedName) {
+long conferenceNumberOf(const ConferenceList& list, const std::string& storedName, long current,
+                        const std::vector<long>& taken) {
+    long first = -1;
     for (const auto& [numberLine, name] : list.pairs) {
-        if (name.substr(0, kConferenceNameLength) != storedName) continue;
         long n;
-        return parseDecimal(numberLine, &n) ? n : -1;
+        if (name.substr(0, kConferenceNameLength) != storedName || !parseDecimal(numberLine, &n))
+            continue;
+        if (n == current) return n;
+        if (first < 0 && std::find(taken.begin(), taken.end(), n) == taken.end()) first = n;
     }
-    return -1;
+    return first;
 }
 
 bool welcomeGoodbyeNames(const std::vector<std::string>& lines, std::string* welcome,

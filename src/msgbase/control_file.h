@@ -53,8 +53,12 @@ ConferenceList conferenceListOf(const std::vector<std::string>& lines);
 /// The number of the conference called `storedName` (an area name as the
 /// message base keeps it, cut to 13 characters), compared exactly with each
 /// name cut the same way; -1 when none has that name or its number line is
-/// not a number.
-long conferenceNumberOf(const ConferenceList& list, const std::string& storedName);
+/// not a number. Cut names can agree ("comp.os.linux" for two groups):
+/// then `current`, the area's number now, wins when it is among them, and
+/// numbers in `taken` (those of other stored areas of the same name) are
+/// passed over, so no area takes over another's number.
+long conferenceNumberOf(const ConferenceList& list, const std::string& storedName,
+                        long current = -1, const std::vector<long>& taken = {});
 
 /// The welcome and goodbye file names after the conference list. False when
 /// line 11 is not a number, n is negative or the file ends before the three

@@ -233,6 +233,41 @@ TEST_F(PacketIntakeTest, RenumberedConferencesKeepMessagesRenamedOnesLoseThem) {
     EXPECT_TRUE(leftovers.empty());
 }
 
+TEST_F(PacketIntakeTest, ConferencesWhoseCutNamesAgreeKeepTheirOwnMessages) {
+    // Both names are stored as "comp.os.linux" (13 characters).
+    struct Case {
+        const char* name;
+        std::vector<Conference> next;
+        std::map<long, std::string> firstTexts;  // area -> text of its message 1
+        std::vector<long> gone;
+    } cases[] = {
+        {"numbers unchanged", {{"5", "comp.os.linux.misc"}, {"6", "comp.os.linux.setup"}},
+         {{5, "misc"}, {6, "setup"}}, {}},
+        {"one renumbered", {{"5", "comp.os.linux.misc"}, {"7", "comp.os.linux.setup"}},
+         {{5, "misc"}, {7, "setup"}}, {6}},
+        {"one gone", {{"5", "comp.os.linux.misc"}}, {{5, "misc"}}, {6}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeTree(dir_.file("base/MYBBS"), nullptr);
+        Packet first = basePacket();
+        first.conferences = {{"5", "comp.os.linux.misc"}, {"6", "comp.os.linux.setup"}};
+        first.messages = {msg(5, "misc"), msg(6, "setup")};
+        ASSERT_TRUE(open(packet(first, "A" + std::to_string(index) + ".QWK")).imported);
+        Packet next = basePacket();
+        next.conferences = c.next;
+        next.messages = {};
+        ASSERT_TRUE(open(packet(next, "B" + std::to_string(index++) + ".QWK")).imported);
+        for (const auto& [area, firstText] : c.firstTexts) {
+            EXPECT_EQ(text(area, 1), firstText) << area;
+            for (const TMsgHdrRec& h : headers(area)) EXPECT_EQ(h.AreaNum, area);
+        }
+        for (long area : c.gone) EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/" + areaFileName(area, "HDR"))));
+        EXPECT_EQ(areas().size(), c.firstTexts.size());
+    }
+}
+
 TEST_F(PacketIntakeTest, UnreadableConferenceListKeepsStoredAreas) {
     ASSERT_TRUE(open(packet(basePacket())).imported);
     Packet next = basePacket();
