@@ -214,6 +214,8 @@ void PacketIntake::areaListUpdate(const std::string& bbsId) {
             if (static_cast<long>(j) != i && before[j].AreaName == rec.AreaName)
                 taken.push_back(before[j].AreaNum);
         long m = conferenceNumberOf(list, rec.AreaName, n, taken);
+        // A list cut short cannot tell that a conference is gone.
+        if (m < 0 && !list.complete) continue;
         if (m < 0 || m > 32767 || m == kScanArea) {
             removeFile(base.headerPath(n), nullptr);
             removeFile(base.textPath(n), nullptr);

@@ -60,8 +60,10 @@ ConferenceList conferenceListOf(const std::vector<std::string>& lines) {
     if (lines.size() < kFirstPairLine || !parseDecimal(lines[kFirstPairLine - 1], &n) || n < 0)
         return list;
     list.valid = true;
+    list.complete = true;
     for (long k = 0; k <= n; ++k) {
         std::size_t i = kFirstPairLine + 2 * static_cast<std::size_t>(k);
+        if (i + 1 >= lines.size()) list.complete = false;
         if (i >= lines.size()) break;
         list.pairs.emplace_back(lines[i], i + 1 < lines.size() ? lines[i + 1] : std::string());
     }

@@ -43,9 +43,11 @@ std::string conferenceNameOf(const std::vector<std::string>& lines, long number)
 /// The conference list as line 11 announces it: its count n + 1 pairs, or
 /// as many as the file holds. `valid` is false when line 11 is missing or
 /// not a number, or n is negative: then nothing can be said about which
-/// conferences exist.
+/// conferences exist. `complete` is false when the file ends before the
+/// n + 1 pairs: then a conference missing from it may still exist.
 struct ConferenceList {
     bool valid = false;
+    bool complete = false;
     std::vector<std::pair<std::string, std::string>> pairs;  ///< number line, name line
 };
 ConferenceList conferenceListOf(const std::vector<std::string>& lines);

@@ -279,6 +279,19 @@ TEST_F(PacketIntakeTest, UnreadableConferenceListKeepsStoredAreas) {
     EXPECT_EQ(areas().size(), 3u);
 }
 
+TEST_F(PacketIntakeTest, ConferenceListCutShortDropsNoArea) {
+    ASSERT_TRUE(open(packet(basePacket())).imported);
+    Packet next = basePacket();
+    next.conferences = {{"1", "Alpha"}};  // line 11 says three
+    next.countLine = "2";
+    next.messages = {msg(1, "a3")};
+    ASSERT_TRUE(open(packet(next, "MYBBS2.QWK")).imported);
+    EXPECT_EQ(headers(1).size(), 3u);
+    EXPECT_EQ(text(2, 1), "b1");
+    EXPECT_EQ(text(3, 1), "c1");
+    EXPECT_EQ(areas().size(), 3u);
+}
+
 TEST_F(PacketIntakeTest, MarkReadOffMarksStoredMessagesRead) {
     ASSERT_TRUE(open(packet(basePacket())).imported);
     cfg_.MarkRead = 0;

@@ -53,6 +53,8 @@ TEST(ControlFile, ConferenceWalks) {
     ConferenceList list = conferenceListOf(lines);
     ASSERT_TRUE(list.valid);
     EXPECT_EQ(list.pairs.size(), 5u);
+    EXPECT_TRUE(list.complete);
+    EXPECT_FALSE(conferenceListOf(control("1,B", "1", {"0", "Main", "1"})).complete);
     EXPECT_EQ(conferenceNumberOf(list, "Fifth"), 5);
     EXPECT_EQ(conferenceNumberOf(list, "fifth"), -1);
     EXPECT_EQ(conferenceNumberOf(list, "Bad"), -1);  // its number is not a number
