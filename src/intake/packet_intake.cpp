@@ -1,5 +1,7 @@
 #include "intake/packet_intake.h"
 
+#include <sys/stat.h>
+
 #include "app/core/config.h"
 #include "app/core/language.h"
 #include "intake/archiver.h"
@@ -32,6 +34,12 @@ long areaOfFileName(const std::string& name) {
     if (dot == std::string::npos || !parseDecimal(name.substr(4, dot - 4), &n)) return -1;
     if (name[4] == ' ' || name[4] == '+' || name[4] == '-') return -1;
     return n;
+}
+
+bool sameDirectory(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -148,7 +156,9 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
         return false;
     }
     std::string bbsId;
-    if (!bbsIdOf(control, &bbsId)) {
+    // A board directory that is the scratch directory would be emptied
+    // with it at the end.
+    if (!bbsIdOf(control, &bbsId) || sameDirectory(boardDir(bbsId), scratch_)) {
         errorBox(port_, lang(196));
         return false;
     }

@@ -421,6 +421,16 @@ TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"File not found: " + dir_.file("MISSING.QWK")}));
 }
 
+TEST_F(PacketIntakeTest, BbsIdNamingTheScratchDirectoryIsRefused) {
+    cfg_.MsgBasePath = dir_.path();  // the working directory holds $$$TMP too
+    Packet p = basePacket();
+    p.bbsIdLine = "0,$$$TMP";
+    IntakeResult r = open(packet(p));
+    EXPECT_FALSE(r.imported);
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"No BBSID in CONTROL.DAT!"}));
+    EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+}
+
 TEST_F(PacketIntakeTest, MissingArchiverIsReportedAndPacketNotFlagged) {
     cfg_.UnpackProg[1] = "korvan-no-such-unzip";
     port_.setRunner(nullptr);
