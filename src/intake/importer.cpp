@@ -502,7 +502,8 @@ void Importer::updatePointers() {
                 continue;
             }
             TMsgHdrRec h = decodeMsgHdrRec(raw);
-            if (upperAscii(h.ToName) == userName_ && h.ImportDate == today_) {
+            // Without a user name (CONTROL.DAT lacks it) no message is the user's.
+            if (!userName_.empty() && upperAscii(h.ToName) == userName_ && h.ImportDate == today_) {
                 TPersonalRec rec{static_cast<std::int16_t>(area), static_cast<std::int16_t>(p),
                                  h.FromName, h.Subject};
                 std::uint8_t buf[kPersonalRecSize];

@@ -220,6 +220,15 @@ TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
     EXPECT_EQ(areas()[1], (TAreaRec{"Three hundred", 300, 1, 1, 2}));
 }
 
+TEST_F(ImporterTest, WithoutAUserNameNothingIsPersonal) {
+    // CONTROL.DAT without line 7: messages with a blank addressee are not the user's.
+    dir_.write("$$$TMP/MESSAGES.DAT", builder::messagesDat({msg(0, "a", ""), msg(0, "b")}));
+    Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "");
+    ASSERT_TRUE(importer.importFrom("B", dir_.file("$$$TMP/MESSAGES.DAT")));
+    EXPECT_EQ(headers(0).size(), 2u);
+    EXPECT_TRUE(personal().empty());
+}
+
 TEST_F(ImporterTest, OnlyBlockZeroDeletesPersonalAndMeetsNoArea) {
     ASSERT_TRUE(import({msg(0, "a", "JOE USER")}));
     ASSERT_TRUE(fileExists(dir_.file("B/PERSONAL.DIR")));
