@@ -229,6 +229,13 @@ TEST_F(ImporterTest, WithoutAUserNameNothingIsPersonal) {
     EXPECT_TRUE(personal().empty());
 }
 
+TEST_F(ImporterTest, PersonalIndexThatCannotBeCreatedStillListsTheAreas) {
+    makeDirectories(dir_.file("B/PERSONAL.DIR"), nullptr);  // in the way
+    ASSERT_TRUE(import({msg(0, "a", "JOE USER"), msg(300, "b")}));
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error creating PERSONAL.DIR!"}));
+    EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"Main", 0, 0, 1, 1}, {"Three hundred", 300, 0, 1, 1}}));
+}
+
 TEST_F(ImporterTest, OnlyBlockZeroDeletesPersonalAndMeetsNoArea) {
     ASSERT_TRUE(import({msg(0, "a", "JOE USER")}));
     ASSERT_TRUE(fileExists(dir_.file("B/PERSONAL.DIR")));
