@@ -1,6 +1,8 @@
 #include "intake/packet_intake.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/core/config.h"
 #include "app/core/language.h"
@@ -40,6 +42,17 @@ bool sameDirectory(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+// Creates a file that must not exist yet. The scratch directory holds what
+// the packet brought, links included, so nothing there is written through.
+bool createNewFile(const std::string& path, const std::string& data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) ::unlink(path.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -133,7 +146,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
     // the user's file with a new archive.
     if (!already && status == 0 && findFileNoCase(scratch_, "MESSAGES.DAT", &found)) {
         std::string flag = scratch_ + kFlagFile;
-        if (writeFileAtomically(flag, std::string(kFlagText) + "\r\n", nullptr)) {
+        if (createNewFile(flag, std::string(kFlagText) + "\r\n")) {
             port_.runSuspended(archiverCommand(config_, type, true, {packet, kFlagFile}, scratch_));
             if (fileExists(flag)) removeFile(flag, nullptr);
         }

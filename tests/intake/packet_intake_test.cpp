@@ -1,6 +1,7 @@
 #include "intake/packet_intake.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -429,6 +430,24 @@ TEST_F(PacketIntakeTest, BbsIdNamingTheScratchDirectoryIsRefused) {
     EXPECT_FALSE(r.imported);
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"No BBSID in CONTROL.DAT!"}));
     EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+}
+
+TEST_F(PacketIntakeTest, FlagIsNotWrittenThroughLinksFromThePacket) {
+    // Archivers restore symbolic links; the packet plants one where the
+    // flag file might be written.
+    dir_.write("victim", "keep me");
+    port_.setRunner([this](const ProcessSpec& s) {
+        int status = zip_.run(s);
+        if (s.program == "unzip")
+            for (const char* name : {"KORVAN.FLG.tmp", "KORVAN.FLG.TMP"})
+                if (::symlink(dir_.file("victim").c_str(), (s.workDir + name).c_str()) != 0) return 99;
+        return status;
+    });
+    std::string path = packet(basePacket());
+    ASSERT_TRUE(open(path).imported);
+    EXPECT_EQ(dir_.read("victim"), "keep me");
+    EXPECT_EQ(zip_.at(path).at("KORVAN.FLG"),
+              "This file serves as a flag for KORVAN to prevent multiple import of packet\r\n");
 }
 
 TEST_F(PacketIntakeTest, MissingArchiverIsReportedAndPacketNotFlagged) {
