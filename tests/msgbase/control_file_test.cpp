@@ -1,9 +1,11 @@
 #include "msgbase/control_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "msgbase/door_id.h"
 #include "msgbase/text_lines.h"
+#include "support/scratch_dir.h"
 
 namespace korvan {
 namespace {
@@ -90,6 +92,19 @@ TEST(TextLines, LineEndsLengthAndCtrlZ) {
     EXPECT_FALSE(parseDecimal("4x", &v));
     EXPECT_FALSE(parseDecimal("", &v));
     EXPECT_FALSE(parseDecimal("99999999999999999999999", &v));
+}
+
+TEST(TextLines, OnlyRegularFilesAreRead) {
+    // A packet can bring a link to a device (reading /dev/zero never ends).
+    testing::ScratchDir dir;
+    dir.write("REAL.DAT", "one\r\n");
+    ASSERT_EQ(::symlink(dir.file("REAL.DAT").c_str(), dir.file("LINK.DAT").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", dir.file("DEVICE.DAT").c_str()), 0);
+    std::vector<std::string> lines;
+    EXPECT_TRUE(readTextLines(dir.file("LINK.DAT"), &lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one"}));
+    EXPECT_FALSE(readTextLines(dir.file("DEVICE.DAT"), &lines));
+    EXPECT_FALSE(readTextLines(dir.path(), &lines));
 }
 
 TEST(DoorId, ValueLookupAndFeatures) {
