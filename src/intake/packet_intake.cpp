@@ -1,5 +1,6 @@
 #include "intake/packet_intake.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,24 @@ bool createNewFile(const std::string& path, const std::string& data) {
     ok = ::close(fd) == 0 && ok;
     if (!ok) ::unlink(path.c_str());
     return ok;
+}
+
+// A packet holds plain files only. Archivers restore symbolic links, which
+// would let a packet's names reach files outside the scratch directory;
+// such entries (and devices or pipes) count as not in the packet.
+void dropSpecialFiles(const std::string& dir) {
+    std::string d = dir.empty() ? std::string(".") : dir;
+    DIR* h = ::opendir(d.c_str());
+    if (!h) return;
+    std::vector<std::string> special;
+    while (dirent* e = ::readdir(h)) {
+        std::string name = e->d_name;
+        struct stat st;
+        if (name == "." || name == ".." || ::lstat((dir + name).c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) special.push_back(name);
+    }
+    ::closedir(h);
+    for (const std::string& name : special) ::unlink((dir + name).c_str());
 }
 
 }  // namespace
@@ -138,6 +157,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
     port_.progress(lang(3));
     int status = port_.runSuspended(archiverCommand(config_, type, false, {packet}, scratch_));
     archiver_ = type;
+    dropSpecialFiles(scratch_);
 
     std::string found;
     bool already = findFileNoCase(scratch_, kFlagFile, &found);

@@ -1,6 +1,7 @@
 #include "intake/packet_intake.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -448,6 +449,28 @@ TEST_F(PacketIntakeTest, FlagIsNotWrittenThroughLinksFromThePacket) {
     EXPECT_EQ(dir_.read("victim"), "keep me");
     EXPECT_EQ(zip_.at(path).at("KORVAN.FLG"),
               "This file serves as a flag for KORVAN to prevent multiple import of packet\r\n");
+}
+
+TEST_F(PacketIntakeTest, LinksInThePacketAreNotMovedIntoTheBoard) {
+    dir_.write("victim", "secret");
+    port_.setRunner([this](const ProcessSpec& s) {
+        int status = zip_.run(s);
+        if (s.program == "unzip")
+            for (const char* name : {"hello.ans", "BLT-9", "SESSION.TXT"}) {
+                removeFile(s.workDir + name, nullptr);
+                if (::symlink(dir_.file("victim").c_str(), (s.workDir + name).c_str()) != 0) return 99;
+            }
+        return status;
+    });
+    Packet p = basePacket();
+    p.screenNames = true;
+    p.welcome = "hello.ans";
+    ASSERT_TRUE(open(packet(p)).imported);
+    for (const char* name : {"WELCOME", "BLT-9", "SESSION.TXT"}) {
+        struct stat st;
+        EXPECT_NE(::lstat(dir_.file(std::string("base/MYBBS/") + name).c_str(), &st), 0) << name;
+    }
+    EXPECT_EQ(headers(1).size(), 2u);
 }
 
 TEST_F(PacketIntakeTest, MissingArchiverIsReportedAndPacketNotFlagged) {
