@@ -483,11 +483,12 @@ void Importer::reportSkipped() {
 
 void Importer::updatePointers() {
     if (areasMet_.empty()) return;
+    // Without the personal index the areas are still counted, so that the
+    // new messages show in the area list.
     RecordFile personal(kPersonalRecSize);
-    if (!personal.open(base_->path(kPersonalDir), RecordFile::Mode::Create, nullptr)) {
-        port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);
-        return;
-    }
+    bool withPersonal = personal.open(base_->path(kPersonalDir), RecordFile::Mode::Create, nullptr);
+    if (!withPersonal) port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);
+    personal.close();
     std::string out;
     for (int area : areasMet_) {
         std::string records;
@@ -502,7 +503,8 @@ void Importer::updatePointers() {
                 continue;
             }
             TMsgHdrRec h = decodeMsgHdrRec(raw);
-            if (upperAscii(h.ToName) == userName_ && h.ImportDate == today_) {
+            // Without a user name (CONTROL.DAT lacks it) no message is the user's.
+            if (!userName_.empty() && upperAscii(h.ToName) == userName_ && h.ImportDate == today_) {
                 TPersonalRec rec{static_cast<std::int16_t>(area), static_cast<std::int16_t>(p),
                                  h.FromName, h.Subject};
                 std::uint8_t buf[kPersonalRecSize];
@@ -513,6 +515,7 @@ void Importer::updatePointers() {
         base_->setAreaCount(area, count);
         base_->setLastRead(area, lastRead);
     }
+    if (!withPersonal) return;
     int fd = ::open(base_->path(kPersonalDir).c_str(), O_WRONLY);
     if (fd < 0 || !writeAt(fd, out.data(), out.size(), 0))
         port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);

@@ -1,5 +1,10 @@
 #include "intake/packet_intake.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/core/config.h"
 #include "app/core/language.h"
 #include "intake/archiver.h"
@@ -32,6 +37,41 @@ long areaOfFileName(const std::string& name) {
     if (dot == std::string::npos || !parseDecimal(name.substr(4, dot - 4), &n)) return -1;
     if (name[4] == ' ' || name[4] == '+' || name[4] == '-') return -1;
     return n;
+}
+
+bool sameDirectory(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Creates a file that must not exist yet. The scratch directory holds what
+// the packet brought, links included, so nothing there is written through.
+bool createNewFile(const std::string& path, const std::string& data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+// A packet holds plain files only. Archivers restore symbolic links, which
+// would let a packet's names reach files outside the scratch directory;
+// such entries (and devices or pipes) count as not in the packet.
+void dropSpecialFiles(const std::string& dir) {
+    std::string d = dir.empty() ? std::string(".") : dir;
+    DIR* h = ::opendir(d.c_str());
+    if (!h) return;
+    std::vector<std::string> special;
+    while (dirent* e = ::readdir(h)) {
+        std::string name = e->d_name;
+        struct stat st;
+        if (name == "." || name == ".." || ::lstat((dir + name).c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) special.push_back(name);
+    }
+    ::closedir(h);
+    for (const std::string& name : special) ::unlink((dir + name).c_str());
 }
 
 }  // namespace
@@ -117,6 +157,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
     port_.progress(lang(3));
     int status = port_.runSuspended(archiverCommand(config_, type, false, {packet}, scratch_));
     archiver_ = type;
+    dropSpecialFiles(scratch_);
 
     std::string found;
     bool already = findFileNoCase(scratch_, kFlagFile, &found);
@@ -125,7 +166,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
     // the user's file with a new archive.
     if (!already && status == 0 && findFileNoCase(scratch_, "MESSAGES.DAT", &found)) {
         std::string flag = scratch_ + kFlagFile;
-        if (writeFileAtomically(flag, std::string(kFlagText) + "\r\n", nullptr)) {
+        if (createNewFile(flag, std::string(kFlagText) + "\r\n")) {
             port_.runSuspended(archiverCommand(config_, type, true, {packet, kFlagFile}, scratch_));
             if (fileExists(flag)) removeFile(flag, nullptr);
         }
@@ -148,7 +189,9 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
         return false;
     }
     std::string bbsId;
-    if (!bbsIdOf(control, &bbsId)) {
+    // A board directory that is the scratch directory would be emptied
+    // with it at the end.
+    if (!bbsIdOf(control, &bbsId) || sameDirectory(boardDir(bbsId), scratch_)) {
         errorBox(port_, lang(196));
         return false;
     }
@@ -200,13 +243,22 @@ void PacketIntake::areaListUpdate(const std::string& bbsId) {
     MessageBase base(port_, config_, bbsId);
     RecordFile areas(kAreaRecSize);
     if (!areas.open(base.path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return;
+    std::vector<TAreaRec> before;
+    base.readAreas(&before);
     bool dropped = false;
     std::uint8_t buf[kAreaRecSize];
     for (long i = 0; i < areas.count(); ++i) {
         if (!areas.read(i, buf, nullptr)) break;
         TAreaRec rec = decodeAreaRec(buf);
         long n = rec.AreaNum;
-        long m = conferenceNumberOf(list, rec.AreaName);
+        // Numbers of other areas stored under the same (cut) name.
+        std::vector<long> taken;
+        for (std::size_t j = 0; j < before.size(); ++j)
+            if (static_cast<long>(j) != i && before[j].AreaName == rec.AreaName)
+                taken.push_back(before[j].AreaNum);
+        long m = conferenceNumberOf(list, rec.AreaName, n, taken);
+        // A list cut short cannot tell that a conference is gone.
+        if (m < 0 && !list.complete) continue;
         if (m < 0 || m > 32767 || m == kScanArea) {
             removeFile(base.headerPath(n), nullptr);
             removeFile(base.textPath(n), nullptr);

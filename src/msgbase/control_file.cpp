@@ -1,5 +1,7 @@
 #include "msgbase/control_file.h"
 
+#include <algorithm>
+
 #include "msgbase/text_lines.h"
 
 namespace korvan {
@@ -58,21 +60,27 @@ ConferenceList conferenceListOf(const std::vector<std::string>& lines) {
     if (lines.size() < kFirstPairLine || !parseDecimal(lines[kFirstPairLine - 1], &n) || n < 0)
         return list;
     list.valid = true;
+    list.complete = true;
     for (long k = 0; k <= n; ++k) {
         std::size_t i = kFirstPairLine + 2 * static_cast<std::size_t>(k);
+        if (i + 1 >= lines.size()) list.complete = false;
         if (i >= lines.size()) break;
         list.pairs.emplace_back(lines[i], i + 1 < lines.size() ? lines[i + 1] : std::string());
     }
     return list;
 }
 
-long conferenceNumberOf(const ConferenceList& list, const std::string& storedName) {
+long conferenceNumberOf(const ConferenceList& list, const std::string& storedName, long current,
+                        const std::vector<long>& taken) {
+    long first = -1;
     for (const auto& [numberLine, name] : list.pairs) {
-        if (name.substr(0, kConferenceNameLength) != storedName) continue;
         long n;
-        return parseDecimal(numberLine, &n) ? n : -1;
+        if (name.substr(0, kConferenceNameLength) != storedName || !parseDecimal(numberLine, &n))
+            continue;
+        if (n == current) return n;
+        if (first < 0 && std::find(taken.begin(), taken.end(), n) == taken.end()) first = n;
     }
-    return -1;
+    return first;
 }
 
 bool welcomeGoodbyeNames(const std::vector<std::string>& lines, std::string* welcome,

@@ -43,9 +43,11 @@ std::string conferenceNameOf(const std::vector<std::string>& lines, long number)
 /// The conference list as line 11 announces it: its count n + 1 pairs, or
 /// as many as the file holds. `valid` is false when line 11 is missing or
 /// not a number, or n is negative: then nothing can be said about which
-/// conferences exist.
+/// conferences exist. `complete` is false when the file ends before the
+/// n + 1 pairs: then a conference missing from it may still exist.
 struct ConferenceList {
     bool valid = false;
+    bool complete = false;
     std::vector<std::pair<std::string, std::string>> pairs;  ///< number line, name line
 };
 ConferenceList conferenceListOf(const std::vector<std::string>& lines);
@@ -53,8 +55,12 @@ ConferenceList conferenceListOf(const std::vector<std::string>& lines);
 /// The number of the conference called `storedName` (an area name as the
 /// message base keeps it, cut to 13 characters), compared exactly with each
 /// name cut the same way; -1 when none has that name or its number line is
-/// not a number.
-long conferenceNumberOf(const ConferenceList& list, const std::string& storedName);
+/// not a number. Cut names can agree ("comp.os.linux" for two groups):
+/// then `current`, the area's number now, wins when it is among them, and
+/// numbers in `taken` (those of other stored areas of the same name) are
+/// passed over, so no area takes over another's number.
+long conferenceNumberOf(const ConferenceList& list, const std::string& storedName,
+                        long current = -1, const std::vector<long>& taken = {});
 
 /// The welcome and goodbye file names after the conference list. False when
 /// line 11 is not a number, n is negative or the file ends before the three

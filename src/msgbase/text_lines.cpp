@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/file_system.h"
 #include "platform/record_io.h"
 
 namespace korvan {
@@ -24,8 +25,9 @@ std::vector<std::string> splitTextLines(std::string_view data) {
 }
 
 bool readTextLines(const std::string& path, std::vector<std::string>* lines) {
+    // Packets can bring links to devices or pipes, which never end.
     std::string data;
-    if (!readWholeFile(path, &data, nullptr)) return false;
+    if (!fileExists(path) || !readWholeFile(path, &data, nullptr)) return false;
     *lines = splitTextLines(data);
     return true;
 }

@@ -14,7 +14,8 @@ constexpr std::size_t kMaxLineLength = 255;
 /// Splits `data` into lines by the rules above.
 std::vector<std::string> splitTextLines(std::string_view data);
 
-/// Reads `path` into lines. False when the file cannot be read.
+/// Reads `path` into lines. False when it is not a regular file or cannot
+/// be read.
 bool readTextLines(const std::string& path, std::vector<std::string>* lines);
 
 /// Parses a decimal number, allowing blanks around it and a sign. False

@@ -220,6 +220,22 @@ TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
     EXPECT_EQ(areas()[1], (TAreaRec{"Three hundred", 300, 1, 1, 2}));
 }
 
+TEST_F(ImporterTest, WithoutAUserNameNothingIsPersonal) {
+    // CONTROL.DAT without line 7: messages with a blank addressee are not the user's.
+    dir_.write("$$$TMP/MESSAGES.DAT", builder::messagesDat({msg(0, "a", ""), msg(0, "b")}));
+    Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "");
+    ASSERT_TRUE(importer.importFrom("B", dir_.file("$$$TMP/MESSAGES.DAT")));
+    EXPECT_EQ(headers(0).size(), 2u);
+    EXPECT_TRUE(personal().empty());
+}
+
+TEST_F(ImporterTest, PersonalIndexThatCannotBeCreatedStillListsTheAreas) {
+    makeDirectories(dir_.file("B/PERSONAL.DIR"), nullptr);  // in the way
+    ASSERT_TRUE(import({msg(0, "a", "JOE USER"), msg(300, "b")}));
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error creating PERSONAL.DIR!"}));
+    EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"Main", 0, 0, 1, 1}, {"Three hundred", 300, 0, 1, 1}}));
+}
+
 TEST_F(ImporterTest, OnlyBlockZeroDeletesPersonalAndMeetsNoArea) {
     ASSERT_TRUE(import({msg(0, "a", "JOE USER")}));
     ASSERT_TRUE(fileExists(dir_.file("B/PERSONAL.DIR")));

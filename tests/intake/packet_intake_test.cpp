@@ -1,6 +1,8 @@
 #include "intake/packet_intake.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -233,6 +235,41 @@ TEST_F(PacketIntakeTest, RenumberedConferencesKeepMessagesRenamedOnesLoseThem) {
     EXPECT_TRUE(leftovers.empty());
 }
 
+TEST_F(PacketIntakeTest, ConferencesWhoseCutNamesAgreeKeepTheirOwnMessages) {
+    // Both names are stored as "comp.os.linux" (13 characters).
+    struct Case {
+        const char* name;
+        std::vector<Conference> next;
+        std::map<long, std::string> firstTexts;  // area -> text of its message 1
+        std::vector<long> gone;
+    } cases[] = {
+        {"numbers unchanged", {{"5", "comp.os.linux.misc"}, {"6", "comp.os.linux.setup"}},
+         {{5, "misc"}, {6, "setup"}}, {}},
+        {"one renumbered", {{"5", "comp.os.linux.misc"}, {"7", "comp.os.linux.setup"}},
+         {{5, "misc"}, {7, "setup"}}, {6}},
+        {"one gone", {{"5", "comp.os.linux.misc"}}, {{5, "misc"}}, {6}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeTree(dir_.file("base/MYBBS"), nullptr);
+        Packet first = basePacket();
+        first.conferences = {{"5", "comp.os.linux.misc"}, {"6", "comp.os.linux.setup"}};
+        first.messages = {msg(5, "misc"), msg(6, "setup")};
+        ASSERT_TRUE(open(packet(first, "A" + std::to_string(index) + ".QWK")).imported);
+        Packet next = basePacket();
+        next.conferences = c.next;
+        next.messages = {};
+        ASSERT_TRUE(open(packet(next, "B" + std::to_string(index++) + ".QWK")).imported);
+        for (const auto& [area, firstText] : c.firstTexts) {
+            EXPECT_EQ(text(area, 1), firstText) << area;
+            for (const TMsgHdrRec& h : headers(area)) EXPECT_EQ(h.AreaNum, area);
+        }
+        for (long area : c.gone) EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/" + areaFileName(area, "HDR"))));
+        EXPECT_EQ(areas().size(), c.firstTexts.size());
+    }
+}
+
 TEST_F(PacketIntakeTest, UnreadableConferenceListKeepsStoredAreas) {
     ASSERT_TRUE(open(packet(basePacket())).imported);
     Packet next = basePacket();
@@ -241,6 +278,19 @@ TEST_F(PacketIntakeTest, UnreadableConferenceListKeepsStoredAreas) {
     ASSERT_TRUE(open(packet(next, "MYBBS2.QWK")).imported);
     EXPECT_EQ(headers(1).size(), 3u);
     EXPECT_EQ(headers(3).size(), 1u);
+    EXPECT_EQ(areas().size(), 3u);
+}
+
+TEST_F(PacketIntakeTest, ConferenceListCutShortDropsNoArea) {
+    ASSERT_TRUE(open(packet(basePacket())).imported);
+    Packet next = basePacket();
+    next.conferences = {{"1", "Alpha"}};  // line 11 says three
+    next.countLine = "2";
+    next.messages = {msg(1, "a3")};
+    ASSERT_TRUE(open(packet(next, "MYBBS2.QWK")).imported);
+    EXPECT_EQ(headers(1).size(), 3u);
+    EXPECT_EQ(text(2, 1), "b1");
+    EXPECT_EQ(text(3, 1), "c1");
     EXPECT_EQ(areas().size(), 3u);
 }
 
@@ -371,6 +421,56 @@ TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
     port_ = testing::ScriptedUserPort();
     EXPECT_FALSE(open(dir_.file("MISSING.QWK")).imported);
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"File not found: " + dir_.file("MISSING.QWK")}));
+}
+
+TEST_F(PacketIntakeTest, BbsIdNamingTheScratchDirectoryIsRefused) {
+    cfg_.MsgBasePath = dir_.path();  // the working directory holds $$$TMP too
+    Packet p = basePacket();
+    p.bbsIdLine = "0,$$$TMP";
+    IntakeResult r = open(packet(p));
+    EXPECT_FALSE(r.imported);
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"No BBSID in CONTROL.DAT!"}));
+    EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+}
+
+TEST_F(PacketIntakeTest, FlagIsNotWrittenThroughLinksFromThePacket) {
+    // Archivers restore symbolic links; the packet plants one where the
+    // flag file might be written.
+    dir_.write("victim", "keep me");
+    port_.setRunner([this](const ProcessSpec& s) {
+        int status = zip_.run(s);
+        if (s.program == "unzip")
+            for (const char* name : {"KORVAN.FLG.tmp", "KORVAN.FLG.TMP"})
+                if (::symlink(dir_.file("victim").c_str(), (s.workDir + name).c_str()) != 0) return 99;
+        return status;
+    });
+    std::string path = packet(basePacket());
+    ASSERT_TRUE(open(path).imported);
+    EXPECT_EQ(dir_.read("victim"), "keep me");
+    EXPECT_EQ(zip_.at(path).at("KORVAN.FLG"),
+              "This file serves as a flag for KORVAN to prevent multiple import of packet\r\n");
+}
+
+TEST_F(PacketIntakeTest, LinksInThePacketAreNotMovedIntoTheBoard) {
+    dir_.write("victim", "secret");
+    port_.setRunner([this](const ProcessSpec& s) {
+        int status = zip_.run(s);
+        if (s.program == "unzip")
+            for (const char* name : {"hello.ans", "BLT-9", "SESSION.TXT"}) {
+                removeFile(s.workDir + name, nullptr);
+                if (::symlink(dir_.file("victim").c_str(), (s.workDir + name).c_str()) != 0) return 99;
+            }
+        return status;
+    });
+    Packet p = basePacket();
+    p.screenNames = true;
+    p.welcome = "hello.ans";
+    ASSERT_TRUE(open(packet(p)).imported);
+    for (const char* name : {"WELCOME", "BLT-9", "SESSION.TXT"}) {
+        struct stat st;
+        EXPECT_NE(::lstat(dir_.file(std::string("base/MYBBS/") + name).c_str(), &st), 0) << name;
+    }
+    EXPECT_EQ(headers(1).size(), 2u);
 }
 
 TEST_F(PacketIntakeTest, MissingArchiverIsReportedAndPacketNotFlagged) {

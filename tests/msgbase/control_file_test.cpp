@@ -1,9 +1,11 @@
 #include "msgbase/control_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "msgbase/door_id.h"
 #include "msgbase/text_lines.h"
+#include "support/scratch_dir.h"
 
 namespace korvan {
 namespace {
@@ -53,6 +55,8 @@ TEST(ControlFile, ConferenceWalks) {
     ConferenceList list = conferenceListOf(lines);
     ASSERT_TRUE(list.valid);
     EXPECT_EQ(list.pairs.size(), 5u);
+    EXPECT_TRUE(list.complete);
+    EXPECT_FALSE(conferenceListOf(control("1,B", "1", {"0", "Main", "1"})).complete);
     EXPECT_EQ(conferenceNumberOf(list, "Fifth"), 5);
     EXPECT_EQ(conferenceNumberOf(list, "fifth"), -1);
     EXPECT_EQ(conferenceNumberOf(list, "Bad"), -1);  // its number is not a number
@@ -88,6 +92,19 @@ TEST(TextLines, LineEndsLengthAndCtrlZ) {
     EXPECT_FALSE(parseDecimal("4x", &v));
     EXPECT_FALSE(parseDecimal("", &v));
     EXPECT_FALSE(parseDecimal("99999999999999999999999", &v));
+}
+
+TEST(TextLines, OnlyRegularFilesAreRead) {
+    // A packet can bring a link to a device (reading /dev/zero never ends).
+    testing::ScratchDir dir;
+    dir.write("REAL.DAT", "one\r\n");
+    ASSERT_EQ(::symlink(dir.file("REAL.DAT").c_str(), dir.file("LINK.DAT").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", dir.file("DEVICE.DAT").c_str()), 0);
+    std::vector<std::string> lines;
+    EXPECT_TRUE(readTextLines(dir.file("LINK.DAT"), &lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one"}));
+    EXPECT_FALSE(readTextLines(dir.file("DEVICE.DAT"), &lines));
+    EXPECT_FALSE(readTextLines(dir.path(), &lines));
 }
 
 TEST(DoorId, ValueLookupAndFeatures) {

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/file_system.h"
 #include "support/scratch_dir.h"
@@ -29,6 +30,17 @@ TEST(RunProcess, ChildGetsWorkingDirectoryAndArgumentsAsSingleWords) {
     EXPECT_TRUE(fileExists(dir.file(odd)));
     EXPECT_EQ(currentDirectory(), before);
     EXPECT_NE(runProcess({"true", {}, dir.file("missing-dir")}), 0);
+}
+
+TEST(RunProcess, RelativeProgramPathIsOursNotTheChilds) {
+    // A relative archiver directory names a place below our working
+    // directory, though the child starts in another one.
+    testing::ScratchDir dir;
+    testing::WorkingDirectory cwd(dir.path());
+    dir.write("tools/prog", "#!/bin/sh\nexit 3\n");
+    ASSERT_EQ(::chmod(dir.file("tools/prog").c_str(), 0755), 0);
+    makeDirectory(dir.file("work"), nullptr);
+    EXPECT_EQ(runProcess({"tools/prog", {}, dir.file("work/")}), 3);
 }
 
 }  // namespace
