@@ -221,7 +221,7 @@ void TMyApp::showScreen(const std::string& bbsId, const char* name) {
     if (!config().ShowWelcome) return;
     std::string path = joinPath(config().MsgBasePath + bbsId, name);
     std::string data;
-    if (!fileExists(path) || !readWholeFile(path, &data, nullptr)) return;
+    if (!plainFileExists(path) || !readWholeFile(path, &data, nullptr)) return;
     runSuspended([&] {
         consoleClear();
         consoleWriteCp437(data);

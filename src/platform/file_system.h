@@ -59,6 +59,8 @@ bool listDirectory(std::string_view dir, std::string_view pattern, std::vector<D
                    std::string* err);
 
 bool fileExists(const std::string& path);       ///< a regular file
+/// A regular file that is not reached through a symbolic link.
+bool plainFileExists(const std::string& path);
 bool directoryExists(const std::string& path);  ///< a directory
 /// Size of a regular file, or -1.
 long long fileSize(const std::string& path);

@@ -69,7 +69,9 @@ static bool writeAll(int fd, const char* p, std::size_t n) {
 
 bool writeFileVia(const std::string& path, const std::string& tempPath, std::string_view data,
                   std::string* err) {
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file, never whatever a link of that name points at.
+    ::unlink(tempPath.c_str());
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (err) *err = ioError("Error creating", tempPath);
         return false;

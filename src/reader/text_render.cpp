@@ -40,8 +40,9 @@ std::string findIncludeFile(const RenderOptions& options, std::string_view name)
     std::string path;
     for (const std::string& root : {options.boardDir, options.msgBasePath}) {
         std::string dir;
+        // A link unpacked from a packet must not show one of the user's files.
         if (findFileNoCase(root, "INCLUDE", &dir) && findFileNoCase(withTrailingSlash(dir), name, &path) &&
-            fileExists(path))
+            plainFileExists(path))
             return path;
     }
     return {};

@@ -97,3 +97,19 @@ TEST(RecordIo, FullDiskLeavesTheOldFile) {
 
 }  // namespace
 }  // namespace korvan
+
+namespace korvan {
+namespace {
+
+TEST(RecordIo, TheTemporaryFileIsNeverWrittenThroughALink) {
+    testing::ScratchDir dir;
+    dir.write("victim", "precious");
+    ASSERT_EQ(::symlink(dir.file("victim").c_str(), dir.file("A.$$$").c_str()), 0);
+    std::string err;
+    ASSERT_TRUE(writeFileVia(dir.file("A.INF"), dir.file("A.$$$"), "new", &err)) << err;
+    EXPECT_EQ(dir.read("victim"), "precious");
+    EXPECT_EQ(dir.read("A.INF"), "new");
+}
+
+}  // namespace
+}  // namespace korvan

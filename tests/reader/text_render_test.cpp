@@ -1,6 +1,7 @@
 #include "reader/text_render.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/core/language.h"
 #include "support/scratch_dir.h"
@@ -78,6 +79,11 @@ TEST(TextRender, MissingUnsafeAndSwitchedOffIncludes) {
     Render off;
     off.options.showIncludes = false;
     EXPECT_EQ(off("%%LOGO\xE3"), "");
+    // A link in INCLUDE (an archive can unpack one) shows nothing of its target.
+    ASSERT_EQ(::symlink(dir.file("secret.txt").c_str(), dir.file("BOARD/INCLUDE/LINK.TXT").c_str()), 0);
+    Render link = r;
+    link.out.all.clear();
+    EXPECT_EQ(link("%%LINK\xE3"), "\\#WH(KORVAN : LINK.TXT not found)\n");
     setLanguage(kGerman);
     Render german = r;
     german.out.all.clear();
