@@ -1,6 +1,7 @@
 #include "app/tmyapp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/colour_scheme.h"
@@ -17,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/terminal_restore.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
 #include "tv/tfiledialog.h"
@@ -279,6 +281,13 @@ void TMyApp::handleEvent(TEvent& event) {
 }
 
 void TMyApp::idle() {
+    if (backend().closed()) {
+        // Nobody is left to answer: every file is closed between operations,
+        // so ending here loses nothing stored.
+        restoreTerminal();
+        std::fputs("korvan: the terminal went away\n", stderr);
+        std::_Exit(0);
+    }
     TApplication::idle();
     if (commandLine_.showClock) ClockView->update(clock_);
     clearOperation();

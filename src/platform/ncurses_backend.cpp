@@ -130,6 +130,7 @@ struct NcursesBackend::State {
     int escDelay = 25;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     bool suspended = false;
+    bool closed = false;  // the terminal hung up or input ended
     std::vector<int> endingSignals;  // the ones we handle, to hand back
 
     explicit State(bool bsIsCtrlH) : decoder(bsIsCtrlH) {}
@@ -320,15 +321,19 @@ bool NcursesBackend::poll(InputEvent* out, int timeoutMs) {
                 s.decoder.feed(std::string_view(buf, static_cast<std::size_t>(r)));
                 continue;
             }
-        } else if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
-            return false;
+            if (r == 0 || (errno != EINTR && errno != EAGAIN)) s.closed = true;
+        } else if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            s.closed = true;
         }
+        if (s.closed) return false;
         if (n == 0 && s.decoder.pending()) {
             if (s.decoder.next(out, true)) return true;
         }
         if (std::chrono::steady_clock::now() >= deadline && !gResized && !gContinued) return false;
     }
 }
+
+bool NcursesBackend::closed() const { return s_->closed; }
 
 std::uint64_t NcursesBackend::ticks() const {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

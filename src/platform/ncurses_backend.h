@@ -29,6 +29,7 @@ public:
     void resume() override;
     void requestSize(int cols, int rows) override;
     void bell() override;
+    bool closed() const override;
 
     struct State;
 

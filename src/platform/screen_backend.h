@@ -59,6 +59,9 @@ public:
     /// size arrives as a Resize input.
     virtual void requestSize(int /*cols*/, int /*rows*/) {}
     virtual void bell() {}
+    /// True once the terminal has gone away (hung up, end of input): no
+    /// more input will come.
+    virtual bool closed() const { return false; }
 };
 
 }  // namespace korvan
