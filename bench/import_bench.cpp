@@ -38,7 +38,7 @@ public:
         return (flags & mfYesButton) ? cmNo : cmOK;
     }
     void progress(std::string_view) override {}
-    int runSuspended(const ProcessSpec& spec) override { return runProcess(spec); }
+    int runSuspended(const ProcessSpec& job) override { return runProcess(job); }
 };
 
 int childImport(const std::string& dir, int maxPerArea) {

@@ -50,13 +50,13 @@ void AppPort::closeProgress() {
     progressLine_ = nullptr;
 }
 
-int AppPort::runSuspended(const ProcessSpec& spec) {
+int AppPort::runSuspended(const ProcessSpec& job) {
     std::string line = std::move(consoleLine_);
     consoleLine_.clear();
     return app_.runSuspended([&] {
         consoleClear();
         if (!line.empty()) consoleWriteCp437(line + "\r\n");
-        int status = runProcess(spec, ProcessOptions{});
+        int status = runProcess(job, ProcessOptions{});
         if (status != 0) consoleWaitKey();
         return status;
     });

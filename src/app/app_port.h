@@ -28,7 +28,7 @@ public:
     /// Clears the screen, shows the pending console line, runs the program
     /// and, when its status is not 0, waits for a key before the windows
     /// come back.
-    int runSuspended(const ProcessSpec& spec) override;
+    int runSuspended(const ProcessSpec& job) override;
 
 private:
     void closeProgress();

@@ -21,23 +21,23 @@ int archiverType(const std::string& path) {
 
 ProcessSpec archiverCommand(const TConfigRec& config, int type, bool pack,
                             const std::vector<std::string>& files, const std::string& workDir) {
-    ProcessSpec spec;
-    if (type < 1 || type > kArchivers) return spec;
+    ProcessSpec job;
+    if (type < 1 || type > kArchivers) return job;
     const std::string& name = pack ? config.PackProg[type] : config.UnpackProg[type];
     const std::string& options = pack ? config.PackOpts[type] : config.UnpackOpts[type];
-    spec.program = config.PackerDir.empty() || name.empty() ? name : config.PackerDir + name;
+    job.program = config.PackerDir.empty() || name.empty() ? name : config.PackerDir + name;
     std::size_t pos = 0;
     while (pos < options.size()) {
         std::size_t start = options.find_first_not_of(' ', pos);
         if (start == std::string::npos) break;
         std::size_t end = options.find(' ', start);
         if (end == std::string::npos) end = options.size();
-        spec.args.push_back(options.substr(start, end - start));
+        job.args.push_back(options.substr(start, end - start));
         pos = end;
     }
-    spec.args.insert(spec.args.end(), files.begin(), files.end());
-    spec.workDir = workDir;
-    return spec;
+    job.args.insert(job.args.end(), files.begin(), files.end());
+    job.workDir = workDir;
+    return job;
 }
 
 }  // namespace korvan

@@ -11,20 +11,20 @@
 
 namespace korvan {
 
-int runProcess(const ProcessSpec& spec, const ProcessOptions& options) {
-    if (spec.program.empty()) return 127;
+int runProcess(const ProcessSpec& job, const ProcessOptions& options) {
+    if (job.program.empty()) return 127;
     // Everything the child needs is prepared before fork: after it only
     // async-signal-safe calls are allowed.
     // A relative path names a program below our working directory, not
     // below the one the child starts in.
-    std::string program = spec.program;
-    if (!spec.workDir.empty() && program.find('/') != std::string::npos && program[0] != '/')
+    std::string program = job.program;
+    if (!job.workDir.empty() && program.find('/') != std::string::npos && program[0] != '/')
         program = absolutePath(program);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : job.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const char* workDir = spec.workDir.empty() ? nullptr : spec.workDir.c_str();
+    const char* workDir = job.workDir.empty() ? nullptr : job.workDir.c_str();
 
     pid_t pid = ::fork();
     if (pid < 0) return 127;

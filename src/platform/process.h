@@ -13,9 +13,9 @@ struct ProcessOptions {
     bool stdoutToStderr = false;  ///< keep our standard output clean for scripts
 };
 
-/// Runs `spec` and waits for it. Returns its exit code; a program that
+/// Runs `job` and waits for it. Returns its exit code; a program that
 /// cannot be started gives 127 (or another non-zero value), one ended by a
 /// signal gives 128 + the signal number.
-int runProcess(const ProcessSpec& spec, const ProcessOptions& options = {});
+int runProcess(const ProcessSpec& job, const ProcessOptions& options = {});
 
 }  // namespace korvan

@@ -30,7 +30,7 @@ public:
     /// Runs a program with the screen handed over to it, then restores the
     /// screen. Returns its status (non-zero when it failed, could not be
     /// started or was killed); on a non-zero status waits for a key first.
-    virtual int runSuspended(const ProcessSpec& spec) = 0;
+    virtual int runSuspended(const ProcessSpec& job) = 0;
 };
 
 }  // namespace korvan

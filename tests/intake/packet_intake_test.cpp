@@ -40,23 +40,23 @@ Message msg(std::uint16_t conference, std::string text, std::string to = "ALL") 
 /// directory, packing adds the named files and removes them (like -m).
 class FakeZip {
 public:
-    int run(const ProcessSpec& spec) {
-        if (spec.args.empty()) return 1;
-        if (spec.program == "unzip") {
-            auto it = archives_.find(spec.args.back());
+    int run(const ProcessSpec& job) {
+        if (job.args.empty()) return 1;
+        if (job.program == "unzip") {
+            auto it = archives_.find(job.args.back());
             if (it == archives_.end()) return 9;
             for (const auto& [name, data] : it->second)
-                if (!writeFileAtomically(spec.workDir + name, data, nullptr)) return 50;
+                if (!writeFileAtomically(job.workDir + name, data, nullptr)) return 50;
             return 0;
         }
-        if (spec.program == "zip") {
-            std::size_t first = spec.args.size() - 2;
-            Files& files = archives_[spec.args[first]];
-            for (std::size_t i = first + 1; i < spec.args.size(); ++i) {
+        if (job.program == "zip") {
+            std::size_t first = job.args.size() - 2;
+            Files& files = archives_[job.args[first]];
+            for (std::size_t i = first + 1; i < job.args.size(); ++i) {
                 std::string data;
-                if (!readWholeFile(spec.workDir + spec.args[i], &data, nullptr)) return 12;
-                files[spec.args[i]] = data;
-                removeFile(spec.workDir + spec.args[i], nullptr);
+                if (!readWholeFile(job.workDir + job.args[i], &data, nullptr)) return 12;
+                files[job.args[i]] = data;
+                removeFile(job.workDir + job.args[i], nullptr);
             }
             return 0;
         }

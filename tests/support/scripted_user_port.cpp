@@ -16,16 +16,16 @@ std::uint16_t ScriptedUserPort::ask(std::string_view text, std::uint16_t flags) 
     return command;
 }
 
-int ScriptedUserPort::runSuspended(const ProcessSpec& spec) {
-    runs_.push_back(spec);
+int ScriptedUserPort::runSuspended(const ProcessSpec& job) {
+    runs_.push_back(job);
     int status;
     if (runner_) {
-        status = runner_(spec);
+        status = runner_(job);
     } else {
         ProcessOptions options;
         options.stdinFromNull = true;
         options.stdoutToStderr = true;
-        status = runProcess(spec, options);
+        status = runProcess(job, options);
     }
     statuses_.push_back(status);
     if (status != 0) ++keyWaits_;

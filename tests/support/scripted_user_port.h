@@ -29,7 +29,7 @@ public:
 
     std::uint16_t ask(std::string_view text, std::uint16_t flags) override;
     void progress(std::string_view line) override { progress_.emplace_back(line); }
-    int runSuspended(const ProcessSpec& spec) override;
+    int runSuspended(const ProcessSpec& job) override;
 
     const std::vector<Asked>& asked() const { return asked_; }
     /// The texts of all boxes, in order.

@@ -86,28 +86,28 @@ bool writePacketFiles(const Packet& packet, const std::string& dir, std::vector<
 
 bool packFiles(const std::string& archiver, const std::string& dir,
                const std::vector<std::string>& names, const std::string& archive, std::string* err) {
-    ProcessSpec spec;
-    spec.workDir = dir;
+    ProcessSpec job;
+    job.workDir = dir;
     std::string target = absolutePath(archive);
     if (archiver == "zip") {
-        spec.program = "zip";
-        spec.args = {"-q", "-X", "-j", target};
+        job.program = "zip";
+        job.args = {"-q", "-X", "-j", target};
     } else if (archiver == "arj") {
-        spec.program = "arj";
-        spec.args = {"a", "-y", target};
+        job.program = "arj";
+        job.args = {"a", "-y", target};
     } else if (archiver == "lha") {
-        spec.program = "jlha";
-        spec.args = {"a", target};
+        job.program = "jlha";
+        job.args = {"a", target};
     } else {
         if (err) *err = "unknown archiver " + archiver;
         return false;
     }
-    spec.args.insert(spec.args.end(), names.begin(), names.end());
+    job.args.insert(job.args.end(), names.begin(), names.end());
     ProcessOptions options;
     options.stdinFromNull = true;
     options.stdoutToStderr = true;
     // arj adds a suffix to names without one and keeps the file as .arj
-    int status = runProcess(spec, options);
+    int status = runProcess(job, options);
     if (status != 0) {
         if (err) *err = archiver + " failed with status " + std::to_string(status);
         return false;

@@ -15,11 +15,11 @@ std::uint16_t ConsolePort::ask(std::string_view text, std::uint16_t flags) {
 
 void ConsolePort::progress(std::string_view) {}
 
-int ConsolePort::runSuspended(const ProcessSpec& spec) {
+int ConsolePort::runSuspended(const ProcessSpec& job) {
     ProcessOptions options;
     options.stdinFromNull = true;
     options.stdoutToStderr = true;
-    return runProcess(spec, options);
+    return runProcess(job, options);
 }
 
 }  // namespace korvan

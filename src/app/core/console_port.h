@@ -12,7 +12,7 @@ class ConsolePort : public UserPort {
 public:
     std::uint16_t ask(std::string_view text, std::uint16_t flags) override;
     void progress(std::string_view line) override;
-    int runSuspended(const ProcessSpec& spec) override;
+    int runSuspended(const ProcessSpec& job) override;
 };
 
 }  // namespace korvan
