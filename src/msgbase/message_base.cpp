@@ -173,6 +173,16 @@ bool MessageBase::readHeader(long area, long n, TMsgHdrRec* header) const {
     return true;
 }
 
+bool MessageBase::readHeaders(long area, std::vector<TMsgHdrRec>* headers) const {
+    std::string data;
+    if (!readWholeFile(headerPath(area), &data, nullptr)) return false;
+    headers->clear();
+    headers->reserve(data.size() / kMsgHdrRecSize);
+    for (std::size_t at = 0; at + kMsgHdrRecSize <= data.size(); at += kMsgHdrRecSize)
+        headers->push_back(decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(data.data()) + at));
+    return true;
+}
+
 std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
     RecordFile text(kBlockSize);
     std::string out;

@@ -68,6 +68,10 @@ public:
     /// could not be rewritten.
     bool removeArea(long area);
 
+    /// Every header of the area in one read; false when AREAn.HDR cannot be
+    /// read (a partial record at the end is left out).
+    bool readHeaders(long area, std::vector<TMsgHdrRec>* headers) const;
+
     /// Message n (1-based). False when it does not exist.
     bool readHeader(long area, long n, TMsgHdrRec* header) const;
     /// The text blocks FirstBlock..LastBlock; stops early at the file's end.

@@ -83,14 +83,14 @@ TMsgList::TMsgList(const TRect& bounds, TMsgView& window)
     bool listed = false;
     if (base.readAreas(&areas))
         for (const auto& a : areas) listed = listed || a.AreaNum == window.CurArea;
-    if (listed) {
-        long count = base.messageCount(window.CurArea);
-        for (long k = 1; k <= count; ++k) {
-            TMsgHdrRec hdr;
-            if (!base.readHeader(window.CurArea, k, &hdr)) break;
+    std::vector<TMsgHdrRec> headers;
+    if (listed && base.readHeaders(window.CurArea, &headers)) {
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            const TMsgHdrRec& hdr = headers[i];
+            long k = static_cast<long>(i) + 1;
             lines->insert(messageListLine(k, hdr.IsRead != 0, hdr.ToName == window.UserName, hdr.FromName,
                                           hdr.Subject));
-            if (k == window.CurMsg) focus = static_cast<int>(k - 1);
+            if (k == window.CurMsg) focus = static_cast<int>(i);
         }
     }
     list_->newList(std::move(lines));

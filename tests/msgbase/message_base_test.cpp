@@ -140,3 +140,22 @@ TEST_F(MessageBaseTest, ReadTextStopsAtEndAndEmptyMessage) {
 
 }  // namespace
 }  // namespace korvan
+
+namespace korvan {
+namespace {
+
+TEST_F(MessageBaseTest, ReadHeadersReadsTheWholeFileAndLeavesACutRecordOut) {
+    std::vector<TMsgHdrRec> headers;
+    EXPECT_FALSE(base_.readHeaders(3, &headers));
+    writeHeaders(3, 4);
+    ASSERT_TRUE(base_.readHeaders(3, &headers));
+    ASSERT_EQ(headers.size(), 4u);
+    EXPECT_EQ(headers[3].FirstBlock, 3);
+    std::string cut = dir_.read("B/AREA3.HDR");
+    dir_.write("B/AREA3.HDR", cut.substr(0, cut.size() - 10));
+    ASSERT_TRUE(base_.readHeaders(3, &headers));
+    EXPECT_EQ(headers.size(), 3u);
+}
+
+}  // namespace
+}  // namespace korvan
