@@ -3,6 +3,7 @@
 #include "app/core/commands.h"
 #include "app/core/language.h"
 #include "msgbase/message_base.h"
+#include "platform/key_codes.h"
 #include "reader/list_lines.h"
 #include "reader/msg_view.h"
 #include "runtime/operation.h"
@@ -19,6 +20,10 @@ namespace korvan {
 
 void TChooseDlg::handleEvent(TEvent& event) {
     setOperation("TChooseDlg.handleevent");
+    // The application reads a plain "+" as gray +, but no key reaches it while
+    // this dialog runs: read it here, as the status line would.
+    if (event.what == evKeyDown && event.keyDown.keyCode == charKey('+') && commandEnabled(cmNextMsg))
+        event = TEvent::command(evCommand, cmNextMsg);
     if (event.what == evCommand && event.message.command == cmNextMsg) event.message.command = cmOK;
     TDialog::handleEvent(event);
 }

@@ -163,15 +163,24 @@ TEST_F(MsgViewTest, NextAtTheEndOfAnAreaOpensTheAreaListOnTheNextArea) {
         r.a.y = r.b.y - 1;
         return new TStatusLine(r, {TStatusDef{0, 0xFFFF, {{"-->", kbGrayPlus, cmNextMsg}}}});
     };
-    HeadlessApp app({80, 25}, init);
-    TMsgView* w = open(app);
-    app.keys("Gray+");
-    std::string shown;
-    app.then([&] { shown = app.screenText(); });
-    app.play("Gray+");  // a second gray + confirms
-    EXPECT_NE(shown.find("Select Area"), std::string::npos) << shown;
-    EXPECT_EQ(w->CurArea, 2);
-    EXPECT_NE(app.screenText().find("Area : Chat"), std::string::npos);
+    // A terminal may send the keypad's + as a plain "+": it confirms too.
+    for (const char* second : {"Gray+", "+"}) {
+        SCOPED_TRACE(second);
+        HeadlessApp app({80, 25}, init);
+        TMsgView* w = open(app);
+        app.keys("Gray+");
+        std::string shown;
+        app.then([&] { shown = app.screenText(); });
+        if (std::string_view(second) == "+")
+            app.type("+");
+        else
+            app.keys(second);  // a second gray + confirms
+        app.runUntilIdle();
+        EXPECT_NE(shown.find("Select Area"), std::string::npos) << shown;
+        EXPECT_EQ(w->CurArea, 2);
+        EXPECT_NE(app.screenText().find("Area : Chat"), std::string::npos);
+        EXPECT_EQ(app.screenText().find("Select Area"), std::string::npos);
+    }
 }
 
 TEST_F(MsgViewTest, KeepAndClosingTheWindow) {
