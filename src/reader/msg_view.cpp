@@ -15,6 +15,7 @@
 #include "reader/text_render.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
+#include "tv/tdesktop.h"
 #include "tv/tprogram.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
@@ -107,7 +108,11 @@ void TMsgView::done() {
     TView::disableCommands(messageCommands());
     TView::enableCommands(openingCommands());
     host_.showGoodbye(BoardDir);
-    if (!config().KeepMsgBase) SystemsList(host_.port(), config()).removeBoard(BoardDir);
+    if (!config().KeepMsgBase) {
+        SystemsList(host_.port(), config()).removeBoard(BoardDir);
+        // The system manager must not go on listing a board that is gone.
+        if (TProgram::deskTop) message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
+    }
 }
 
 void TMsgView::close() {

@@ -207,5 +207,33 @@ TEST_F(MsgViewTest, KeepAndClosingTheWindow) {
     EXPECT_TRUE(fileExists(board + "AREA1.HDR"));  // KeepMsgBase keeps the board
 }
 
+/// Counts the "systems list changed" broadcasts, as the system manager gets them.
+class SystemsListWatcher : public TView {
+public:
+    SystemsListWatcher() : TView(TRect(0, 0, 1, 1)) { eventMask |= evBroadcast; }
+    void handleEvent(TEvent& event) override {
+        if (event.what == evBroadcast && event.message.command == cmSystemsListChanged) ++changes;
+    }
+    int changes = 0;
+};
+
+TEST_F(MsgViewTest, ClosingWithoutKeepingTheBoardRemovesItAndTellsTheSystemList) {
+    config().KeepMsgBase = 0;
+    TSystemRec sys;
+    sys.BBSID = "B";
+    ASSERT_TRUE(SystemsList(host.port_, config()).addBoard(sys));
+    writeAreaList(board, {areaRec(1, "General", 0, 1)});
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
+    HeadlessApp app;
+    auto* watcher = new SystemsListWatcher;
+    app.desktopInsert(watcher);
+    open(app);
+    app.app().putEvent(TEvent::command(evCommand, cmClose));
+    app.runUntilIdle();
+    EXPECT_FALSE(fileExists(board + "AREA1.HDR"));
+    EXPECT_FALSE(fileExists(kSystemsInf));
+    EXPECT_EQ(watcher->changes, 1);
+}
+
 }  // namespace
 }  // namespace korvan
