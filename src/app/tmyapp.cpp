@@ -54,6 +54,8 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
         r.a.x = r.b.x - 9;
         r.b.y = r.a.y + 1;
         ClockView = new TTimeView(r);
+        // The menu bar keeps its distance to the right edge: so must the clock.
+        ClockView->growMode = gfGrowLoX | gfGrowHiX;
         insert(ClockView);
     }
     rebuild_menu();

@@ -122,6 +122,23 @@ TEST_F(TMyAppTest, WithoutTheClockOptionTheClockAreaStaysBlank) {
     EXPECT_EQ(app->screenRows(0, 0), "  ≡  Packet  Message  Scan  Area  Management  Options  Windows");
 }
 
+TEST_F(TMyAppTest, TheClockKeepsTheRightEdgeWhenTheTerminalChangesSize) {
+    const struct { int width; const char* top; } cases[] = {
+        {100, "  ≡  Packet  Message  Scan  Area  Management  Options  Windows                             09:05:03"},
+        {80, "  ≡  Packet  Message  Scan  Area  Management  Options  Windows         09:05:03"},
+        {75, "  ≡  Packet  Message  Scan  Area  Management  Options  Windows    09:05:03"},
+    };
+    auto app = start();
+    app->runUntilIdle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        app->backend().resize(c.width, 25);
+        clock.setLocal(2026, 12, 16, 9, 5, 3);
+        app->runUntilIdle();
+        EXPECT_EQ(app->screenRows(0, 0), c.top);
+    }
+}
+
 TEST_F(TMyAppTest, CommandLinePacketThatIsNotThere) {
     CommandLine cl;
     cl.packet = "NOPE.QWK";
