@@ -78,6 +78,8 @@ std::optional<std::string> TPktManager::selectedName() const {
 }
 
 void TPktManager::importSelected() {
+    // A board is open: like Packet > Open, importing waits until it is closed.
+    if (!commandEnabled(cmOpenPacket)) return;
     if (auto name = selectedName()) host_.openNamedPacket(config().QwkPath + *name);
 }
 

@@ -184,6 +184,14 @@ TEST_F(PktManagerTest, ImportHandsTheFocusedPacketToTheApplication) {
     h.click({5, 9});
     h.runUntilIdle();
     EXPECT_EQ(host.opened, std::vector<std::string>{dir.path() + "A.QWK"});
+    // While a board is open, opening packets is switched off: Import too.
+    host.opened.clear();
+    TView::disableCommands(TCommandSet{cmOpenPacket});
+    h.play("i");
+    h.click({5, 12}, true);
+    h.runUntilIdle();
+    TView::enableCommands(TCommandSet{cmOpenPacket});
+    EXPECT_TRUE(host.opened.empty());
 }
 
 TEST_F(PktManagerTest, EmptyOrMissingDirectoryGivesAnEmptyListThatDoesNothing) {
