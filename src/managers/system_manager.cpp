@@ -80,6 +80,8 @@ void TSystemManager::enterSelected() {
 }
 
 void TSystemManager::removeSelected() {
+    // A board is open: like Management > Remove System, this waits until it is closed.
+    if (!commandEnabled(cmRemoveSystem)) return;
     auto id = selectedId();
     if (!id || id->empty()) return;
     if (messageBox(lang(154) + *id + lang(103), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;

@@ -214,6 +214,12 @@ TEST_F(SystemManagerTest, DeleteFromTheMenuRemovesTheBoardAfterAsking) {
     EXPECT_EQ(lines().size(), 2u);
     EXPECT_EQ(win->list->focused, 1);
 
+    // While a board is open, removing boards is switched off: Delete too.
+    TView::disableCommands(TCommandSet{cmRemoveSystem});
+    h.play("Alt-D");
+    TView::enableCommands(TCommandSet{cmRemoveSystem});
+    EXPECT_TRUE(fileExists(dir.file("BASE/BETA/AREAS.INF")));
+
     h.play("Alt-D Y");
     EXPECT_FALSE(directoryExists(dir.file("BASE/BETA")));
     EXPECT_EQ(lines(), std::vector<std::string>{"ALPHA     A"});
