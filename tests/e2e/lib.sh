@@ -13,7 +13,14 @@ E2E_SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/k.XXXXXX")
 E2E_SOCKET="korvan-e2e-$$"
 T="tmux -L $E2E_SOCKET -f $E2E_SCRATCH/tmux.conf"
 printf 'set -g remain-on-exit on\nset -g status off\n' > "$E2E_SCRATCH/tmux.conf"
-trap '$T kill-server 2>/dev/null || true; rm -rf "$E2E_SCRATCH"' EXIT
+# A program the server ran may still be writing for a moment after the
+# server is gone: cleaning up must not turn a passed scenario into a failure.
+cleanup() {
+    $T kill-server 2>/dev/null || true
+    for _ in 1 2 3 4 5; do rm -rf "$E2E_SCRATCH" 2>/dev/null && return 0; sleep 0.1; done
+    return 0
+}
+trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; echo "--- screen ---"; screen || true; [ -n "${E2E_DEBUG:-}" ] && ls -la "$E2E_SCRATCH" && pane "dead=#{pane_dead} status=#{pane_dead_status} alt=#{alternate_on}"; exit 1; }
 
