@@ -367,6 +367,7 @@ TPoint TMenuBox::sizeFor(const TMenu& menu) {
         if (item.isSeparator()) continue;
         int w = cstrlen(item.name);
         if (!item.param.empty()) w += 3 + cstrlen(item.param);
+        else if (item.subMenu) w += 2;  // room for the submenu mark
         inner = std::max(inner, w);
     }
     return {inner + 4, static_cast<int>(menu.items.size()) + 2};
@@ -406,6 +407,8 @@ void TMenuBox::draw() {
             if (!item.param.empty()) {
                 int len = cstrlen(item.param);
                 b.moveCStr(w - 2 - len, item.param, c, len);
+            } else if (item.subMenu) {
+                b.putChar(w - 3, 0x10);  // ►: this item opens another box
             }
             b.moveChar(w - 1, 0xB3, frame, 1);
         }

@@ -120,11 +120,12 @@ TEST(TMenuBar, NestedBoxesAndSeparators) {
     f.h.then([&] { shown = f.h.screenRows(1, 6); });
     f.h.keys("Esc Esc Esc");
     f.h.runUntilIdle();
-    // The nested box opens below its item, over the box it came from.
+    // The nested box opens below its item, over the box it came from; the
+    // item that opens it carries the mark ►.
     EXPECT_EQ(shown,
-              "░░░░░░░░░░░░░░░░░░░░░░░░░░░┌───────┐░░░░░░░░░░░░░░░░░░░░░░░░\n"
-              "░░░░░░░░░░░░░░░░░░░░░░░░░░░│ Setup │░░░░░░░░░░░░░░░░░░░░░░░░\n"
-              "░░░░░░░░░░░░░░░░░░░░░░░░░░░│ Files │░░░░░░░░░░░░░░░░░░░░░░░░\n"
+              "░░░░░░░░░░░░░░░░░░░░░░░░░░░┌─────────┐░░░░░░░░░░░░░░░░░░░░░░\n"
+              "░░░░░░░░░░░░░░░░░░░░░░░░░░░│ Setup   │░░░░░░░░░░░░░░░░░░░░░░\n"
+              "░░░░░░░░░░░░░░░░░░░░░░░░░░░│ Files ► │░░░░░░░░░░░░░░░░░░░░░░\n"
               "░░░░░░░░░░░░░░░░░░░░░░░░░░░└──┌──────────────┐░░░░░░░░░░░░░░\n"
               "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░│ Quote-Header │░░░░░░░░░░░░░░\n"
               "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░│ Footer       │░░░░░░░░░░░░░░");
