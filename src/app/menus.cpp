@@ -13,12 +13,6 @@ constexpr std::uint16_t kCtrlW = 0x1117, kCtrlP = 0x1910, kCtrlT = 0x1414, kCtrl
 
 }  // namespace
 
-TCommandSet messageCommandSet() {
-    TCommandSet set;
-    for (auto cmd : kMessageCommands) set.enable(cmd);
-    return set;
-}
-
 TMenuBar* buildMenuBar(TRect r) {
     r.b.y = r.a.y + 1;
     r.b.x -= 9;

@@ -7,9 +7,6 @@
 
 namespace korvan {
 
-/// The commands of the message window as a command set.
-TCommandSet messageCommandSet();
-
 /// The menu bar on the top line of `screen`, leaving the 9 columns at the
 /// right free for the clock.
 TMenuBar* buildMenuBar(TRect screen);

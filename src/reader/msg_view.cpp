@@ -34,15 +34,15 @@ const TCommandSet& notYetBuilt() {
     return s;
 }
 
-TCommandSet messageCommands() {
+TCommandSet openingCommands() { return TCommandSet{cmOpenPacket, cmRemoveSystem}; }
+
+}  // namespace
+
+TCommandSet messageCommandSet() {
     TCommandSet set;
     for (auto cmd : kMessageCommands) set.enable(cmd);
     return set;
 }
-
-TCommandSet openingCommands() { return TCommandSet{cmOpenPacket, cmRemoveSystem}; }
-
-}  // namespace
 
 const TPalette& msgViewPalette() {
     static const TPalette p = [] {
@@ -76,7 +76,7 @@ TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bo
     TextView = new TMsgTextView(TRect(1, 5, r.b.x - 1, r.b.y - 1), VScroll, kTextBufferSize);
     insert(TextView);
 
-    TCommandSet enabled = messageCommands();
+    TCommandSet enabled = messageCommandSet();
     enabled.disable(notYetBuilt());
     TView::enableCommands(enabled);
     TView::disableCommands(openingCommands());
@@ -105,7 +105,7 @@ void TMsgView::done() {
     setOperation("TMsgView.done");
     if (fileExists(base_.textPath(kScanArea))) base_.removeArea(kScanArea);
     host_.setCurrentBoard("");
-    TView::disableCommands(messageCommands());
+    TView::disableCommands(messageCommandSet());
     TView::enableCommands(openingCommands());
     host_.showGoodbye(BoardDir);
     if (!config().KeepMsgBase) {

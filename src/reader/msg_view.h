@@ -86,6 +86,9 @@ private:
     bool done_ = false;
 };
 
+/// The commands that work only while a message window is open, as a set.
+TCommandSet messageCommandSet();
+
 /// The message window's palette: frame, scroll bar and header entries, then
 /// the 16 text colours and the 15 blinking ones.
 const TPalette& msgViewPalette();

@@ -15,6 +15,7 @@
 
 #include "app/core/language.h"
 #include "app/menus.h"
+#include "reader/msg_view.h"
 #include "platform/ncurses_backend.h"
 #include "tv/msgbox.h"
 #include "tv/tdesktop.h"
