@@ -6,23 +6,13 @@
 #include "platform/record_io.h"
 #include "platform/user_port.h"
 #include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
 
 namespace korvan {
 namespace {
 
 using testing::ScratchDir;
-
-/// Records what the loader tells the user.
-class RecordingPort : public UserPort {
-public:
-    std::vector<std::pair<std::string, std::uint16_t>> asked;
-    std::uint16_t ask(std::string_view text, std::uint16_t flags) override {
-        asked.emplace_back(std::string(text), flags);
-        return cmOK;
-    }
-    void progress(std::string_view) override {}
-    int runSuspended(const ProcessSpec&) override { return 1; }
-};
+using testing::ScriptedUserPort;
 
 class ConfigTest : public ::testing::Test {
 protected:
@@ -31,7 +21,7 @@ protected:
         runTimeCopies() = {};
     }
     ScratchDir dir;
-    RecordingPort port;
+    ScriptedUserPort port;
 };
 
 TEST_F(ConfigTest, WrittenFileHasEveryFieldAtItsOffset) {
@@ -82,7 +72,7 @@ TEST_F(ConfigTest, WrittenFileHasEveryFieldAtItsOffset) {
     TConfigRec back;
     ASSERT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/elsewhere/", &back, &port), ConfigLoad::Loaded);
     EXPECT_EQ(back, rec);
-    EXPECT_TRUE(port.asked.empty());
+    EXPECT_TRUE(port.asked().empty());
 }
 
 TEST_F(ConfigTest, Defaults) {
@@ -119,7 +109,7 @@ TEST_F(ConfigTest, MissingShortAndLongFiles) {
     // Missing: defaults, silently, English.
     EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port), ConfigLoad::Missing);
     EXPECT_EQ(rec, defaultConfig("/w/"));
-    EXPECT_TRUE(port.asked.empty());
+    EXPECT_TRUE(port.asked().empty());
     EXPECT_EQ(language(), kEnglish);
 
     // One byte short: the German message once, whatever the language, and the defaults.
@@ -129,16 +119,16 @@ TEST_F(ConfigTest, MissingShortAndLongFiles) {
     dir.write("KORVAN.CFG", std::string(bytes.begin(), bytes.end() - 1));
     EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port), ConfigLoad::TooShort);
     EXPECT_EQ(rec, defaultConfig("/w/"));
-    ASSERT_EQ(port.asked.size(), 1u);
-    EXPECT_EQ(port.asked[0].first, "Du hast vergessen, die Config-Datei zu l\x94schen!");
-    EXPECT_EQ(port.asked[0].second, mfError | mfOKButton);
+    ASSERT_EQ(port.asked().size(), 1u);
+    EXPECT_EQ(port.asked()[0].text, "Du hast vergessen, die Config-Datei zu l\x94schen!");
+    EXPECT_EQ(port.asked()[0].flags, mfError | mfOKButton);
     EXPECT_EQ(language(), kEnglish);
 
     // Longer: read from the first 622 bytes.
     dir.write("KORVAN.CFG", std::string(bytes.begin(), bytes.end()) + std::string(78, 'x'));
     EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port), ConfigLoad::Loaded);
     EXPECT_EQ(rec, german);
-    EXPECT_EQ(port.asked.size(), 1u);
+    EXPECT_EQ(port.asked().size(), 1u);
 }
 
 TEST_F(ConfigTest, LoadingMakesTheRunTimeCopies) {
