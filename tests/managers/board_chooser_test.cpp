@@ -8,6 +8,7 @@
 #include "managers/system_manager.h"
 #include "msgbase/records.h"
 #include "platform/file_system.h"
+#include "support/board_fixture.h"
 #include "support/scratch_dir.h"
 #include "tv/tdesktop.h"
 #include "tv/tlistbox.h"
@@ -41,13 +42,7 @@ protected:
     }
 
     void writeSystems(const std::vector<TSystemRec>& systems) {
-        std::string bytes;
-        std::uint8_t rec[kSystemRecSize];
-        for (const TSystemRec& s : systems) {
-            encodeSystemRec(s, rec);
-            bytes.append(reinterpret_cast<const char*>(rec), kSystemRecSize);
-        }
-        dir.write("SYSTEMS.INF", bytes);
+        korvan::testing::writeSystemsList(dir.file("SYSTEMS.INF"), systems);
     }
 
     void keepScreen() { h.then([this] { shown = h.screenText(); }); }

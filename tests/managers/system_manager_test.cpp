@@ -9,6 +9,7 @@
 #include "msgbase/records.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"
+#include "support/board_fixture.h"
 #include "support/scratch_dir.h"
 #include "tv/tdesktop.h"
 #include "tv/tlistbox.h"
@@ -49,13 +50,7 @@ protected:
     }
 
     void writeSystems(const std::vector<TSystemRec>& systems) {
-        std::string bytes;
-        std::uint8_t rec[kSystemRecSize];
-        for (const TSystemRec& s : systems) {
-            encodeSystemRec(s, rec);
-            bytes.append(reinterpret_cast<const char*>(rec), kSystemRecSize);
-        }
-        dir.write("SYSTEMS.INF", bytes);
+        korvan::testing::writeSystemsList(dir.file("SYSTEMS.INF"), systems);
     }
 
     TSystemManager* open() {

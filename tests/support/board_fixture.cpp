@@ -39,6 +39,17 @@ void writeAreaMessages(const std::string& dir, int area, std::vector<FixtureMess
         throw std::runtime_error(err);
 }
 
+void writeSystemsList(const std::string& path, const std::vector<TSystemRec>& systems) {
+    std::string bytes;
+    std::uint8_t rec[kSystemRecSize];
+    for (const TSystemRec& s : systems) {
+        encodeSystemRec(s, rec);
+        bytes.append(reinterpret_cast<const char*>(rec), kSystemRecSize);
+    }
+    std::string err;
+    if (!writeFileAtomically(path, bytes, &err)) throw std::runtime_error(err);
+}
+
 TMsgHdrRec fixtureHeader(int area, std::string from, std::string to, std::string subject) {
     TMsgHdrRec h;
     h.AreaNum = static_cast<std::int16_t>(area);

@@ -19,6 +19,8 @@ struct FixtureMessage {
 void writeAreaList(const std::string& dir, const std::vector<TAreaRec>& areas);
 /// Writes `dir`/AREAn.HDR and AREAn.MSG with the messages in order.
 void writeAreaMessages(const std::string& dir, int area, std::vector<FixtureMessage> messages);
+/// Writes `path` (a SYSTEMS.INF) with the records in order.
+void writeSystemsList(const std::string& path, const std::vector<TSystemRec>& systems);
 /// A header with the usual fields set.
 TMsgHdrRec fixtureHeader(int area, std::string from, std::string to, std::string subject);
 
