@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "intake/importer.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/language.h"
+#include "settings/language.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "tv/msgbox.h"

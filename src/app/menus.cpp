@@ -1,7 +1,7 @@
 #include "app/menus.h"
 
-#include "app/core/commands.h"
-#include "app/core/language.h"
+#include "ui/commands.h"
+#include "settings/language.h"
 #include "platform/key_codes.h"
 
 namespace korvan {

@@ -5,11 +5,12 @@
 #include <cstdlib>
 
 #include "app/colour_scheme.h"
-#include "app/core/commands.h"
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "ui/commands.h"
+#include "ui/language_texts.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "app/menus.h"
-#include "editor/ttimeview.h"
+#include "app/ttimeview.h"
 #include "intake/packet_intake.h"
 #include "managers/board_chooser.h"
 #include "managers/pkt_manager.h"
@@ -47,6 +48,7 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
       clock_(clock),
       port_(*this) {
     setOperation("TMyApp.init");
+    installLanguageTexts();
     load_config();
     {
         // Made even with "/NC", which only stops its updates: the area stays blank.
@@ -138,7 +140,8 @@ void TMyApp::open_named_packet(const std::string& name) {
     IntakeResult result = intake.openNamedPacket(name);
     CurrentBbsId = result.bbsId;
     CurrentUser = result.user;
-    for (std::uint16_t broadcast : result.broadcasts) message(deskTop, evBroadcast, broadcast, nullptr);
+    if (result.systemsListChanged) message(deskTop, evBroadcast, cmSystemsListChanged, nullptr);
+    if (result.packetListChanged) message(deskTop, evBroadcast, cmPacketListChanged, nullptr);
     if (result.openMessageWindow) openMessageWindow(result.bbsId, true);
     redraw();
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app_port.h"
-#include "app/core/command_line.h"
+#include "app/command_line.h"
 #include "managers/manager_host.h"
 #include "reader/msg_view.h"
 #include "tv/tprogram.h"

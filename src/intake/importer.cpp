@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "app/core/config.h"
-#include "app/core/language.h"
-#include "intake/message_block.h"
-#include "msgbase/text_lines.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "qwk/message_block.h"
+#include "qwk/text_lines.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"

@@ -5,14 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/core/config.h"
-#include "app/core/language.h"
-#include "intake/archiver.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "qwk/archiver.h"
 #include "intake/importer.h"
-#include "msgbase/control_file.h"
+#include "qwk/control_file.h"
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
-#include "msgbase/text_lines.h"
+#include "qwk/text_lines.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
@@ -111,7 +111,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
         systems.addBoard(rec);
         systems.setRequestFlag(bbsId_);
         systems.setArchiver(bbsId_, static_cast<std::uint8_t>(archiver_ - 1));
-        result.broadcasts.push_back(cmSystemsListChanged);
+        result.systemsListChanged = true;
     } else {
         errorBox(port_, std::string("File CONTROL.DAT ") + lang(89) + "!");
     }
@@ -119,7 +119,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
     if (port_.ask(lang(153) + name + lang(103), mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
         if (!removeFile(name, nullptr)) errorBox(port_, lang(55) + name);
-        result.broadcasts.push_back(cmPacketListChanged);
+        result.packetListChanged = true;
     }
     result.openMessageWindow = true;
     return result;

@@ -8,14 +8,13 @@
 /// records the board in the systems list and offers to erase the packet.
 ///
 /// Nothing here draws: the user is reached through the UserPort, and the
-/// caller (the application) opens the message window and sends the
-/// broadcasts that the result lists.
+/// caller (the application) opens the message window and tells the windows
+/// what the result says has changed.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/core/commands.h"
 
 namespace korvan {
 
@@ -34,7 +33,8 @@ struct IntakeResult {
     std::string bbsId;               ///< CurrentBbsId
     std::string user;                ///< CurrentUser (upper-cased)
     int archiver = 0;                ///< the packet's archiver type, 1-4
-    std::vector<std::uint16_t> broadcasts;
+    bool systemsListChanged = false; ///< SYSTEMS.INF was written
+    bool packetListChanged = false;  ///< the packet was erased from QwkPath
 };
 
 class PacketIntake {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/commands.h"
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "ui/commands.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "managers/box_port.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/commands.h"
+#include "ui/commands.h"
 #include "runtime/operation.h"
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
 #include "managers/manager_window.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/core/config.h"
-#include "app/core/language.h"
-#include "msgbase/control_file.h"
-#include "msgbase/text_lines.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "qwk/control_file.h"
+#include "qwk/text_lines.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/user_port.h"

@@ -1,7 +1,7 @@
 #include "reader/choose_dialogs.h"
 
-#include "app/core/commands.h"
-#include "app/core/language.h"
+#include "ui/commands.h"
+#include "settings/language.h"
 #include "msgbase/message_base.h"
 #include "platform/key_codes.h"
 #include "reader/list_lines.h"

@@ -1,6 +1,6 @@
 #include "reader/msg_text_view.h"
 
-#include "app/core/config.h"
+#include "settings/config.h"
 
 namespace korvan {
 

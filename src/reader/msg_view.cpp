@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "app/core/commands.h"
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "ui/commands.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "msgbase/systems_list.h"
 #include "platform/console.h"
 #include "platform/file_system.h"

@@ -1,6 +1,6 @@
 #include "reader/text_render.h"
 
-#include "app/core/language.h"
+#include "settings/language.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 

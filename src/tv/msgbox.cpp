@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/core/language.h"
+#include "tv/std_texts.h"
 #include "tv/tbutton.h"
 #include "tv/tdesktop.h"
 #include "tv/tdialog.h"
@@ -36,10 +36,10 @@ TDialog* makeMessageBox(std::string_view text, std::uint16_t flags, TPoint owner
         std::string caption;
     };
     const Choice choices[] = {
-        {mfYesButton, cmYes, lang(182)},
-        {mfNoButton, cmNo, lang(183)},
+        {mfYesButton, cmYes, stdText(StdText::Yes)},
+        {mfNoButton, cmNo, stdText(StdText::No)},
         {mfOKButton, cmOK, "~O~K"},
-        {mfCancelButton, cmCancel, lang(54)},
+        {mfCancelButton, cmCancel, stdText(StdText::Cancel)},
     };
     std::vector<const Choice*> shown;
     for (const auto& c : choices)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/language.h"
+#include "tv/std_texts.h"
 #include "tv/tbutton.h"
 #include "tv/tlabel.h"
 #include "tv/tscrollbar.h"
@@ -180,7 +180,7 @@ TColorDialog::TColorDialog(std::vector<TColorGroup> groups, std::string title)
     insert(new TLabel(TRect(40, 8, 53, 9), "~B~ackground", bgSelector));
     insert(display);
     insert(new TButton(TRect(36, 15, 46, 17), "~O~K", cmOK, bfDefault));
-    insert(new TButton(TRect(48, 15, 58, 17), lang(54), cmCancel, bfNormal));
+    insert(new TButton(TRect(48, 15, 58, 17), stdText(StdText::Cancel), cmCancel, bfNormal));
     groupList->select();
     if (!groups_.empty()) groupList->focusItem(0);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/core/language.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
+#include "tv/std_texts.h"
 #include "tv/tbutton.h"
 #include "tv/thistory.h"
 #include "tv/tinputline.h"
@@ -125,8 +125,8 @@ TFileDialog::TFileDialog(std::string_view wildcard, std::string title, std::stri
 
     bool ok = opts & fdOKButton;
     fileList->doubleClickCommand = ok ? cmOK : cmFileOpen;  // a double click works as the button
-    auto* openButton = new TButton(TRect(40, 3, 50, 5), ok ? "~O~K" : lang(23), ok ? cmOK : cmFileOpen, bfDefault);
-    auto* cancelButton = new TButton(TRect(40, 6, 50, 8), lang(54), cmCancel, bfNormal);
+    auto* openButton = new TButton(TRect(40, 3, 50, 5), ok ? "~O~K" : stdText(StdText::Open), ok ? cmOK : cmFileOpen, bfDefault);
+    auto* cancelButton = new TButton(TRect(40, 6, 50, 8), stdText(StdText::Cancel), cmCancel, bfNormal);
     info = new TFileInfoPane(TRect(1, 17, kWidth - 1, 19));
 
     // Tab order: the list, the buttons, then the name line, which is

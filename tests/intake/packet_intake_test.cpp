@@ -6,9 +6,9 @@
 
 #include <map>
 
-#include "app/core/config.h"
-#include "app/core/language.h"
-#include "intake/archiver.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "qwk/archiver.h"
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
 #include "packet_builder.h"
@@ -155,7 +155,8 @@ TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
     EXPECT_EQ(r.bbsId, "MYBBS");
     EXPECT_EQ(r.user, "JOE USER");
     EXPECT_EQ(r.archiver, 1);
-    EXPECT_EQ(r.broadcasts, (std::vector<std::uint16_t>{cmSystemsListChanged}));
+    EXPECT_TRUE(r.systemsListChanged);
+    EXPECT_FALSE(r.packetListChanged);
 
     ASSERT_EQ(port_.runs().size(), 2u);
     EXPECT_EQ(port_.runs()[0].program, "unzip");
@@ -210,7 +211,8 @@ TEST_F(PacketIntakeTest, SecondImportAsksAndNoLeavesBaseUntouched) {
     EXPECT_TRUE(r.imported);
     EXPECT_EQ(headers(1).size(), 4u);
     EXPECT_FALSE(fileExists(path));
-    EXPECT_EQ(r.broadcasts, (std::vector<std::uint16_t>{cmSystemsListChanged, cmPacketListChanged}));
+    EXPECT_TRUE(r.systemsListChanged);
+    EXPECT_TRUE(r.packetListChanged);
 }
 
 TEST_F(PacketIntakeTest, RenumberedConferencesKeepMessagesRenamedOnesLoseThem) {

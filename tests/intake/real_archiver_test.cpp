@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "intake/packet_intake.h"
 #include "msgbase/message_base.h"
 #include "packet_builder.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "managers/manager_test_support.h"
 #include "managers/system_manager.h"
 #include "msgbase/records.h"
@@ -12,7 +12,9 @@
 #include "support/scratch_dir.h"
 #include "tv/tdesktop.h"
 #include "tv/tlistbox.h"
+#include "tv/std_texts.h"
 #include "tv/tprogram.h"
+#include "ui/language_texts.h"
 
 namespace korvan {
 namespace {
@@ -109,12 +111,15 @@ TEST_F(BoardChooserTest, EmptyOrMissingListGivesNothing) {
 class RemoveSystemTest : public BoardChooserTest {
 protected:
     RemoveSystemTest() {
+        installLanguageTexts();  // the question's buttons follow the language, as in the program
         writeSystems({board("ALPHA", "A"), board("BETA", "B")});
         dir.write("BASE/BETA/AREAS.INF", "x");
         dir.write("BASE/ALPHA/AREAS.INF", "x");
         manager = new TSystemManager(host);
         h.desktopInsert(manager);
     }
+
+    ~RemoveSystemTest() override { setStdTextSource(nullptr); }
 
     std::string systemsBefore() { return dir.read("SYSTEMS.INF"); }
 

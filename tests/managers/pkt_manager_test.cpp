@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include "app/core/commands.h"
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "ui/commands.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "managers/manager_test_support.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"

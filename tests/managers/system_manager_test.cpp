@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/commands.h"
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "ui/commands.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "managers/manager_test_support.h"
 #include "msgbase/records.h"
 #include "msgbase/systems_list.h"

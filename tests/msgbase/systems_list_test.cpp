@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/config.h"
-#include "app/core/language.h"
+#include "settings/config.h"
+#include "settings/language.h"
 #include "platform/file_system.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"

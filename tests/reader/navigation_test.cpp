@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/config.h"
+#include "settings/config.h"
 #include "msgbase/message_base.h"
 #include "support/board_fixture.h"
 #include "support/scratch_dir.h"

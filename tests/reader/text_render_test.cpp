@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/core/language.h"
+#include "settings/language.h"
 #include "support/scratch_dir.h"
 
 namespace korvan {

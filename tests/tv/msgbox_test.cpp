@@ -2,20 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/language.h"
 #include "support/tv/headless_app.h"
 #include "tv/tbutton.h"
 #include "tv/tdesktop.h"
 #include "tv/tdialog.h"
+#include "tv/std_texts.h"
 
 namespace korvan {
 namespace {
 
 using testing::HeadlessApp;
 
-// Restores English after a test that switched to German.
+// Gives the library German button texts, as the application does when its
+// language is German, and English again at the end of the test.
 struct LanguageGuard {
-    ~LanguageGuard() { setLanguage(kEnglish); }
+    LanguageGuard() {
+        setStdTextSource([](StdText t) -> std::string {
+            switch (t) {
+                case StdText::Yes: return "~J~a";
+                case StdText::No: return "~N~ein";
+                case StdText::Cancel: return "~A~bbruch";
+                case StdText::Open: return "~O~effnen";
+            }
+            return {};
+        });
+    }
+    ~LanguageGuard() { setStdTextSource(nullptr); }
 };
 
 // Shows a box, records the screen rows it covers while it is up, then ends
@@ -48,7 +60,6 @@ TEST(MessageBox, ConfirmationWithYesAndNoInEnglish) {
 
 TEST(MessageBox, ConfirmationWithYesAndNoInGerman) {
     LanguageGuard guard;
-    setLanguage(kGerman);
     HeadlessApp h;
     std::string rows;
     showBox(h, "Wirklich?", mfConfirmation | mfYesButton | mfNoButton, &rows);
@@ -134,7 +145,6 @@ TEST(MessageBox, ReturnsTheCommandOfThePressedButton) {
 
 TEST(MessageBox, GermanHotLettersFollowTheCaptions) {
     LanguageGuard guard;
-    setLanguage(kGerman);
     HeadlessApp h;
     h.keys("j");
     EXPECT_EQ(messageBox("?", 0x0303), cmYes);

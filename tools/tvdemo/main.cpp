@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/core/language.h"
+#include "settings/language.h"
 #include "app/menus.h"
 #include "reader/msg_view.h"
 #include "platform/ncurses_backend.h"
@@ -23,6 +23,7 @@
 #include "tv/tprogram.h"
 #include "tv/tstatictext.h"
 #include "tv/twindow.h"
+#include "ui/language_texts.h"
 
 namespace korvan {
 namespace {
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     using namespace korvan;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--german") == 0) setLanguage(kGerman);
+    installLanguageTexts();
     std::string err;
     auto backend = NcursesBackend::open(&err);
     if (!backend) {

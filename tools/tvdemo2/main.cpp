@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/language.h"
+#include "settings/language.h"
 #include "platform/ncurses_backend.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
@@ -29,6 +29,7 @@
 #include "tv/tscrollbar.h"
 #include "tv/tstatusline.h"
 #include "tv/tterminal.h"
+#include "ui/language_texts.h"
 
 namespace korvan {
 namespace {
@@ -182,6 +183,7 @@ private:
 int main(int argc, char** argv) {
     using namespace korvan;
     std::string dir = argc > 1 ? argv[1] : "";
+    installLanguageTexts();
     std::string err;
     auto backend = NcursesBackend::open(&err);
     if (!backend) {

@@ -6,9 +6,9 @@
 
 #include <unistd.h>
 
-#include "app/core/command_line.h"
+#include "app/command_line.h"
 #include "app/tmyapp.h"
-#include "intake/import_command.h"
+#include "app/import_command.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/ncurses_backend.h"

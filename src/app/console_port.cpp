@@ -1,4 +1,4 @@
-#include "app/core/console_port.h"
+#include "app/console_port.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "editor/ttimeview.h"
+#include "app/ttimeview.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "msgbase/text_lines.h"
+#include "qwk/text_lines.h"
 
 #include <climits>
 

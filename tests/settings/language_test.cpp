@@ -1,4 +1,4 @@
-#include "app/core/language.h"
+#include "settings/language.h"
 
 #include <gtest/gtest.h>
 

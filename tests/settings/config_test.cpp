@@ -1,8 +1,8 @@
-#include "app/core/config.h"
+#include "settings/config.h"
 
 #include <gtest/gtest.h>
 
-#include "app/core/language.h"
+#include "settings/language.h"
 #include "platform/record_io.h"
 #include "platform/user_port.h"
 #include "support/scratch_dir.h"

@@ -1,10 +1,10 @@
-#include "msgbase/control_file.h"
+#include "qwk/control_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "msgbase/door_id.h"
-#include "msgbase/text_lines.h"
+#include "qwk/door_id.h"
+#include "qwk/text_lines.h"
 #include "support/scratch_dir.h"
 
 namespace korvan {

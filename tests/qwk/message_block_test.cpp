@@ -1,4 +1,4 @@
-#include "intake/message_block.h"
+#include "qwk/message_block.h"
 
 #include <gtest/gtest.h>
 

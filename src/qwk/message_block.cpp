@@ -1,6 +1,6 @@
-#include "intake/message_block.h"
+#include "qwk/message_block.h"
 
-#include "msgbase/text_lines.h"
+#include "qwk/text_lines.h"
 #include "platform/record_io.h"
 
 namespace korvan {

@@ -1,8 +1,8 @@
-#include "intake/import_command.h"
+#include "app/import_command.h"
 
-#include "app/core/command_line.h"
-#include "app/core/config.h"
-#include "app/core/console_port.h"
+#include "app/command_line.h"
+#include "settings/config.h"
+#include "app/console_port.h"
 #include "intake/packet_intake.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"

@@ -1,8 +1,8 @@
-#include "intake/archiver.h"
+#include "qwk/archiver.h"
 
 #include <cstdio>
 
-#include "app/core/config.h"
+#include "settings/config.h"
 
 namespace korvan {
 

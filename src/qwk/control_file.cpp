@@ -1,8 +1,8 @@
-#include "msgbase/control_file.h"
+#include "qwk/control_file.h"
 
 #include <algorithm>
 
-#include "msgbase/text_lines.h"
+#include "qwk/text_lines.h"
 
 namespace korvan {
 namespace {

@@ -1,6 +1,6 @@
-#include "app/core/config.h"
+#include "settings/config.h"
 
-#include "app/core/language.h"
+#include "settings/language.h"
 #include "platform/user_port.h"
 
 namespace korvan {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/config.h"
-#include "app/core/commands.h"
-#include "app/core/language.h"
+#include "settings/config.h"
+#include "ui/commands.h"
+#include "settings/language.h"
 #include "platform/clock.h"
 #include "support/scratch_dir.h"
 #include "support/tv/headless_app.h"

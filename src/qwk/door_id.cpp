@@ -1,6 +1,6 @@
-#include "msgbase/door_id.h"
+#include "qwk/door_id.h"
 
-#include "msgbase/text_lines.h"
+#include "qwk/text_lines.h"
 
 namespace korvan {
 
