@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "tv/msgbox.h"
@@ -23,7 +24,7 @@ std::uint16_t AppPort::ask(std::string_view text, std::uint16_t flags) {
 
 void AppPort::progress(std::string_view line) {
     if (!progressWindow_) {
-        std::string title = lang(18);
+        std::string title = lang(txt::kImportingFrom);
         if (line.substr(0, title.size()) != title) {
             consoleLine_ = std::string(line);
             return;

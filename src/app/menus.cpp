@@ -2,6 +2,7 @@
 
 #include "ui/commands.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "platform/key_codes.h"
 
 namespace korvan {
@@ -19,71 +20,71 @@ TMenuBar* buildMenuBar(TRect r) {
     auto m = std::make_unique<TMenu>();
     m->items = {
         subMenu("~\xF0~", {
-            menuItem(lang(20), cmAbout, kbAltF1, 0, "ALT-F1"),
+            menuItem(lang(txt::kAbout), cmAbout, kbAltF1, 0, "ALT-F1"),
             menuItem("~D~OS Shell", cmDosShell),
             menuLine(),
-            menuItem(lang(156), cmHelp, kbF1, 0, "F1"),
-            menuItem(lang(21), cmQuit, kbAltX, 0, "ALT-X"),
+            menuItem(lang(txt::kHelp), cmHelp, kbF1, 0, "F1"),
+            menuItem(lang(txt::kExit), cmQuit, kbAltX, 0, "ALT-X"),
         }),
-        subMenu(lang(22), {
-            menuItem(lang(23), cmOpenPacket, kbCtrlO, 0, "CTRL-O"),
-            menuItem(lang(24), cmClose, kbEsc, 0, "ESC"),
+        subMenu(lang(txt::kPacketMenu), {
+            menuItem(lang(txt::kOpen), cmOpenPacket, kbCtrlO, 0, "CTRL-O"),
+            menuItem(lang(txt::kClose), cmClose, kbEsc, 0, "ESC"),
             menuLine(),
             menuItem("B~u~lletins", cmBulletins, kbF5, hcBulletins, "F5"),
             menuItem("~F~ile List", cmNewFiles, kbF6, hcNewFiles, "F6"),
             menuItem("~S~ession", cmSessionInfo),
         }),
-        subMenu(lang(26), {
-            menuItem(lang(27), cmNextMsg, kbGrayPlus, 0, "+"),
-            menuItem(lang(28), cmPrevMsg, kbGrayMinus, 0, "-"),
-            menuItem(lang(188), cmGotoMsg, kbCtrlG, 0, "CTRL-G"),
-            menuItem(lang(239), cmMessagesToMe, kbAltF5, 0, "ALT-F5"),
+        subMenu(lang(txt::kMessageMenu), {
+            menuItem(lang(txt::kNextItem), cmNextMsg, kbGrayPlus, 0, "+"),
+            menuItem(lang(txt::kPreviousItem), cmPrevMsg, kbGrayMinus, 0, "-"),
+            menuItem(lang(txt::kGotoMsgItem), cmGotoMsg, kbCtrlG, 0, "CTRL-G"),
+            menuItem(lang(txt::kMessagesToMe), cmMessagesToMe, kbAltF5, 0, "ALT-F5"),
             menuItem("Next personal msg.", cmNextPersonal, kbCtrlEnter, 0, "CTRL-ENTER"),
             menuLine(),
-            menuItem(lang(29), cmReply, kbCtrlR, hcReply, "CTRL-R"),
-            menuItem(lang(32), cmExport, kCtrlW, 0, "CTRL-W"),
-            menuItem(lang(33), cmPrint, kCtrlP, 0, "CTRL-P"),
-            menuItem(lang(34), cmType, kCtrlT, 0, "CTRL-T"),
-            menuItem(lang(157), cmStealTag, kCtrlS, 0, "CTRL-S"),
+            menuItem(lang(txt::kReply), cmReply, kbCtrlR, hcReply, "CTRL-R"),
+            menuItem(lang(txt::kExport), cmExport, kCtrlW, 0, "CTRL-W"),
+            menuItem(lang(txt::kPrint), cmPrint, kCtrlP, 0, "CTRL-P"),
+            menuItem(lang(txt::kType), cmType, kCtrlT, 0, "CTRL-T"),
+            menuItem(lang(txt::kStealTag), cmStealTag, kCtrlS, 0, "CTRL-S"),
             menuItem("~F~orward", cmForward, kCtrlF, 0, "CTRL-F"),
             menuItem("~K~eep Msg.", cmKeep, kCtrlK, 0, "CTRL-K"),
             menuLine(),
-            menuItem(lang(35), cmWrite, kbIns, hcWrite, "INS"),
+            menuItem(lang(txt::kWrite), cmWrite, kbIns, hcWrite, "INS"),
             menuLine(),
-            menuItem(lang(122), cmReplies, kbF9, 0, "F9"),
+            menuItem(lang(txt::kReplies), cmReplies, kbF9, 0, "F9"),
         }),
-        menuItem(lang(91), cmScan, kbAltC),
-        subMenu(lang(36), {
-            menuItem(lang(37), cmChangeArea, kbCtrlA, 0, "CTRL-A"),
-            menuItem(lang(38), cmListMsgs, kCtrlL, 0, "CTRL-L"),
+        menuItem(lang(txt::kScan), cmScan, kbAltC),
+        subMenu(lang(txt::kArea), {
+            menuItem(lang(txt::kChange), cmChangeArea, kbCtrlA, 0, "CTRL-A"),
+            menuItem(lang(txt::kListItem), cmListMsgs, kCtrlL, 0, "CTRL-L"),
             menuLine(),
-            menuItem(lang(158), cmFirstMsg, 0, 0, "HOME"),
-            menuItem(lang(159), cmLastMsg, 0, 0, "END"),
+            menuItem(lang(txt::kFirstMsg), cmFirstMsg, 0, 0, "HOME"),
+            menuItem(lang(txt::kLastMsg), cmLastMsg, 0, 0, "END"),
         }),
-        subMenu(lang(105), {
-            menuItem(lang(160), cmAreaManagement),
-            menuItem(lang(161), cmRemoveSystem),
+        subMenu(lang(txt::kManagement), {
+            menuItem(lang(txt::kAreaManagement), cmAreaManagement),
+            menuItem(lang(txt::kRemoveSystemItem), cmRemoveSystem),
             menuItem("~I~nfo", cmDoorInfo),
         }),
-        subMenu(lang(39), {
-            menuItem(lang(40), cmSetup),
+        subMenu(lang(txt::kOptionsMenu), {
+            menuItem(lang(txt::kSetup), cmSetup),
             subMenu("~F~iles", {
                 menuItem("~Q~uote-Header", cmEditQuoteHeader),
                 menuItem("~F~ooter", cmEditFooter),
             }),
-            menuItem(lang(223), cmPrinterSetup),
-            menuItem(lang(124), cmPrograms),
-            menuItem(lang(123), cmColours),
-            subMenu(lang(41), {
-                menuItem(lang(42), cmLines25),
-                menuItem(lang(43), cmLines4350),
+            menuItem(lang(txt::kPrinter), cmPrinterSetup),
+            menuItem(lang(txt::kPrograms), cmPrograms),
+            menuItem(lang(txt::kColours), cmColours),
+            subMenu(lang(txt::kScreen), {
+                menuItem(lang(txt::k25Lines), cmLines25),
+                menuItem(lang(txt::k4350Lines), cmLines4350),
             }),
         }),
-        subMenu(lang(234), {
+        subMenu(lang(txt::kWindows), {
             menuItem("~Z~oom", cmZoom),
             menuItem("~R~esize", cmResize),
-            menuItem(lang(235), cmNext),
-            menuItem(lang(236), cmPrev),
+            menuItem(lang(txt::kNextWindow), cmNext),
+            menuItem(lang(txt::kPreviousWindow), cmPrev),
         }),
     };
     return new TMenuBar(r, std::move(m));

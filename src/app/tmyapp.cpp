@@ -9,6 +9,7 @@
 #include "ui/language_texts.h"
 #include "settings/config.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "app/menus.h"
 #include "app/ttimeview.h"
 #include "intake/packet_intake.h"
@@ -172,10 +173,10 @@ void TMyApp::open_packet() {
     // The dialog must not show another directory than the packet directory.
     const std::string& dir = config().QwkPath;
     if (!dir.empty() && !directoryExists(dir)) {
-        messageBox(lang(2) + dir, mfError | mfOKButton);
+        messageBox(lang(txt::kErrorChangingDirectoryTo) + dir, mfError | mfOKButton);
         return;
     }
-    auto* dialog = new TFileDialog("*.QW?", lang(6), lang(7), fdOpenButton, 1, dir.empty() ? currentDirectory() : dir);
+    auto* dialog = new TFileDialog("*.QW?", lang(txt::kOpenQwkFile), lang(txt::kPleaseSelect), fdOpenButton, 1, dir.empty() ? currentDirectory() : dir);
     std::string chosen;
     if (deskTop->execView(dialog) != cmCancel) chosen = dialog->getFileName();
     delete dialog;
@@ -204,7 +205,7 @@ void TMyApp::show_help() {
     HelpFile file;
     std::string err;
     if (path.empty() || !file.load(path, &err)) {
-        messageBox(lang(155), mfError | mfOKButton);
+        messageBox(lang(txt::kErrorOpeningHelpFile), mfError | mfOKButton);
         helpInUse_ = false;
         return;
     }
@@ -261,7 +262,7 @@ void TMyApp::setScreenLines(bool lines4350) {
 
 void TMyApp::handleEvent(TEvent& event) {
     if (event.what == evCommand && event.message.command == cmQuit) {
-        if (config().ConfirmExit && messageBox(lang(213), mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
+        if (config().ConfirmExit && messageBox(lang(txt::kLeavingAlready), mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
             clearEvent(event);
             return;
         }

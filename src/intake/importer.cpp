@@ -8,6 +8,7 @@
 
 #include "settings/config.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "qwk/message_block.h"
 #include "qwk/text_lines.h"
 #include "platform/clock.h"
@@ -126,13 +127,13 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
 
     in_ = std::fopen(path.c_str(), "rb");
     if (!in_) {
-        port_.ask(lang(11) + path, mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorOpeningFile) + path, mfError | mfOKButton);
         base_ = nullptr;
         return false;
     }
     static thread_local char inBuffer[1 << 16];
     std::setvbuf(in_, inBuffer, _IOFBF, sizeof inBuffer);
-    port_.progress(lang(18) + bbsId);
+    port_.progress(lang(txt::kImportingFrom) + bbsId);
 
     std::uint8_t block0[kBlockSize];
     bool hasBlock0 = std::fread(block0, kBlockSize, 1, in_) == 1;
@@ -141,7 +142,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     RecordFile areas(kAreaRecSize);
     if (!areas.open(base.path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr) &&
         !areas.open(base.path(kAreasInf), RecordFile::Mode::Create, nullptr))
-        port_.ask(lang(11) + base.path(kAreasInf), mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorOpeningFile) + base.path(kAreasInf), mfError | mfOKButton);
     areas.close();
     if (fileExists(base.path(kPersonalDir)) && !removeFile(base.path(kPersonalDir), nullptr))
         port_.ask("Error deleting " + base.path(kPersonalDir), mfError | mfOKButton);
@@ -168,7 +169,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     // A partial block at the end cannot be a message header.
     if (hasBlock0 && blocksRead_ == totalBlocks_ && st.st_size % kBlockSize != 0 &&
         std::fgetc(in_) != EOF)
-        port_.ask(lang(16), mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorReadingMessageHeader), mfError | mfOKButton);
     closeAreaFiles();
     std::fclose(in_);
     in_ = nullptr;
@@ -228,14 +229,14 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     OpenArea files;
     files.msgFd = ::open(msgPath.c_str(), flags, 0644);
     if (files.msgFd < 0) {
-        port_.ask(lang(10) + msgPath, mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorCreatingFile) + msgPath, mfError | mfOKButton);
         failed_[area] = true;
         return nullptr;
     }
     files.hdrFd = ::open(hdrPath.c_str(), flags, 0644);
     if (files.hdrFd < 0) {
         ::close(files.msgFd);
-        port_.ask(lang(10) + hdrPath, mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorCreatingFile) + hdrPath, mfError | mfOKButton);
         failed_[area] = true;
         return nullptr;
     }
@@ -256,7 +257,7 @@ Importer::Next Importer::importNext() {
     setOperation("TMyApp.import_next");
     std::uint8_t block[kBlockSize];
     if (!readBlocks(block, 1)) {
-        port_.ask(lang(16), mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorReadingMessageHeader), mfError | mfOKButton);
         return Next::Stop;
     }
     QwkHeader q = parseQwkHeader(block);
@@ -353,7 +354,7 @@ void Importer::joinArea(int area) {
     if (!fileExists(hdr)) {
         std::string err;
         if (!moveFile(scratchMsg, msg, &err) || !moveFile(scratchHdr, hdr, &err))
-            port_.ask(lang(177) + a, mfError | mfOKButton);
+            port_.ask(lang(txt::kErrorMovingFile) + a, mfError | mfOKButton);
         return;
     }
     long limit = config_.MaxMsgsPerArea;
@@ -413,7 +414,7 @@ void Importer::joinArea(int area) {
     if (msgFd < 0 || hdrFd < 0) {
         if (msgFd >= 0) ::close(msgFd);
         if (hdrFd >= 0) ::close(hdrFd);
-        port_.ask(lang(11) + (msgFd < 0 ? msg : hdr), mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorOpeningFile) + (msgFd < 0 ? msg : hdr), mfError | mfOKButton);
         return;
     }
     long base = fileBlocks(msgFd, kBlockSize);

@@ -7,6 +7,7 @@
 
 #include "settings/config.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "qwk/archiver.h"
 #include "intake/importer.h"
 #include "qwk/control_file.h"
@@ -86,7 +87,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
     IntakeResult result;
     if (!fileExists(name)) {
-        errorBox(port_, lang(8) + name);
+        errorBox(port_, lang(txt::kFileNotFound) + name);
         return result;
     }
     result.imported = unpack(name);
@@ -113,12 +114,12 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
         systems.setArchiver(bbsId_, static_cast<std::uint8_t>(archiver_ - 1));
         result.systemsListChanged = true;
     } else {
-        errorBox(port_, std::string("File CONTROL.DAT ") + lang(89) + "!");
+        errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
     }
     checkOldRep(bbsId_);
     setOperation("TMyApp.open_named_packet");
-    if (port_.ask(lang(153) + name + lang(103), mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
-        if (!removeFile(name, nullptr)) errorBox(port_, lang(55) + name);
+    if (port_.ask(lang(txt::kEraseFile) + name + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
+        if (!removeFile(name, nullptr)) errorBox(port_, lang(txt::kErrorErasing) + name);
         result.packetListChanged = true;
     }
     result.openMessageWindow = true;
@@ -139,12 +140,12 @@ bool PacketIntake::unpack(const std::string& name) {
     // A scratch directory left by an interrupted run is emptied first.
     std::string dir = start + kScratchDir;
     if (!removeTree(dir, nullptr) || !makeDirectory(dir, nullptr)) {
-        errorBox(port_, lang(2) + kScratchDir);
+        errorBox(port_, lang(txt::kErrorChangingDirectoryTo) + kScratchDir);
         return false;
     }
     int type = archiverType(name);
     if (type == kUnknownArchiver) {
-        port_.ask(lang(118), mfInformation | mfOKButton);
+        port_.ask(lang(txt::kUnknownArchiver), mfInformation | mfOKButton);
         removeTree(dir, nullptr);
         return false;
     }
@@ -154,7 +155,7 @@ bool PacketIntake::unpack(const std::string& name) {
 }
 
 bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
-    port_.progress(lang(3));
+    port_.progress(lang(txt::kDecompressing));
     int status = port_.runSuspended(archiverCommand(config_, type, false, {packet}, scratch_));
     archiver_ = type;
     dropSpecialFiles(scratch_);
@@ -172,33 +173,33 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
         }
     }
     if (status != 0) {
-        errorBox(port_, lang(4) + " : " + std::to_string(status));
+        errorBox(port_, lang(txt::kErrorUncompressingQwkFile) + " : " + std::to_string(status));
         return false;
     }
     if (already &&
-        port_.ask(lang(184) + "\n" + lang(185), mfConfirmation | mfYesButton | mfNoButton) == cmNo)
+        port_.ask(lang(txt::kQwkPacketAlreadyImported) + "\n" + lang(txt::kProceed), mfConfirmation | mfYesButton | mfNoButton) == cmNo)
         return false;
     std::string messages;
     if (!findFileNoCase(scratch_, "MESSAGES.DAT", &messages)) {
-        errorBox(port_, lang(5));
+        errorBox(port_, lang(txt::kNoMessagesDat));
         return false;
     }
     std::vector<std::string> control;
     if (!readScratchControl(scratch_, &control)) {
-        errorBox(port_, lang(8) + kControlDat);
+        errorBox(port_, lang(txt::kFileNotFound) + kControlDat);
         return false;
     }
     std::string bbsId;
     // A board directory that is the scratch directory would be emptied
     // with it at the end.
     if (!bbsIdOf(control, &bbsId) || sameDirectory(boardDir(bbsId), scratch_)) {
-        errorBox(port_, lang(196));
+        errorBox(port_, lang(txt::kNoBbsId));
         return false;
     }
     bbsId_ = bbsId;
     makeDirectory(boardDir(bbsId), nullptr);
     if (!directoryExists(boardDir(bbsId))) {
-        errorBox(port_, lang(10) + boardDir(bbsId));
+        errorBox(port_, lang(txt::kErrorCreatingFile) + boardDir(bbsId));
         return false;
     }
 
@@ -219,7 +220,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
         readTextLines(boardControl, &lines)) {
         user_ = upperAscii(lines.size() >= 7 ? lines[6] : std::string());
     } else {
-        errorBox(port_, std::string("File CONTROL.DAT ") + lang(89) + "!");
+        errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
     }
 
     Importer importer(port_, config_, clock_, scratch_, user_);
@@ -337,7 +338,7 @@ void PacketIntake::areaListUpdate(const std::string& bbsId) {
 void PacketIntake::moveScreens(const std::string& bbsId) {
     std::vector<std::string> lines;
     if (!readScratchControl(scratch_, &lines)) {
-        errorBox(port_, lang(11) + kScratchDir + "/" + kControlDat);
+        errorBox(port_, lang(txt::kErrorOpeningFile) + kScratchDir + "/" + kControlDat);
         return;
     }
     std::string welcome, goodbye;
@@ -354,10 +355,10 @@ void PacketIntake::moveIntoBoard(const std::string& name, const std::string& tar
     if (!findFileNoCase(scratch_, name, &source) || !fileExists(source)) return;
     std::string to = boardDir(bbsId) + "/" + target;
     if (fileExists(to) && !removeFile(to, nullptr)) {
-        errorBox(port_, lang(55) + to);
+        errorBox(port_, lang(txt::kErrorErasing) + to);
         return;
     }
-    if (!moveFile(source, to, nullptr)) errorBox(port_, lang(177) + name);
+    if (!moveFile(source, to, nullptr)) errorBox(port_, lang(txt::kErrorMovingFile) + name);
 }
 
 void PacketIntake::markAllRead(const std::string& bbsId) {

@@ -7,6 +7,7 @@
 #include "ui/commands.h"
 #include "settings/config.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "managers/box_port.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"
@@ -43,7 +44,7 @@ std::string chooseBoard(const std::string& title) {
     list->doubleClickCommand = cmOK;
     dialog->insert(list);
     dialog->insert(new TButton(TRect(38, 5, 48, 7), "~O~K", cmOK, bfDefault));
-    dialog->insert(new TButton(TRect(38, 10, 48, 12), lang(54), cmCancel, bfNormal));
+    dialog->insert(new TButton(TRect(38, 10, 48, 12), lang(txt::kCancel), cmCancel, bfNormal));
     list->newList(std::move(items));
     list->select();
 
@@ -57,11 +58,11 @@ std::string chooseBoard(const std::string& title) {
 
 void removeSystem() {
     if (!fileExists(kSystemsInf)) return;
-    std::string title = lang(19);
+    std::string title = lang(txt::kSelectSystem);
     title.erase(std::remove(title.begin(), title.end(), '~'), title.end());
     std::string id = chooseBoard(title);
     if (id.empty()) return;
-    if (messageBox(lang(154) + id + lang(103), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (messageBox(lang(txt::kRemoveSystemQuestion) + id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     MessageBoxPort port;
     SystemsList(port, config()).removeBoard(id);
     message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);

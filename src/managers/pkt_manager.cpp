@@ -7,6 +7,7 @@
 #include "runtime/operation.h"
 #include "settings/config.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
 #include "managers/manager_window.h"
@@ -23,21 +24,21 @@ namespace {
 
 std::unique_ptr<TMenu> packetMenu() {
     auto menu = std::make_unique<TMenu>();
-    menu->items = {menuItem(lang(199), cmOK, altKey('I')), menuItem(lang(200), cmDeletePacket, kbDel)};
+    menu->items = {menuItem(lang(txt::kImport), cmOK, altKey('I')), menuItem(lang(txt::kDeletePacketItem), cmDeletePacket, kbDel)};
     return menu;
 }
 
 }  // namespace
 
 TPktManager::TPktManager(ManagerHost& host)
-    : TWindow(managerBounds(0, 35), lang(198), 1), host_(host) {
+    : TWindow(managerBounds(0, 35), lang(txt::kListOfPackets), 1), host_(host) {
     setOperation("TPktManager.init");
     setUpManagerWindow(*this);
     helpCtx = hcPacketManager;
     menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), packetMenu());
     insert(menuBar);
     insert(new TStaticText(TRect(2, 2, 6, 3), "Name"));
-    insert(new TStaticText(TRect(16, 2, 16 + static_cast<int>(lang(201).size()), 3), lang(201)));
+    insert(new TStaticText(TRect(16, 2, 16 + static_cast<int>(lang(txt::kDate).size()), 3), lang(txt::kDate)));
     insert(new TStaticText(TRect(27, 2, 31, 3), "Size"));
     scrollBar = new TScrollBar(TRect(32, 3, 33, 15));
     insert(scrollBar);
@@ -88,11 +89,11 @@ void TPktManager::deleteSelected() {
     if (!name) return;
     std::string path = config().QwkPath + *name;
     if (!fileExists(path)) {
-        messageBox(lang(202) + " " + *name + lang(89), mfError | mfOKButton);
+        messageBox(lang(txt::kPacketLabel) + " " + *name + lang(txt::kNotFound), mfError | mfOKButton);
         return;
     }
-    if (messageBox(lang(203) + *name + " ?", mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    if (!removeFile(path, nullptr)) messageBox(lang(55) + path, mfError | mfOKButton);
+    if (messageBox(lang(txt::kDeletePacket) + *name + " ?", mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (!removeFile(path, nullptr)) messageBox(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
     rebuildList();
 }
 

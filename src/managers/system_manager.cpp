@@ -7,6 +7,7 @@
 #include "runtime/operation.h"
 #include "settings/config.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "managers/box_port.h"
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
@@ -26,8 +27,8 @@ namespace {
 
 std::unique_ptr<TMenu> systemMenu() {
     auto menu = std::make_unique<TMenu>();
-    menu->items = {menuItem(lang(205), cmOK, kbEnter), menuItem("~I~nfo", cmSystemInfo, altKey('I')),
-                   menuItem(lang(31), cmRemoveSelected)};
+    menu->items = {menuItem(lang(txt::kEnter), cmOK, kbEnter), menuItem("~I~nfo", cmSystemInfo, altKey('I')),
+                   menuItem(lang(txt::kDeleteSystemItem), cmRemoveSelected)};
     return menu;
 }
 
@@ -39,7 +40,7 @@ bool readSystems(std::vector<TSystemRec>* systems) {
 }  // namespace
 
 TSystemManager::TSystemManager(ManagerHost& host)
-    : TWindow(managerBounds(35, 80), lang(204), 2), host_(host) {
+    : TWindow(managerBounds(35, 80), lang(txt::kListOfSystems), 2), host_(host) {
     setOperation("TSystemManager.init");
     setUpManagerWindow(*this);
     helpCtx = hcSystemManager;
@@ -84,7 +85,7 @@ void TSystemManager::removeSelected() {
     if (!commandEnabled(cmRemoveSystem)) return;
     auto id = selectedId();
     if (!id || id->empty()) return;
-    if (messageBox(lang(154) + *id + lang(103), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (messageBox(lang(txt::kRemoveSystemQuestion) + *id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     MessageBoxPort port;
     SystemsList(port, config()).removeBoard(*id);
     message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
@@ -137,7 +138,7 @@ void TSystemManager::handleEvent(TEvent& event) {
 }
 
 TWindow* makeSystemInfoWindow(const TSystemRec& rec) {
-    auto* w = new TWindow(TRect(15, 3, 65, 13), lang(206) + rec.BBSID, wnNoNumber);
+    auto* w = new TWindow(TRect(15, 3, 65, 13), lang(txt::kInfoAbout) + rec.BBSID, wnNoNumber);
     w->flags = wfMove | wfClose;
     auto lines = systemInfoLines(rec.BoardName, rec.Sysop, rec.City, rec.Phone, rec.UserName, rec.Archiver,
                                  rec.CanRequest != 0);

@@ -4,6 +4,7 @@
 
 #include "settings/config.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "qwk/control_file.h"
 #include "qwk/text_lines.h"
 #include "platform/file_system.h"
@@ -43,7 +44,7 @@ bool MessageBase::readAreas(std::vector<TAreaRec>* areas) const {
 }
 
 std::string MessageBase::areaName(long area) const {
-    if (area == kScanArea) return lang(58);
+    if (area == kScanArea) return lang(txt::kScanResult);
     std::string control;
     if (!findFileNoCase(boardDir() + "/", kControlDat, &control)) return {};
     std::vector<std::string> lines;
@@ -109,7 +110,7 @@ void MessageBase::markRead(long area, long n) {
 void MessageBase::toggleKeep(long area, long n) {
     RecordFile headers(kMsgHdrRecSize);
     if (!headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) {
-        port_.ask(lang(11) + headerPath(area), mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorOpeningFile) + headerPath(area), mfError | mfOKButton);
         return;
     }
     if (n < 1 || headers.count() < n) return;
@@ -122,13 +123,13 @@ void MessageBase::toggleKeep(long area, long n) {
 void MessageBase::setAreaCount(long area, long count) {
     RecordFile areas(kAreaRecSize);
     if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) {
-        port_.ask(lang(210), mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
         return;
     }
     std::uint8_t rec[kAreaRecSize];
     for (long i = 0; i < areas.count(); ++i) {
         if (!areas.read(i, rec, nullptr)) {
-            port_.ask(lang(178) + areaName(area), mfError | mfOKButton);
+            port_.ask(lang(txt::kErrorUpdatingArea) + areaName(area), mfError | mfOKButton);
             return;
         }
         TAreaRec a = decodeAreaRec(rec);
@@ -147,7 +148,7 @@ void MessageBase::setAreaCount(long area, long count) {
     a.HighMsg = static_cast<std::int16_t>(count);
     encodeAreaRec(a, rec);
     std::string err;
-    if (!areas.append(rec, &err)) port_.ask(lang(210), mfError | mfOKButton);
+    if (!areas.append(rec, &err)) port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
 }
 
 void MessageBase::setLastRead(long area, long n) {

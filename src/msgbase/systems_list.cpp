@@ -2,6 +2,7 @@
 
 #include "settings/config.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "qwk/control_file.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"
@@ -46,7 +47,7 @@ bool SystemsList::addBoard(const TSystemRec& rec) {
     RecordFile file(kSystemRecSize);
     if (!file.open(path_, RecordFile::Mode::ReadWrite, nullptr)) {
         if (fileExists(path_) || !file.open(path_, RecordFile::Mode::Create, nullptr)) {
-            port_.ask(lang(10) + kSystemsInf, mfError | mfOKButton);
+            port_.ask(lang(txt::kErrorCreatingFile) + kSystemsInf, mfError | mfOKButton);
             return false;
         }
     }
@@ -123,7 +124,7 @@ bool SystemsList::removeBoard(const std::string& bbsId) {
         for (const DirEntry& e : entries) {
             if (e.isDirectory) continue;
             if (!removeFile(board + "/" + e.name, nullptr))
-                port_.ask(lang(55) + board + "/" + e.name, mfError | mfOKButton);
+                port_.ask(lang(txt::kErrorErasing) + board + "/" + e.name, mfError | mfOKButton);
         }
         // Only empty directories go: a WORK holding replies keeps itself
         // and the board directory.

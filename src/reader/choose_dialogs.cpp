@@ -2,6 +2,7 @@
 
 #include "ui/commands.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "msgbase/message_base.h"
 #include "platform/key_codes.h"
 #include "reader/list_lines.h"
@@ -31,7 +32,7 @@ void TChooseDlg::handleEvent(TEvent& event) {
 std::uint16_t chooseArea(const MessageBase& base, bool advance, int* area) {
     std::vector<TAreaRec> areas;
     if (!base.readAreas(&areas)) return cmCancel;
-    auto* dialog = new TChooseDlg(TRect(2, 1, 78, 22), lang(13));
+    auto* dialog = new TChooseDlg(TRect(2, 1, 78, 22), lang(txt::kSelectArea));
     auto lines = std::make_unique<TStringCollection>(compareAreaLines);
     std::string current;
     for (const TAreaRec& a : areas) {
@@ -49,11 +50,11 @@ std::uint16_t chooseArea(const MessageBase& base, bool advance, int* area) {
     list->newList(std::move(lines));
     dialog->insert(list);
     if (advance) ++focus;
-    if (focus >= count && advance) messageBox(lang(189), mfInformation | mfOKButton);
+    if (focus >= count && advance) messageBox(lang(txt::kEndOfPacket), mfInformation | mfOKButton);
     if (focus < 0 || focus >= count) focus = 0;
     list->focusItemNum(focus);
     dialog->insert(new TButton(TRect(65, 5, 75, 7), "~O~K", cmOK, bfDefault));
-    dialog->insert(new TButton(TRect(65, 10, 75, 12), lang(54), cmCancel, bfNormal));
+    dialog->insert(new TButton(TRect(65, 10, 75, 12), lang(txt::kCancel), cmCancel, bfNormal));
     list->select();
 
     std::uint16_t result = TProgram::deskTop->execView(dialog);
@@ -61,14 +62,14 @@ std::uint16_t chooseArea(const MessageBase& base, bool advance, int* area) {
         if (auto chosen = areaOfLine(list->focusedText()))
             *area = *chosen;
         else
-            messageBox(lang(111), mfError | mfOKButton);
+            messageBox(lang(txt::kInvalidSelection), mfError | mfOKButton);
     }
     delete dialog;
     return result;
 }
 
 TMsgList::TMsgList(const TRect& bounds, TMsgView& window)
-    : TDialog(bounds, lang(80) + std::to_string(window.CurArea)), window_(window) {
+    : TDialog(bounds, lang(txt::kListOfMessagesInArea) + std::to_string(window.CurArea)), window_(window) {
     setOperation("TMsgList.init");
     TRect r = getExtent();
     int w = r.b.x, h = r.b.y;
@@ -78,8 +79,8 @@ TMsgList::TMsgList(const TRect& bounds, TMsgView& window)
     list_->doubleClickCommand = cmOK;
     insert(new TStaticText(TRect(1, 1, 4, 2), "Num"));
     insert(new TStaticText(TRect(6, 1, 8, 2), "RP"));
-    insert(new TStaticText(TRect(9, 1, 13, 2), lang(83)));
-    insert(new TStaticText(TRect(35, 1, 41, 2), lang(84)));
+    insert(new TStaticText(TRect(9, 1, 13, 2), lang(txt::kFromColumn)));
+    insert(new TStaticText(TRect(35, 1, 41, 2), lang(txt::kSubjColumn)));
 
     auto lines = std::make_unique<TStringCollection>(TStringCollection::unsorted());
     int focus = 0;
@@ -160,13 +161,13 @@ void chooseMessage(TMsgView& window) {
 }
 
 long askMessageNumber(long count) {
-    auto* dialog = new TDialog(TRect(23, 5, 57, 14), lang(192));
-    dialog->insert(new TStaticText(TRect(2, 2, 30, 3), lang(187)));
+    auto* dialog = new TDialog(TRect(23, 5, 57, 14), lang(txt::kGoToMessageTitle));
+    dialog->insert(new TStaticText(TRect(2, 2, 30, 3), lang(txt::kEnterMsgNumber)));
     dialog->insert(new TStaticText(TRect(2, 4, 12, 5), "(1-" + std::to_string(count) + ") : "));
     auto* input = new TInputLine(TRect(12, 4, 18, 5), 5);
     dialog->insert(input);
     dialog->insert(new TButton(TRect(2, 6, 12, 8), "~O~K", cmOK, bfDefault));
-    dialog->insert(new TButton(TRect(17, 6, 27, 8), lang(54), cmCancel, bfNormal));
+    dialog->insert(new TButton(TRect(17, 6, 27, 8), lang(txt::kCancel), cmCancel, bfNormal));
     input->select();
     long n = 0;
     if (TProgram::deskTop->execView(dialog) == cmOK) n = readDecimal(input->getData());

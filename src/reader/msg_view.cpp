@@ -5,6 +5,7 @@
 #include "ui/commands.h"
 #include "settings/config.h"
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "msgbase/systems_list.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -64,7 +65,7 @@ const TPalette& msgViewPalette() {
 
 TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bool askClearReplies,
                    MsgViewHost& host)
-    : TWindow(bounds, lang(1) + bbsId.substr(0, 80), number), host_(host), base_(host.port(), config(), bbsId) {
+    : TWindow(bounds, lang(txt::kQwkPacketFrom) + bbsId.substr(0, 80), number), host_(host), base_(host.port(), config(), bbsId) {
     setOperation("TMsgView.Init");
     helpCtx = hcMessageWindow;
     BoardDir = bbsId;
@@ -116,7 +117,7 @@ void TMsgView::done() {
 }
 
 void TMsgView::close() {
-    if (config().ConfirmExit && messageBox(lang(226), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (config().ConfirmExit && messageBox(lang(txt::kClosePacket), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     done();
     TWindow::close();
 }
@@ -135,7 +136,7 @@ void TMsgView::Show_Message(long n) {
     if (!fileExists(base_.headerPath(CurArea))) return;
     TMsgHdrRec h;
     if (!base_.readHeader(CurArea, n, &h)) {
-        messageBox(lang(193), mfError | mfOKButton);
+        messageBox(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
         return;
     }
     if (!fileExists(base_.textPath(CurArea))) return;
@@ -144,7 +145,7 @@ void TMsgView::Show_Message(long n) {
     TextView->hide();
     TextView->clear();
 
-    title = CurArea == kScanArea ? lang(147) + base_.areaName(h.AreaNum) : "Area : " + base_.areaName(CurArea);
+    title = CurArea == kScanArea ? lang(txt::kFoundInArea) + base_.areaName(h.AreaNum) : "Area : " + base_.areaName(CurArea);
     if (frame) frame->drawView();
 
     for (TStaticText*& line : HeaderLines) {
@@ -249,7 +250,7 @@ void TMsgView::clear_replies() {
     bool any = false;
     for (const auto& f : files) any = any || !f.isDirectory;
     if (!any) return;
-    if (messageBox(lang(102) + BoardDir + lang(103), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (messageBox(lang(txt::kClearOldRepliesTo) + BoardDir + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     for (const auto& f : files)
         if (!f.isDirectory) removeFile(joinPath(workDir(), f.name), nullptr);
 }
@@ -268,7 +269,7 @@ void TMsgView::type_msg(long n) {
         typeText(
             text, options, [](std::string_view line) { consoleWriteCp437(std::string(line) + "\r\n"); },
             [] {
-                consoleWriteCp437(lang(194));
+                consoleWriteCp437(lang(txt::kMore));
                 consoleWaitKey();
                 for (int i = 0; i < 12; ++i) consoleWrite("\b \b");
             });
@@ -282,7 +283,7 @@ void TMsgView::space() {
     next_unread();
     if (CurArea == before.area && CurMsg == before.msg) {
         host_.playTune(Tune::Area);
-        messageBox(lang(189), mfInformation | mfOKButton);
+        messageBox(lang(txt::kEndOfPacket), mfInformation | mfOKButton);
     } else {
         Show_Message(CurMsg);
     }

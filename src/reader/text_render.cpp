@@ -1,6 +1,7 @@
 #include "reader/text_render.h"
 
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 
@@ -70,7 +71,7 @@ void LineWriter::include(std::string_view line) {
     std::string path = findIncludeFile(options_, name);
     std::string data;
     if (path.empty() || !readWholeFile(path, &data, nullptr)) {
-        channel_.write("\\#WH(KORVAN : " + name + lang(89) + ")\n");
+        channel_.write("\\#WH(KORVAN : " + name + lang(txt::kNotFound) + ")\n");
         return;
     }
     forEachFileLine(data, [&](const std::string& raw) {

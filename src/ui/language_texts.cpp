@@ -1,6 +1,7 @@
 #include "ui/language_texts.h"
 
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "tv/std_texts.h"
 
 namespace korvan {
@@ -8,10 +9,10 @@ namespace korvan {
 void installLanguageTexts() {
     setStdTextSource([](StdText text) {
         switch (text) {
-            case StdText::Yes: return lang(182);
-            case StdText::No: return lang(183);
-            case StdText::Cancel: return lang(54);
-            case StdText::Open: return lang(23);
+            case StdText::Yes: return lang(txt::kYes);
+            case StdText::No: return lang(txt::kNo);
+            case StdText::Cancel: return lang(txt::kCancel);
+            case StdText::Open: return lang(txt::kOpen);
         }
         return std::string();
     });

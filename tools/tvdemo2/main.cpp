@@ -12,6 +12,7 @@
 #include <string>
 
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "platform/ncurses_backend.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
@@ -156,7 +157,7 @@ public:
                 HelpFile file;
                 std::string err;
                 if (path.empty() || !file.load(path, &err)) {
-                    messageBox(lang(155), mfError | mfOKButton);
+                    messageBox(lang(txt::kErrorOpeningHelpFile), mfError | mfOKButton);
                 } else {
                     auto* w = new THelpWindow(TRect(0, 0, 70, 18), file, 0);
                     deskTop->execView(w);
