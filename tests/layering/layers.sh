@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Checks the layering the build enforces: each library's include path
+# reaches exactly the folders of the layers it may use, so an #include of a
+# layer above fails to compile. A wrong DEPS entry in a CMakeLists.txt (an
+# upward dependency) shows up here as a folder seen that should not be.
+# Usage: layers.sh CXX DIR, where DIR holds <library>.includes (one include
+# directory a line, as the build generates them).
+set -euo pipefail
+cxx=$1
+dir=$2
+src=$(cd "$(dirname "$0")/../../src" && pwd)
+
+# What each layer may use, itself included.
+declare -A may_use=(
+  [platform]="platform"
+  [runtime]="runtime platform"
+  [settings]="settings platform"
+  [tv]="tv platform"
+  [qwk]="qwk settings platform"
+  [msgbase]="msgbase qwk settings runtime platform"
+  [intake]="intake msgbase qwk settings runtime platform"
+  [ui]="ui tv settings runtime platform"
+  [editor]="editor ui tv settings runtime platform"
+  [reader]="reader editor ui msgbase qwk tv settings runtime platform"
+  [replies]="replies reader editor ui msgbase qwk tv settings runtime platform"
+  [managers]="managers replies reader editor ui msgbase qwk tv settings runtime platform"
+  [app]="app managers replies reader editor ui intake msgbase qwk tv settings runtime platform"
+)
+folders="platform runtime settings tv qwk msgbase intake ui editor reader replies managers app"
+
+failed=0
+for layer in $folders; do
+  list="$dir/korvan_$layer.includes"
+  if [ ! -f "$list" ]; then
+    echo "no include list for $layer ($list)"
+    failed=1
+    continue
+  fi
+  flags=()
+  while IFS= read -r d; do [ -n "$d" ] && flags+=("-I$d"); done <"$list"
+  # Every folder has a CMakeLists.txt, so this asks the compiler's own
+  # include search which folders are reachable, all in one run.
+  probe=""
+  for folder in $folders; do
+    probe+=$(printf '#if __has_include("%s/CMakeLists.txt")\nvisible:%s\n#endif\n' "$folder" "$folder")
+    probe+=$'\n'
+  done
+  seen=" $(printf '%s' "$probe" | "$cxx" -E -P -x c++ "${flags[@]}" - | sed -n 's/^visible://p' | tr '\n' ' ')"
+  want=" ${may_use[$layer]}"
+  for folder in $folders; do
+    in_seen=0; in_want=0
+    case "$seen " in *" $folder "*) in_seen=1 ;; esac
+    case "$want " in *" $folder "*) in_want=1 ;; esac
+    if [ $in_seen = 1 ] && [ $in_want = 0 ]; then
+      echo "$layer can include $folder/, a layer it must not use"
+      failed=1
+    elif [ $in_seen = 0 ] && [ $in_want = 1 ]; then
+      echo "$layer cannot include $folder/, a layer it may use"
+      failed=1
+    fi
+  done
+done
+
+# A relative include would walk around the include path.
+if grep -rnE '#include "\.\./' "$src"; then
+  echo "relative includes leave the layering unchecked"
+  failed=1
+fi
+
+if [ $failed = 0 ]; then
+  echo "1 passed, 0 failed"
+else
+  echo "0 passed, 1 failed"
+fi
+exit $failed
