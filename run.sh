@@ -4,6 +4,10 @@
 # Usage: ./run.sh [korvan arguments]
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
-"$top/scripts/setup.sh"
+# --help and --version need only the build, not the archivers.
+case "${1:-}" in
+  --help|--version) "$top/scripts/setup.sh" build ;;
+  *) "$top/scripts/setup.sh" build run ;;
+esac
 "$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAN_TESTS=OFF
 exec "$top/build/release/bin/korvan" "$@"
