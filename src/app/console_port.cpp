@@ -8,7 +8,15 @@
 namespace korvan {
 
 std::uint16_t ConsolePort::ask(std::string_view text, std::uint16_t flags) {
-    std::fprintf(stderr, "korvan: %s\n", cp437ToUtf8(text).c_str());
+    // A line break inside a box's text is a line break on the console too,
+    // not the glyph its byte has in CP437.
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::fprintf(stderr, "korvan: %s\n", cp437ToUtf8(text.substr(start, end - start)).c_str());
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
     if (flags & mfYesButton) return cmNo;
     return (flags & mfOKButton) ? cmOK : cmCancel;
 }

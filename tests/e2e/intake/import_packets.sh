@@ -27,7 +27,8 @@ for archiver in zip arj lha; do
   if "$bin/korvan" --import "$id.QWK" 2>second.log; then
     echo "second import of the $archiver packet was not refused"; exit 1
   fi
-  grep -q "QWK packet already imported." second.log
+  grep -qx "korvan: QWK packet already imported." second.log
+  grep -qx "korvan: Proceed?" second.log
   "$bin/check_base" "plain-$id" "$id" SYSTEMS.INF "$index"
   index=$((index + 1))
 done
