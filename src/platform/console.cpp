@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/terminal_filter.h"
 
 namespace korvan {
 
@@ -18,7 +19,7 @@ void consoleWrite(std::string_view bytes) {
     }
 }
 
-void consoleWriteCp437(std::string_view text) { consoleWrite(cp437ToUtf8(text, true)); }
+void consoleWriteCp437(std::string_view text) { consoleWrite(cp437ToUtf8(filterTerminalText(text), true)); }
 
 void consoleClear() { consoleWrite("\x1b[0m\x1b[H\x1b[2J"); }
 

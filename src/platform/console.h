@@ -9,8 +9,10 @@ namespace korvan {
 
 /// Writes bytes to standard output as they are and flushes.
 void consoleWrite(std::string_view bytes);
-/// Writes CP437 text to standard output as UTF-8, passing line ends and
-/// ANSI escape sequences through.
+/// Writes CP437 text to standard output as UTF-8, passing line ends and the
+/// escape sequences that only draw (colours, cursor movement, erasing);
+/// everything else that could command the terminal is dropped
+/// (terminal_filter.h).
 void consoleWriteCp437(std::string_view text);
 /// Clears the screen and puts the cursor at the top left.
 void consoleClear();
