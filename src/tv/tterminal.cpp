@@ -27,6 +27,7 @@ TTerminal::TTerminal(const TRect& bounds, TScrollBar* h, TScrollBar* v, std::siz
       out_(&streamBuf_) {
     growMode = gfGrowHiX | gfGrowHiY;
     state |= sfCursorVis;
+    resetLines();
     setLimit(0, 1);
     setCursor(0, 0);
 }
@@ -35,31 +36,37 @@ std::size_t TTerminal::used() const {
     return queFront >= queBack ? queFront - queBack : buffer_.size() - queBack + queFront;
 }
 
+void TTerminal::resetLines() {
+    lines_.assign(1, LineSpan{queFront, 0});
+    firstSerial_ += 1;  // earlier marks must never match a new line
+    widths_.clear();
+    lineCount_ = 1;
+    maxWidth_ = 0;
+}
+
+void TTerminal::lastLineGrew() {
+    std::uint64_t serial = firstSerial_ + lines_.size() - 1;
+    std::size_t length = lines_.back().length;
+    while (!widths_.empty() && widths_.back().length <= length) widths_.pop_back();
+    widths_.push_back(WidthMark{serial, length});
+    maxWidth_ = static_cast<int>(widths_.front().length);
+}
+
 void TTerminal::dropFirstLine() {
     // Everything up to and including the first line feed goes; without one,
     // the whole (single, unfinished) line goes.
-    while (queBack != queFront) {
-        char c = buffer_[queBack];
-        queBack = next(queBack);
-        if (c == '\n') {
-            --lineCount_;
-            return;
-        }
+    if (lines_.size() == 1) {
+        queBack = queFront;
+        resetLines();
+        return;
     }
-}
-
-void TTerminal::recount() {
-    lineCount_ = 1;
-    maxWidth_ = 0;
-    int width = 0;
-    for (std::size_t p = queBack; p != queFront; p = next(p)) {
-        if (buffer_[p] == '\n') {
-            ++lineCount_;
-            width = 0;
-        } else {
-            maxWidth_ = std::max(maxWidth_, ++width);
-        }
-    }
+    const LineSpan& first = lines_.front();
+    queBack = (first.start + first.length + 1) % buffer_.size();
+    if (!widths_.empty() && widths_.front().serial == firstSerial_) widths_.pop_front();
+    lines_.pop_front();
+    ++firstSerial_;
+    lineCount_ = static_cast<int>(lines_.size());
+    maxWidth_ = widths_.empty() ? 0 : static_cast<int>(widths_.front().length);
 }
 
 void TTerminal::write(std::string_view text) {
@@ -76,37 +83,24 @@ void TTerminal::write(std::string_view text) {
         from = cut == std::string_view::npos ? add.size() : cut + 1;
         add = add.substr(from);
         queBack = queFront = 0;
-        lineCount_ = 1;
+        resetLines();
     }
-    // The length of the unfinished last line, which the new text continues.
-    int run = 0;
-    for (std::size_t p = queFront; p != queBack;) {
-        std::size_t prev = p == 0 ? buffer_.size() - 1 : p - 1;
-        if (buffer_[prev] == '\n') break;
-        p = prev;
-        ++run;
-    }
-    bool dropped = false;
-    while (cap - used() < add.size()) {
-        dropFirstLine();
-        dropped = true;
-    }
+    while (cap - used() < add.size()) dropFirstLine();
+    bool grew = false;
     for (char c : add) {
         buffer_[queFront] = c;
         queFront = next(queFront);
-    }
-    if (dropped || add.size() != clean.size()) {
-        recount();
-    } else {
-        for (char c : add) {
-            if (c == '\n') {
-                ++lineCount_;
-                run = 0;
-            } else {
-                maxWidth_ = std::max(maxWidth_, ++run);
-            }
+        if (c == '\n') {
+            if (grew) lastLineGrew();
+            grew = false;
+            lines_.push_back(LineSpan{queFront, 0});
+        } else {
+            ++lines_.back().length;
+            grew = true;
         }
     }
+    if (grew) lastLineGrew();
+    lineCount_ = static_cast<int>(lines_.size());
     afterWrite();
 }
 
@@ -119,8 +113,7 @@ void TTerminal::writeLine(std::string_view line) {
 void TTerminal::clear() {
     queBack = queFront = 0;
     std::fill(buffer_.begin(), buffer_.end(), '\0');
-    lineCount_ = 1;
-    maxWidth_ = 0;
+    resetLines();
     setLimit(0, 1);
     scrollTo(0, 0);
     setCursor(0, 0);
@@ -131,21 +124,17 @@ void TTerminal::clear() {
 void TTerminal::afterWrite() {
     setLimit(maxWidth_, lineCount_);
     scrollTo(0, lineCount_ - size.y);
-    std::string last = line(lineCount_ - 1);
-    setCursor(static_cast<int>(last.size()) - delta.x, lineCount_ - 1 - delta.y);
+    setCursor(static_cast<int>(lines_.back().length) - delta.x, lineCount_ - 1 - delta.y);
     drawView();
 }
 
 std::string TTerminal::line(int k) const {
     if (k < 0 || k >= lineCount_) return std::string();
-    std::size_t p = queBack;
-    for (int i = 0; i < k; ++i) {
-        while (p != queFront && buffer_[p] != '\n') p = next(p);
-        if (p != queFront) p = next(p);
-    }
-    std::string s;
-    while (p != queFront && buffer_[p] != '\n') {
-        s.push_back(buffer_[p]);
+    const LineSpan& span = lines_[static_cast<std::size_t>(k)];
+    std::string s(span.length, '\0');
+    std::size_t p = span.start;
+    for (char& c : s) {
+        c = buffer_[p];
         p = next(p);
     }
     return s;
@@ -166,28 +155,11 @@ void TTerminal::drawLine(TDrawBuffer& b, std::string_view text, int indent, int 
 
 void TTerminal::draw() {
     beginDraw();
-    // Only the rows on view are looked at: find their lines in one pass.
-    std::vector<std::string> rows(static_cast<std::size_t>(std::max(0, size.y)));
     int first = delta.y;
-    int k = 0;
-    std::string cur;
-    auto take = [&](int idx, std::string& s) {
-        if (idx >= first && idx < first + size.y) rows[static_cast<std::size_t>(idx - first)] = std::move(s);
-    };
-    for (std::size_t p = queBack; p != queFront && k < first + size.y; p = next(p)) {
-        if (buffer_[p] == '\n') {
-            take(k, cur);
-            cur.clear();
-            ++k;
-        } else if (k >= first) {
-            cur.push_back(buffer_[p]);
-        }
-    }
-    if (k < first + size.y) take(k, cur);
     for (int y = 0; y < size.y; ++y) {
         TDrawBuffer b;
         if (first + y < lineCount_) {
-            drawLine(b, rows[static_cast<std::size_t>(y)], delta.x, size.x);
+            drawLine(b, line(first + y), delta.x, size.x);
         } else {
             b.moveChar(0, ' ', mapColor(1), size.x);
         }

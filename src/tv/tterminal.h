@@ -9,6 +9,8 @@
 /// Derived views can draw each line their own way (colour codes) by
 /// overriding drawLine, and prepare a drawing in beginDraw.
 
+#include <cstdint>
+#include <deque>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -75,17 +77,36 @@ protected:
     /// Updates limits, scrolls to the newest line and places the cursor.
     void afterWrite();
     /// The ring buffer itself, for a view that moves it out of memory and
-    /// back: it must hold bufSize() bytes again before the view draws or
-    /// is written to.
+    /// back: it must hold the same bufSize() bytes again before the view
+    /// draws or is written to.
     std::vector<char>& ringBuffer() { return buffer_; }
 
 private:
+    /// Where a line starts in the ring buffer and how long it is (without
+    /// its line end). Every line is indexed, so writing a line costs its
+    /// length and dropping one costs nothing more, however full the buffer.
+    struct LineSpan {
+        std::size_t start;
+        std::size_t length;
+    };
+    /// A candidate for the widest line: lines only join at the end and
+    /// leave at the start, so the widest one is kept in a queue of lines
+    /// each wider than every later one.
+    struct WidthMark {
+        std::uint64_t serial;  ///< which line, counted from the first ever written
+        std::size_t length;
+    };
+
     std::size_t next(std::size_t p) const { return p + 1 == buffer_.size() ? 0 : p + 1; }
     void dropFirstLine();
-    void recount();
+    void resetLines();
+    void lastLineGrew();
 
     std::size_t bufSize_;
     std::vector<char> buffer_;
+    std::deque<LineSpan> lines_;
+    std::uint64_t firstSerial_ = 0;  ///< serial of lines_.front()
+    std::deque<WidthMark> widths_;
     int lineCount_ = 1;
     int maxWidth_ = 0;
     TTerminalBuf streamBuf_;

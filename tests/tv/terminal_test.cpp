@@ -113,6 +113,40 @@ protected:
     }
 };
 
+// A long run of writes into a small buffer, checked against a plain model
+// of what the buffer must hold: the lines kept, their texts and the widest
+// one (which the horizontal limit follows, also after it was dropped).
+TEST(TTerminal, ManyWritesKeepTheNewestWholeLinesAndTheirWidest) {
+    TerminalFixture f(256);
+    std::vector<std::string> model{""};  // lines held, the last unfinished
+    auto held = [&] {
+        std::size_t n = 0;
+        for (const auto& l : model) n += l.size() + 1;
+        return n - 1;
+    };
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        std::size_t len = (seed >> 16) % 40;
+        bool end = (seed >> 8) % 4 != 0;
+        std::string text(len, static_cast<char>('a' + i % 26));
+        if (end) text.push_back('\n');
+        f.term->write(text);
+        // The model: append, then drop whole lines from the start until it fits.
+        model.back() += std::string(len, static_cast<char>('a' + i % 26));
+        if (end) model.emplace_back();
+        while (held() > 255) {
+            if (model.size() == 1) model.back().clear();
+            else model.erase(model.begin());
+        }
+        ASSERT_EQ(f.term->lineCount(), static_cast<int>(model.size())) << i;
+        std::size_t widest = 0;
+        for (const auto& l : model) widest = std::max(widest, l.size());
+        ASSERT_EQ(f.term->limit.x, static_cast<int>(widest)) << i;
+    }
+    for (int k = 0; k < f.term->lineCount(); ++k) EXPECT_EQ(f.term->line(k), model[static_cast<std::size_t>(k)]) << k;
+}
+
 TEST(TTerminal, DerivedViewsDrawTheirLines) {
     HeadlessApp h({10, 10});
     auto* term = new UpperTerminal(TRect(0, 0, 10, 3), nullptr, nullptr, 100);
