@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,9 +27,28 @@ int runProcess(const ProcessSpec& job, const ProcessOptions& options) {
     argv.push_back(nullptr);
     const char* workDir = job.workDir.empty() ? nullptr : job.workDir.c_str();
 
+    // While the program runs, the terminal's interrupt (Ctrl-C) and quit
+    // keys are for it alone: we ignore them and wait, so an archiver that
+    // hangs can be stopped without ending KORVAN.
+    struct sigaction ignore {}, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &oldInt);
+    ::sigaction(SIGQUIT, &ignore, &oldQuit);
+    auto restore = [&] {
+        ::sigaction(SIGINT, &oldInt, nullptr);
+        ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    };
+
     pid_t pid = ::fork();
-    if (pid < 0) return 127;
+    if (pid < 0) {
+        restore();
+        return 127;
+    }
     if (pid == 0) {
+        // The child gets the keys as we had them: a handler of ours becomes
+        // the default at exec, an ignored key stays ignored.
+        restore();
         if (options.stdinFromNull) {
             int fd = ::open("/dev/null", O_RDONLY);
             if (fd >= 0) {
@@ -43,8 +63,12 @@ int runProcess(const ProcessSpec& job, const ProcessOptions& options) {
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return 127;
+        if (errno != EINTR) {
+            restore();
+            return 127;
+        }
     }
+    restore();
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return 127;

@@ -15,7 +15,8 @@ struct ProcessOptions {
 
 /// Runs `job` and waits for it. Returns its exit code; a program that
 /// cannot be started gives 127 (or another non-zero value), one ended by a
-/// signal gives 128 + the signal number.
+/// signal gives 128 + the signal number. Meanwhile the terminal's interrupt
+/// and quit keys end the program, not us.
 int runProcess(const ProcessSpec& job, const ProcessOptions& options = {});
 
 }  // namespace korvan

@@ -28,9 +28,11 @@ fail() { echo "FAIL: $*"; echo "--- screen ---"; screen || true; [ -n "${E2E_DEB
 # A shell around it then writes its exit status to exit.txt and the
 # terminal settings to stty.txt, and stays, so the pane's modes can still
 # be read (tmux may lose what a dying pane wrote last, and its status).
+# bash, not sh: like a login shell it outlives a Ctrl-C that the program
+# itself survives (dash would die of it and take the pane along).
 start() {
     local cols=$1 rows=$2; shift 2
-    start_bare "$cols" "$rows" sh -c '"$@"; echo $? > exit.txt; stty -a > stty.txt; exec sleep 600' sh "$@"
+    start_bare "$cols" "$rows" bash -c '"$@"; echo $? > exit.txt; stty -a > stty.txt; exec sleep 600' sh "$@"
 }
 start_bare() {
     local cols=$1 rows=$2; shift 2
