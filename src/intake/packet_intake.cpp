@@ -111,7 +111,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
         SystemsList systems(port_, config_, systemsPath_);
         systems.addBoard(rec);
         systems.setRequestFlag(bbsId_);
-        systems.setArchiver(bbsId_, static_cast<std::uint8_t>(archiver_ - 1));
+        systems.setArchiver(bbsId_, systemsArchiverCode(archiver_));
         result.systemsListChanged = true;
     } else {
         errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
@@ -143,8 +143,8 @@ bool PacketIntake::unpack(const std::string& name) {
         errorBox(port_, lang(txt::kErrorChangingDirectoryTo) + kScratchDir);
         return false;
     }
-    int type = archiverType(name);
-    if (type == kUnknownArchiver) {
+    ArchiverType type = archiverType(name);
+    if (type == ArchiverType::Unknown) {
         port_.ask(lang(txt::kUnknownArchiver), mfInformation | mfOKButton);
         removeTree(dir, nullptr);
         return false;
@@ -154,7 +154,7 @@ bool PacketIntake::unpack(const std::string& name) {
     return imported;
 }
 
-bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
+bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type) {
     port_.progress(lang(txt::kDecompressing));
     int status = port_.runSuspended(archiverCommand(config_, type, false, {packet}, scratch_));
     archiver_ = type;
@@ -386,8 +386,8 @@ void PacketIntake::markAllRead(const std::string& bbsId) {
 }
 
 void PacketIntake::unpackInclude(const std::string& path, const std::string& bbsId) {
-    int type = archiverType(path);
-    if (type == kUnknownArchiver) {
+    ArchiverType type = archiverType(path);
+    if (type == ArchiverType::Unknown) {
         errorBox(port_, "Can`t handle :" + path);
         return;
     }
