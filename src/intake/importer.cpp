@@ -363,7 +363,7 @@ void Importer::joinArea(int area) {
     readRecords(hdr, kMsgHdrRecSize, &stored);
     long e = static_cast<long>(stored.size() / kMsgHdrRecSize);
     auto storedAt = [&](long i) {
-        return decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(stored.data()) + i * kMsgHdrRecSize);
+        return decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(stored, static_cast<std::size_t>(i)));
     };
     long i = e - 1;
     for (; i >= 0; --i) {
@@ -378,13 +378,10 @@ void Importer::joinArea(int area) {
         std::string kept;
         for (long k = i + 1; k < e; ++k) {
             TMsgHdrRec r = storedAt(k);
-            r.FirstBlock = static_cast<std::uint16_t>(r.FirstBlock - cut);
-            r.LastBlock = static_cast<std::uint16_t>(r.LastBlock - cut);
-            std::uint8_t rec[kMsgHdrRecSize];
-            encodeMsgHdrRec(r, rec);
-            // Bytes we do not model (reserved fields) are kept as they were.
+            // Only the block numbers change; every other byte stays as it was.
             std::string raw = stored.substr(static_cast<std::size_t>(k) * kMsgHdrRecSize, kMsgHdrRecSize);
-            std::memcpy(raw.data() + 111, rec + 111, 4);
+            setMsgHdrBlocks(mutableRecordAt<kMsgHdrRecSize>(raw, 0), static_cast<std::uint16_t>(r.FirstBlock - cut),
+                            static_cast<std::uint16_t>(r.LastBlock - cut));
             kept += raw;
         }
         std::string tmpHdr = base_->path(a + ".H$!");
@@ -434,8 +431,7 @@ void Importer::joinArea(int area) {
     std::string appended;
     long skipped = 0;
     for (long k = 0; k < n; ++k) {
-        TMsgHdrRec r = decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(scratchRecords.data()) +
-                                       k * kMsgHdrRecSize);
+        TMsgHdrRec r = decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(scratchRecords, static_cast<std::size_t>(k)));
         long blocks = blockCount(r);
         long records = e + static_cast<long>(appended.size() / kMsgHdrRecSize);
         if (records + 1 > kMaxAreaMessages || next + blocks > kMaxAreaBlocks || next > 0xFFFF) {
@@ -498,8 +494,8 @@ void Importer::updatePointers() {
         long count = static_cast<long>(records.size() / kMsgHdrRecSize);
         long lastRead = 0;
         for (long p = 1; p <= count; ++p) {
-            const auto* raw = reinterpret_cast<const std::uint8_t*>(records.data()) + (p - 1) * kMsgHdrRecSize;
-            if (raw[110] != 0) {  // IsRead
+            auto raw = recordAt<kMsgHdrRecSize>(records, static_cast<std::size_t>(p - 1));
+            if (msgHdrIsRead(raw)) {
                 lastRead = p;
                 continue;
             }

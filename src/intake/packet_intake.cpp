@@ -328,8 +328,8 @@ void PacketIntake::areaListUpdate(const std::string& bbsId) {
         std::uint8_t rec[kMsgHdrRecSize];
         for (long i = 0; i < file.count(); ++i) {
             if (!file.read(i, rec, nullptr)) break;
-            if (readLeS16(rec + 106) == area) continue;
-            writeLe16(rec + 106, static_cast<std::uint16_t>(area));
+            if (msgHdrAreaNum(rec) == area) continue;
+            setMsgHdrAreaNum(rec, static_cast<std::int16_t>(area));
             file.write(i, rec, nullptr);
         }
     }
@@ -379,7 +379,7 @@ void PacketIntake::markAllRead(const std::string& bbsId) {
         long last = headers.count() - 1;
         std::uint8_t rec2[kMsgHdrRecSize];
         if (last >= 0 && headers.read(last, rec2, nullptr)) {
-            rec2[110] = 1;  // IsRead
+            setMsgHdrIsRead(rec2);
             headers.write(last, rec2, nullptr);
         }
     }

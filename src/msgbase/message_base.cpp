@@ -103,7 +103,7 @@ void MessageBase::markRead(long area, long n) {
     if (headers.count() < n) return;
     std::uint8_t rec[kMsgHdrRecSize];
     if (!headers.read(n - 1, rec, nullptr)) return;
-    rec[110] = 1;  // IsRead
+    setMsgHdrIsRead(rec);
     headers.write(n - 1, rec, nullptr);
 }
 
@@ -116,7 +116,7 @@ void MessageBase::toggleKeep(long area, long n) {
     if (n < 1 || headers.count() < n) return;
     std::uint8_t rec[kMsgHdrRecSize];
     if (!headers.read(n - 1, rec, nullptr)) return;
-    rec[135] = rec[135] == 0 ? 1 : 0;  // IsKept
+    setMsgHdrIsKept(rec, !msgHdrIsKept(rec));
     headers.write(n - 1, rec, nullptr);
 }
 
@@ -180,7 +180,7 @@ bool MessageBase::readHeaders(long area, std::vector<TMsgHdrRec>* headers) const
     headers->clear();
     headers->reserve(data.size() / kMsgHdrRecSize);
     for (std::size_t at = 0; at + kMsgHdrRecSize <= data.size(); at += kMsgHdrRecSize)
-        headers->push_back(decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(data.data()) + at));
+        headers->push_back(decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(data, at / kMsgHdrRecSize)));
     return true;
 }
 

@@ -109,7 +109,7 @@ protected:
         std::string data = dir_.read("base/MYBBS/" + areaFileName(area, "HDR"));
         std::vector<TMsgHdrRec> out;
         for (std::size_t i = 0; i + kMsgHdrRecSize <= data.size(); i += kMsgHdrRecSize)
-            out.push_back(decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+            out.push_back(decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(data, i / kMsgHdrRecSize)));
         return out;
     }
     std::vector<TAreaRec> areas() {
