@@ -214,7 +214,7 @@ TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
     EXPECT_EQ(personal(), (std::vector<TPersonalRec>{{300, 1, "SYSOP", "Hello"}}));
     // Read messages count towards LastRead and are not personal.
     MessageBase base(port_, cfg_, "B");
-    base.markRead(300, 1);
+    ASSERT_TRUE(base.markRead(300, 1));
     ASSERT_TRUE(import({msg(300, "c")}));
     EXPECT_TRUE(personal().empty());
     EXPECT_EQ(areas()[1], (TAreaRec{"Three hundred", 300, 1, 1, 2}));

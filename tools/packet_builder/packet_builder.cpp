@@ -123,7 +123,7 @@ bool buildPacket(const Packet& packet, const std::string& archiver, const std::s
     }
     std::string dir = templ + "/";
     std::vector<std::string> names;
-    removeFile(absolutePath(archive), nullptr);
+    removeIfPresent(absolutePath(archive));
     bool ok = writePacketFiles(packet, dir, &names, err);
     if (ok && !packet.includes.empty()) {
         std::string incDir = dir + "inc/";
@@ -138,7 +138,8 @@ bool buildPacket(const Packet& packet, const std::string& archiver, const std::s
         names.push_back("INCLUDE.ZIP");
     }
     ok = ok && packFiles(archiver, dir, names, archive, err);
-    removeTree(templ, nullptr);
+    // A scratch directory left in /tmp does not spoil the packet.
+    (void)removeTree(templ, nullptr);
     return ok;
 }
 
