@@ -52,21 +52,21 @@ protected:
         std::string data = dir_.read("B/" + areaFileName(area, "HDR"));
         std::vector<TMsgHdrRec> out;
         for (std::size_t i = 0; i + kMsgHdrRecSize <= data.size(); i += kMsgHdrRecSize)
-            out.push_back(decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+            out.push_back(decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(data, i / kMsgHdrRecSize)));
         return out;
     }
     std::vector<TAreaRec> areas() {
         std::string data = dir_.read("B/AREAS.INF");
         std::vector<TAreaRec> out;
         for (std::size_t i = 0; i + kAreaRecSize <= data.size(); i += kAreaRecSize)
-            out.push_back(decodeAreaRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+            out.push_back(decodeAreaRec(recordAt<kAreaRecSize>(data, i / kAreaRecSize)));
         return out;
     }
     std::vector<TPersonalRec> personal() {
         std::string data = dir_.read("B/PERSONAL.DIR");
         std::vector<TPersonalRec> out;
         for (std::size_t i = 0; i + kPersonalRecSize <= data.size(); i += kPersonalRecSize)
-            out.push_back(decodePersonalRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+            out.push_back(decodePersonalRec(recordAt<kPersonalRecSize>(data, i / kPersonalRecSize)));
         return out;
     }
     // Imports `count` messages into `area` on the given day.
@@ -214,7 +214,7 @@ TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
     EXPECT_EQ(personal(), (std::vector<TPersonalRec>{{300, 1, "SYSOP", "Hello"}}));
     // Read messages count towards LastRead and are not personal.
     MessageBase base(port_, cfg_, "B");
-    base.markRead(300, 1);
+    ASSERT_TRUE(base.markRead(300, 1));
     ASSERT_TRUE(import({msg(300, "c")}));
     EXPECT_TRUE(personal().empty());
     EXPECT_EQ(areas()[1], (TAreaRec{"Three hundred", 300, 1, 1, 2}));
@@ -282,7 +282,7 @@ TEST_F(ImporterTest, AreaLimitsStopBeforeAnyNumberWraps) {
         big.FirstBlock = 0;
         big.LastBlock = 65534;
         std::string rec(kMsgHdrRecSize, '\0');
-        encodeMsgHdrRec(big, reinterpret_cast<std::uint8_t*>(rec.data()));
+        encodeMsgHdrRec(big, mutableRecordAt<kMsgHdrRecSize>(rec, 0));
         dir_.write("B/AREA6.HDR", rec);
         dir_.write("B/AREA6.MSG", std::string(65535 * kBlockSize, ' '));
         port_ = testing::ScriptedUserPort();
