@@ -8,9 +8,9 @@
 using namespace korvan;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::array<std::uint8_t, 128> block{};
+    std::array<std::uint8_t, kQwkBlockSize> block{};
     std::memcpy(block.data(), data, size < block.size() ? size : block.size());
-    QwkHeader h = parseQwkHeader(block.data());
+    QwkHeader h = parseQwkHeader(block);
     if (h.to.size() > 25 || h.from.size() > 25 || h.subject.size() > 25 || h.date.size() > 8 ||
         h.time.size() > 5 || h.textBlocks < -1)
         std::abort();

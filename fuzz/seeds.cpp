@@ -63,7 +63,8 @@ std::string baseSeed(const builder::Packet& p, bool keptAndRead) {
         a.AreaNum = static_cast<std::int16_t>(i + 1);
         a.HighMsg = static_cast<std::int16_t>(i == 0 ? p.messages.size() : 0);
         a.LastRead = keptAndRead ? 1 : 0;
-        encodeAreaRec(a, reinterpret_cast<std::uint8_t*>(areas.data() + i * kAreaRecSize));
+        encodeAreaRec(a, RecordBytes<kAreaRecSize>(
+                             reinterpret_cast<std::uint8_t*>(areas.data() + i * kAreaRecSize), kAreaRecSize));
     }
     std::string headers, text;
     for (const builder::Message& m : p.messages) {
@@ -83,7 +84,8 @@ std::string baseSeed(const builder::Packet& p, bool keptAndRead) {
         h.LastBlock = static_cast<std::uint16_t>((text.size() + blocks.size()) / 128 - 1);
         text += blocks;
         std::string rec(kMsgHdrRecSize, '\0');
-        encodeMsgHdrRec(h, reinterpret_cast<std::uint8_t*>(rec.data()));
+        encodeMsgHdrRec(h, RecordBytes<kMsgHdrRecSize>(reinterpret_cast<std::uint8_t*>(rec.data()),
+                                                       kMsgHdrRecSize));
         headers += rec;
     }
     return joined({areas, builder::controlDat(p), headers, text, ""});
