@@ -205,30 +205,56 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
     auto storedAt = [&](long i) {
         return decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(stored, static_cast<std::size_t>(i)));
     };
+    // From the newest back, the first message over the limit that was not
+    // imported today goes, and every older one with it, except the ones
+    // the user keeps: those never expire and do not count against the limit.
     long i = e - 1;
-    for (; i >= 0; --i) {
+    for (long counted = 0; i >= 0; --i) {
         TMsgHdrRec r = storedAt(i);
-        if ((e - i) + n > limit && r.ImportDate != today) break;
+        if (r.IsKept) continue;
+        if (++counted + n > limit && r.ImportDate != today) break;
     }
-    if (i >= 0) {
-        // Records 0..i go. The first kept block is where the next record
-        // starts; with none kept, the whole text goes.
+    bool dropsSome = false;
+    for (long k = 0; k <= i && !dropsSome; ++k) dropsSome = !storedAt(k).IsKept;
+    if (dropsSome) {
+        // The kept messages from before the cut come first, their text
+        // moved to the front; the messages after the cut follow, their text
+        // from the first of them on. Only block numbers change in a record.
         long msgBlocks = fileSize(msg) < 0 ? 0 : static_cast<long>(fileSize(msg) / kBlockSize);
-        long cut = i + 1 < e ? storedAt(i + 1).FirstBlock : msgBlocks;
+        struct Piece {
+            long from, blocks, target;
+        };
+        std::vector<Piece> pieces;
         std::string kept;
-        for (long k = i + 1; k < e; ++k) {
+        long next = 0;
+        auto keep = [&](long k, long shift) {
             TMsgHdrRec r = storedAt(k);
-            // Only the block numbers change; every other byte stays as it was.
             std::string raw = stored.substr(static_cast<std::size_t>(k) * kMsgHdrRecSize, kMsgHdrRecSize);
-            setMsgHdrBlocks(mutableRecordAt<kMsgHdrRecSize>(raw, 0), static_cast<std::uint16_t>(r.FirstBlock - cut),
-                            static_cast<std::uint16_t>(r.LastBlock - cut));
+            setMsgHdrBlocks(mutableRecordAt<kMsgHdrRecSize>(raw, 0), static_cast<std::uint16_t>(r.FirstBlock - shift),
+                            static_cast<std::uint16_t>(r.LastBlock - shift));
             kept += raw;
+        };
+        for (long k = 0; k <= i; ++k) {
+            TMsgHdrRec r = storedAt(k);
+            if (!r.IsKept) continue;
+            long from = r.FirstBlock;
+            long blocks = std::min(blockCount(r), std::max(0L, msgBlocks - from));
+            pieces.push_back({from, blocks, next});
+            keep(k, from - next);
+            next += blockCount(r);
         }
+        long cut = i + 1 < e ? storedAt(i + 1).FirstBlock : msgBlocks;
+        pieces.push_back({cut, std::max(0L, msgBlocks - cut), next});
+        for (long k = i + 1; k < e; ++k) keep(k, cut - next);
+
         std::string tmpHdr = path(a + ".H$!");
         std::string tmpMsg = path(a + ".M$!");
         UniqueFd out(::open(tmpMsg.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        bool ok = out && copyRange(msg, static_cast<long long>(cut) * kBlockSize,
-                                   static_cast<long long>(msgBlocks - cut) * kBlockSize, out.get(), 0);
+        bool ok = static_cast<bool>(out);
+        for (const Piece& piece : pieces)
+            ok = ok && copyRange(msg, static_cast<long long>(piece.from) * kBlockSize,
+                                 static_cast<long long>(piece.blocks) * kBlockSize, out.get(),
+                                 static_cast<long long>(piece.target) * kBlockSize);
         ok = out.close() && ok;
         std::string err;
         if (!ok || !writeFileVia(hdr, tmpHdr, kept, &err)) {
