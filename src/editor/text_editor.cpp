@@ -313,6 +313,7 @@ bool TTextEditor::runCommand(std::uint16_t command, std::uint8_t selectMode) {
             setSelect(Caret, Caret, false);
             break;
         case cmEdCopyWord: copyWord(); break;
+        case cmEdTab: tabToStop(); break;
         default:
             if (command >= cmEdSetMark0 && command <= cmEdSetMark9) {
                 setPlaceMark(command == cmEdSetMark0 ? 10 : command - cmEdSetMark0);

@@ -113,6 +113,7 @@ public:
     void copyWord();
     void newLine();
     void trimLineEnd();
+    void tabToStop();
 
     // Place marks: numbers 1..10 (mark 10 is the one ^K0 and ^Q0 use).
     std::uint16_t placeMark(int number) const { return PlaceMarks[number - 1]; }

@@ -322,6 +322,7 @@ bool TTextEditor::clipCopy() {
     if (!ClipboardEditor || isClipboard()) return false;
     bool ok = ClipboardEditor->insertFromEditor(this);
     BlockMode = false;
+    update(ufUpdate);  // paste may have become possible
     return ok;
 }
 
@@ -349,46 +350,6 @@ void TTextEditor::copyWord() {
     while (p + 1 < end && charAt(p + 1u) > ' ') ++p;
     setCurPtr(static_cast<std::uint16_t>(p + 1), smExtend);
     clipCopy();
-}
-
-void TTextEditor::trimLineEnd() {
-    std::uint16_t end = lineEnd(Caret);
-    std::uint16_t start = lineStart(Caret);
-    std::uint16_t from = end;
-    while (from > start && charAt(from - 1u) == ' ') --from;
-    if (from == end) return;
-    std::uint16_t n = static_cast<std::uint16_t>(end - from);
-    std::uint16_t caret = Caret, selFrom = SelFrom, selTo = SelTo;
-    bool caretAtStart = Caret == SelFrom && SelFrom != SelTo;
-    // Positions inside the removed blanks land on the new line end.
-    auto shifted = [&](std::uint16_t p) -> std::uint16_t {
-        if (p >= end) return static_cast<std::uint16_t>(p - n);
-        return std::min(p, from);
-    };
-    marksDeleted(from, end);
-    setSelect(from, end, false);
-    deleteSelection();
-    if (selFrom != selTo)
-        setSelect(shifted(selFrom), shifted(selTo), caretAtStart);
-    else
-        setSelect(shifted(caret), shifted(caret), false);
-}
-
-void TTextEditor::newLine() {
-    static const std::uint8_t kBreak[] = {kCR, kLF};
-    std::uint16_t start = lineStart(Caret);
-    trimLineEnd();
-    std::uint16_t indentEnd = start;
-    while (indentEnd < Caret && (charAt(indentEnd) == ' ' || charAt(indentEnd) == kTab)) ++indentEnd;
-    std::string indent = textRange(start, indentEnd);
-    if (!insertText(kBreak, 2, false)) return;
-    if (IndentMode && !indent.empty()) insertChars(indent, false);
-    // Neither the ended line nor the new one keeps trailing blanks.
-    std::uint16_t here = Caret;
-    std::uint16_t before = TextLen;
-    setCurPtr(lineMove(Caret, -1), 0);
-    trimLineEnd();
-    setCurPtr(static_cast<std::uint16_t>(here - (before - TextLen)), 0);
 }
 
 }  // namespace korvan
