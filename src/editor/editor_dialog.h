@@ -10,7 +10,9 @@
 
 namespace korvan {
 
-// The codes of the hook. The argument is named after each code.
+// The codes of the hook. The argument is named after each code: file
+// names are const char*, texts the dialog shows and changes std::string*,
+// the reformat choice std::uint16_t* (0 current line, 1 entire document).
 constexpr int edOutOfMemory = 0;          // none
 constexpr int edReadError = 1;            // file name (const char*); nothing is shown
 constexpr int edWriteError = 2;           // file name

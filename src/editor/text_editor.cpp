@@ -314,6 +314,11 @@ bool TTextEditor::runCommand(std::uint16_t command, std::uint8_t selectMode) {
             break;
         case cmEdCopyWord: copyWord(); break;
         case cmEdTab: tabToStop(); break;
+        case cmEdCenter: centreLine(); break;
+        case cmEdReformatPara: reformatParagraph(); break;
+        case cmEdReformatText: reformatDocument(); break;
+        case cmEdMarginDialog: marginDialog(); break;
+        case cmEdTabDialog: tabDialog(); break;
         default:
             if (command >= cmEdSetMark0 && command <= cmEdSetMark9) {
                 setPlaceMark(command == cmEdSetMark0 ? 10 : command - cmEdSetMark0);
@@ -362,6 +367,7 @@ void TTextEditor::handleEvent(TEvent& event) {
             if (OverwriteMode && !hasSelection() && Caret != lineEnd(Caret))
                 setSelect(Caret, nextChar(Caret), false);
             insertText(&c, 1, false);
+            if (WordWrap && CaretXY.x > RightMargin) wrap();
             trackCursor(centre);
             unlock();
             clearEvent(event);

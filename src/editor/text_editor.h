@@ -26,6 +26,8 @@ class TEditIndicator;
 constexpr std::uint32_t kMaxEditorText = 65520;
 /// Columns the horizontal scroll range covers, however long the lines.
 constexpr int kEditorColumns = 256;
+/// The longest tab ruler.
+constexpr std::size_t kMaxTabRuler = 74;
 
 // Update bits of the screen-update lock.
 constexpr std::uint8_t ufUpdate = 0x01;  ///< cursor and indicator
@@ -114,6 +116,13 @@ public:
     void newLine();
     void trimLineEnd();
     void tabToStop();
+    /// Breaks the cursor's line at the right margin; false when it cannot.
+    bool wrap();
+    bool reformatParagraph();
+    void reformatDocument();
+    void centreLine();
+    void marginDialog();
+    void tabDialog();
 
     // Place marks: numbers 1..10 (mark 10 is the one ^K0 and ^Q0 use).
     std::uint16_t placeMark(int number) const { return PlaceMarks[number - 1]; }
