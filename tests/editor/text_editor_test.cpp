@@ -395,6 +395,34 @@ TEST(TTextEditor, MouseMovesTheCursorAndDragSelects) {
     f.h.click({20, 3});
     f.h.runUntilIdle();
     EXPECT_EQ(f.shown(), "hello\r\nworld|");
+    // A double click selects the whole line.
+    f.h.click({2, 2}, true);
+    f.h.runUntilIdle();
+    EXPECT_EQ(f.shown(), "[hello\r\n|]world");
+}
+
+TEST(TTextEditor, OverwriteModeShowsABlockCursor) {
+    EditorFixture f;
+    EXPECT_TRUE(f.ed->getState(sfCursorVis));
+    EXPECT_FALSE(f.ed->getState(sfCursorIns));
+    f.play("Ins");
+    EXPECT_TRUE(f.ed->OverwriteMode);
+    EXPECT_TRUE(f.ed->getState(sfCursorIns));
+    f.play("Ctrl-V");
+    EXPECT_FALSE(f.ed->getState(sfCursorIns));
+}
+
+TEST(TTextEditor, ResizingClampsTheScrollPosition) {
+    EditorFixture f;
+    f.type("1\r2\r3\r4\r5\r6\r7\r8\r9");
+    EXPECT_EQ(f.ed->ScrollXY.y, 3);
+    // Grown by two lines (the desktop's height) only one line is hidden.
+    f.w.win->growTo(30, 10);
+    f.h.runUntilIdle();
+    EXPECT_EQ(f.ed->size.y, 8);
+    EXPECT_EQ(f.ed->ScrollXY.y, 1);
+    EXPECT_EQ(f.h.screenRows(2, 2), "║2                           ▲");
+    EXPECT_EQ(f.w.vbar->maxVal, 1);
 }
 
 TEST(TTextEditor, SwapFilesAreNumberedPerEditor) {
