@@ -164,7 +164,7 @@ bool TTextEditor::reformatParagraph() {
     }
     // Each round joins the next line on and wraps what has grown too long;
     // every round shortens the text or moves on, so a bound is a safety net.
-    for (int round = 0; round <= kMaxEditorText; ++round) {
+    for (std::uint32_t round = 0; round <= kMaxEditorText; ++round) {
         setCurPtr(lineEnd(Caret), 0);
         trimLineEnd();
         if (Caret + 2 != ParagraphEnd) deleteRange(Caret, nextWord(Caret), false);

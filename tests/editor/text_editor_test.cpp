@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/editor_commands.h"
 #include "editor_fixture.h"
 
@@ -432,6 +434,50 @@ TEST(TTextEditor, SwapFilesAreNumberedPerEditor) {
     EXPECT_EQ(f.ed->SwapFileName, "E" + std::to_string(EditorSwapCounter - 1) + ".TMP");
     EXPECT_EQ(other.RightMargin, 76);
     EXPECT_EQ(other.TabRuler, "    x    x    x    x    x    x    x    x    x    x    x    x    x    x");
+}
+
+}  // namespace
+}  // namespace korvan
+
+namespace korvan {
+namespace {
+
+// The buffer's bookkeeping after any mix of keys: the gap fills the rest
+// of the block, the cursor is an end of the selection, and the line count,
+// the cursor's line and column agree with the text.
+TEST(TTextEditor, BookkeepingHoldsUnderRandomKeys) {
+    const char* const keys[] = {
+        "a", "b", "Space", "Enter", "Tab", "Backspace", "Del", "Left", "Right", "Up", "Down",
+        "Home", "End", "Shift-Left", "Shift-Down", "Ctrl-Y", "Ctrl-T", "Ctrl-U", "Ctrl-N",
+        "Ctrl-K", "Ctrl-Q", "Ctrl-O", "b", "k", "y", "c", "h", "0", "3", "l", "w", "i",
+        "Ins", "Ctrl-B", "Ctrl-Z", "Ctrl-W", "PgUp", "PgDn", "Ctrl-Ins", "Shift-Ins", "Shift-Del",
+    };
+    EditorFixture f(300);
+    auto* clip = new TTextEditor(TRect(0, 0, 5, 2), nullptr, nullptr, nullptr, 300);
+    clip->UndoEnabled = false;
+    clip->hide();
+    f.h.desktopInsert(clip);
+    ClipboardEditor = clip;
+    f.w.win->select();
+    f.ed->RightMargin = 12;
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        seed = seed * 1103515245u + 12345u;
+        f.h.keys(keys[(seed >> 16) % std::size(keys)]);
+        if (round % 50 == 49) f.h.runUntilIdle();
+    }
+    f.h.runUntilIdle();
+    for (TTextEditor* e : {f.ed, clip}) {
+        std::string text = e->text();
+        EXPECT_EQ(e->TextLen + e->GapLen, e->Capacity);
+        EXPECT_TRUE(e->Caret == e->SelFrom || e->Caret == e->SelTo);
+        EXPECT_LE(e->SelFrom, e->SelTo);
+        EXPECT_LE(e->SelTo, e->TextLen);
+        EXPECT_EQ(e->ExtentXY.y, 1 + std::count(text.begin(), text.end(), '\r'));
+        EXPECT_EQ(e->CaretXY.y, std::count(text.begin(), text.begin() + e->Caret, '\r'));
+        EXPECT_EQ(e->CaretXY.x, e->charPos(e->lineStart(e->Caret), e->Caret));
+        EXPECT_LE(e->UndoDeleted + e->TextLen, e->Capacity);
+    }
 }
 
 }  // namespace
