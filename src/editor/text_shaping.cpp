@@ -173,8 +173,12 @@ bool TTextEditor::reformatParagraph() {
         bool sentenceEnd = before == '!' || before == '.' || before == ':' || before == '?';
         insertChars(sentenceEnd ? "  " : " ", false);
         setCurPtr(lineEnd(Caret), 0);
-        while (lineEnd(Caret) - lineStart(Caret) > RightMargin)
+        while (lineEnd(Caret) - lineStart(Caret) > RightMargin) {
+            // A line of one word longer than the margin cannot be broken;
+            // Wrap would drop its last character as if it had been typed.
+            if (prevWord(Caret) <= lineStart(Caret)) return false;
             if (!wrap()) return false;
+        }
         std::uint16_t ls = lineStart(Caret);
         if (lineEnd(Caret) - ls > RightMargin)
             setCurPtr(static_cast<std::uint16_t>(ls + RightMargin), 0);

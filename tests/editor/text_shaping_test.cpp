@@ -81,6 +81,9 @@ TEST(WordWrap, ReformattingParagraphs) {
          "aaa bbb ccc ddd eee\r\nfff ggg hhh iii\r\n|\r\nnext"},
         // Lines above the cursor's line are not touched.
         {20, "x  y\r\naaa\r\nbbb", "Ctrl-Q r Down Ctrl-B", "x  y\r\naaa bbb|"},
+        // A word longer than the margin stops the reformat, whole.
+        {20, "abc def\r\n" + std::string(25, 'x') + "\r\nend", "Ctrl-Q r Ctrl-B",
+         "abc def\r\n" + std::string(25, 'x') + "|\r\nend"},
     };
     runShapeCases(std::begin(cases), std::end(cases));
 }
