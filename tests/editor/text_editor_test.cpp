@@ -350,12 +350,30 @@ TEST(TTextEditor, DrawsTabsSelectionAndScrollsToTheCursor) {
     f.w.vbar->setValue(0);
     f.h.runUntilIdle();
     EXPECT_EQ(f.ed->ScrollXY, (TPoint{0, 0}));
-    // A key pressed while the cursor is out of view centres it.
-    f.play("Ctrl-Q c");
+}
+
+TEST(TTextEditor, ACursorOutOfViewIsCentredAgain) {
+    EditorFixture f;
+    for (int i = 1; i < 20; ++i) f.ed->insertChars(std::to_string(i) + "\r\n", false);
+    // On line 10 (from 0), the view scrolled away to the top: typing
+    // brings the line to the middle and the column to the right edge.
+    f.play("Ctrl-Q r");
+    f.ed->setCurPtr(f.ed->lineMove(0, 10), 0);
+    f.h.runUntilIdle();
     f.w.vbar->setValue(0);
     f.h.runUntilIdle();
+    EXPECT_EQ(f.ed->ScrollXY.y, 0);
     f.play("x");
-    EXPECT_EQ(f.ed->ScrollXY.y, 2);
+    EXPECT_EQ(f.ed->ScrollXY, (TPoint{0, 7}));
+    // In view, the least scrolling: a long line scrolls right only as far
+    // as the cursor needs.
+    f.type(std::string(30, 'y'));
+    EXPECT_EQ(f.ed->CaretXY.x, 31);
+    EXPECT_EQ(f.ed->ScrollXY, (TPoint{4, 7}));
+    EXPECT_EQ(f.w.hbar->value, 4);
+    f.play("Home");
+    EXPECT_EQ(f.ed->ScrollXY, (TPoint{0, 7}));
+    EXPECT_EQ(f.h.backend().cursorX(), 1);
 }
 
 TEST(TTextEditor, ScrollKeysKeepTheCursorInView) {
