@@ -15,7 +15,7 @@
 namespace korvan {
 
 TTextEditor* ClipboardEditor = nullptr;
-std::uint32_t EditorBufferPool = 3500;
+std::uint32_t EditorBufferPool = kNoBufferPoolLimit;
 std::uint32_t EditorSwapCounter = 0;
 
 namespace {

@@ -198,7 +198,11 @@ private:
 
 /// The editor that serves as clipboard for all others (none at first).
 extern TTextEditor* ClipboardEditor;
-/// Memory for all editor buffers, in 16-byte paragraphs.
+/// No limit on the memory of all editor buffers together: each text has
+/// its own limit of 65520 bytes, and nothing else runs short here.
+constexpr std::uint32_t kNoBufferPoolLimit = 0xFFFFFFFF;
+/// Memory for all editor buffers, in 16-byte paragraphs; a smaller value
+/// makes buffers fail to come as when memory runs out.
 extern std::uint32_t EditorBufferPool;
 /// Counts the editors made; numbers their swap files.
 extern std::uint32_t EditorSwapCounter;

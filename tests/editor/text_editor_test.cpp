@@ -258,7 +258,6 @@ TEST(TTextEditor, CommandsAreEnabledByWhatTheActiveEditorHas) {
 }
 
 TEST(TTextEditor, TheTextIsLimitedTo65520Bytes) {
-    EditorBufferPool = 8192;
     {
         EditorFixture f(65535);
         f.ed->insertChars(std::string(65519, 'a'), false);
@@ -273,7 +272,6 @@ TEST(TTextEditor, TheTextIsLimitedTo65520Bytes) {
         f.play("Ctrl-U");
         EXPECT_EQ(f.ed->TextLen, 65519);
     }
-    EditorBufferPool = 3500;
 }
 
 TEST(TTextEditor, AFullBufferRefusesMoreAndCollapsesTheSelection) {
@@ -300,7 +298,7 @@ TEST(TTextEditor, NoMemoryAtCreationLeavesAnEmptyInvalidEditor) {
     EditorFixture f;
     EditorBufferPool = 100;
     auto* e = new TTextEditor(TRect(0, 0, 10, 3), nullptr, nullptr, nullptr, 4096);
-    EditorBufferPool = 3500;
+    EditorBufferPool = kNoBufferPoolLimit;
     EXPECT_EQ(f.asked, std::vector<int>{edOutOfMemory});
     EXPECT_EQ(e->Capacity, 0);
     EXPECT_FALSE(e->BufferReady);
