@@ -1,6 +1,7 @@
 #include "intake/packet_intake.h"
 
 #include <dirent.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,7 +192,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     std::string bbsId;
     // A board directory that is the scratch directory would be emptied
     // with it at the end.
-    if (!bbsIdOf(control, &bbsId) || sameDirectory(boardDir(bbsId), scratch_)) {
+    if (!bbsIdOf(control, &bbsId) || !boardDirUsable(bbsId)) {
         errorBox(port_, lang(txt::kNoBbsId));
         return false;
     }
@@ -230,6 +231,26 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         for (const DirEntry& e : includes)
             if (!e.isDirectory) unpackInclude(scratch_ + e.name, bbsId);
     return imported;
+}
+
+// The BBSID a packet brings names its board directory below MsgBasePath:
+// a new one, or one KORVAN made (it holds AREAS.INF or the board is in the
+// systems list). A directory of the user's, or the scratch, packet, reply
+// or working directory, would be filled with the board's files and emptied
+// when the board is removed. An empty directory holds nothing to lose.
+bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
+    std::string dir = boardDir(bbsId);
+    std::string here = currentDirectory();
+    for (const std::string& other : {scratch_, config_.QwkPath, config_.RepPath, here})
+        if (sameDirectory(dir, other.empty() ? here : other)) return false;
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) != 0) return errno == ENOENT;
+    if (!directoryExists(dir)) return false;
+    std::string found;
+    if (findFileNoCase(dir + "/", kAreasInf, &found)) return true;
+    if (SystemsList(port_, config_, systemsPath_).hasBoard(bbsId)) return true;
+    std::vector<DirEntry> entries;
+    return listDirectory(dir + "/", "*", &entries, nullptr) && entries.empty();
 }
 
 // The flag goes into a copy of the packet in the scratch directory, which

@@ -123,12 +123,29 @@ std::string SystemsList::userNameOf(const std::string& bbsId) const {
     return value;
 }
 
+bool isBoardFile(const std::string& name) {
+    for (const char* fixed : {"AREAS.INF", "AREAS.$$$", "PERSONAL.DIR", "CONTROL.DAT", "DOOR.ID",
+                              "NEWFILES.DAT", "SESSION.TXT", "WELCOME", "GOODBYE"})
+        if (equalsNoCase(name, fixed)) return true;
+    if (wildcardMatch("BLT*.*", name)) return true;
+    // AREAn.HDR / .MSG, and .H$! / .M$! of a join that did not finish.
+    if (name.size() < 9 || !equalsNoCase(name.substr(0, 4), "AREA")) return false;
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos || dot == 4) return false;
+    for (std::size_t i = 4; i < dot; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    std::string ext = name.substr(dot);
+    for (const char* own : {".HDR", ".MSG", ".H$!", ".M$!"})
+        if (equalsNoCase(ext, own)) return true;
+    return false;
+}
+
 bool SystemsList::removeBoard(const std::string& bbsId) {
     std::string board = config_.MsgBasePath + bbsId;
     std::vector<DirEntry> entries;
     if (!bbsId.empty() && listDirectory(board + "/", "*.*", &entries, nullptr)) {
         for (const DirEntry& e : entries) {
-            if (e.isDirectory) continue;
+            if (e.isDirectory || !isBoardFile(e.name)) continue;
             if (!removeFile(board + "/" + e.name, nullptr))
                 port_.ask(lang(txt::kErrorErasing) + board + "/" + e.name, mfError | mfOKButton);
         }

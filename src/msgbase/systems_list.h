@@ -23,6 +23,12 @@ constexpr std::uint8_t kNoArchiver = 4;
 /// kNoArchiver when unknown.
 std::uint8_t systemsArchiverCode(ArchiverType type);
 
+/// A file KORVAN keeps in a board directory: the area list and the areas'
+/// files (with what an interrupted join leaves), PERSONAL.DIR, and the
+/// files a packet brings (CONTROL.DAT, DOOR.ID, NEWFILES.DAT, SESSION.TXT,
+/// WELCOME, GOODBYE, bulletins BLT*). Any case.
+bool isBoardFile(const std::string& name);
+
 class SystemsList {
 public:
     /// `path` is the systems list file, SYSTEMS.INF in the working directory.
@@ -38,6 +44,8 @@ public:
     void setRequestFlag(const std::string& bbsId);
     /// Sets the archiver type (0-3) of the board's first record.
     void setArchiver(const std::string& bbsId, std::uint8_t type);
+    /// True when a record has the BBSID.
+    bool hasBoard(const std::string& bbsId) const { return findFirst(bbsId) >= 0; }
     /// Archiver of the first record; 4 when unknown.
     std::uint8_t archiverOf(const std::string& bbsId) const;
     /// CanRequest of the last record; 0 when unknown.
@@ -45,10 +53,10 @@ public:
     /// UserName of the last record; empty when unknown.
     std::string userNameOf(const std::string& bbsId) const;
 
-    /// Deletes the files of the board directory, removes WORK and the board
-    /// directory when they are empty, and takes the board's records out of
-    /// the list (deleting the list when none remain). False when the last
-    /// file operation failed.
+    /// Deletes the board's own files from its directory (isBoardFile),
+    /// removes WORK and the board directory when they are then empty, and
+    /// takes the board's records out of the list (deleting the list when
+    /// none remain). False when the last file operation failed.
     bool removeBoard(const std::string& bbsId);
 
 private:

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "settings/config.h"
 #include "settings/language.h"
@@ -460,6 +462,57 @@ TEST_F(PacketIntakeTest, BbsIdNamingTheScratchDirectoryIsRefused) {
     EXPECT_FALSE(r.imported);
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"No BBSID in CONTROL.DAT!"}));
     EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+}
+
+TEST_F(PacketIntakeTest, BbsIdNamingADirectoryNotOfABoardIsRefused) {
+    std::optional<testing::WorkingDirectory> inBoard;
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        bool imported;
+    } cases[] = {
+        {"a directory of the user's", [&] { dir_.write("base/MYBBS/notes.txt", "mine"); }, false},
+        {"the QWK directory", [&] { cfg_.QwkPath = dir_.path() + "base/MYBBS/"; dir_.write("base/MYBBS/old.qwk", "mine"); }, false},
+        {"the REP directory", [&] {
+             cfg_.RepPath = dir_.path() + "base/MYBBS/";
+             ASSERT_TRUE(makeDirectory(dir_.file("base/MYBBS"), nullptr));
+         }, false},
+        {"the working directory", [&] {
+             ASSERT_TRUE(makeDirectory(dir_.file("base/MYBBS"), nullptr));
+             inBoard.emplace(dir_.file("base/MYBBS"));
+         }, false},
+        {"a file", [&] { dir_.write("base/MYBBS", "mine"); }, false},
+        {"a new directory", [] {}, true},
+        {"an empty directory", [&] { ASSERT_TRUE(makeDirectory(dir_.file("base/MYBBS"), nullptr)); }, true},
+        {"a board's, with AREAS.INF", [&] { dir_.write("base/MYBBS/AREAS.INF", ""); dir_.write("base/MYBBS/x", "y"); }, true},
+        {"a board in the systems list", [&] {
+             TSystemRec rec;
+             rec.BBSID = "MYBBS";
+             ASSERT_TRUE(SystemsList(port_, cfg_, dir_.file("SYSTEMS.INF")).addBoard(rec));
+             dir_.write("base/MYBBS/x", "y");
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)removeTree(dir_.file("base"), nullptr);
+        ASSERT_TRUE(makeDirectory(dir_.file("base"), nullptr));
+        removeIfPresent(dir_.file("SYSTEMS.INF"));
+        cfg_ = defaultConfig(dir_.path());
+        cfg_.MsgBasePath = dir_.path() + "base/";
+        port_ = testing::ScriptedUserPort();
+        port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
+        std::string path = packet(basePacket(), "PACKET.QWK");
+        c.setUp();
+        IntakeResult r = open(path);
+        inBoard.reset();
+        EXPECT_EQ(r.imported, c.imported);
+        if (!c.imported) {
+            EXPECT_EQ(port_.texts(), (std::vector<std::string>{"No BBSID in CONTROL.DAT!"}));
+            EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/AREAS.INF")));
+            EXPECT_FALSE(fileExists(dir_.file("AREAS.INF")));
+        }
+    }
+    EXPECT_EQ(dir_.read("base/MYBBS/x"), "y");
 }
 
 TEST_F(PacketIntakeTest, FlagIsNotWrittenThroughLinksFromThePacket) {

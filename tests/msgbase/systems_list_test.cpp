@@ -78,6 +78,24 @@ TEST_F(SystemsListTest, RemoveBoardKeepsWorkWithRepliesAndDeletesEmptyList) {
     EXPECT_TRUE(port_.texts().empty());
 }
 
+TEST_F(SystemsListTest, RemoveBoardDeletesOnlyTheBoardsOwnFiles) {
+    TSystemRec rec;
+    rec.BBSID = "C";
+    ASSERT_TRUE(list_.addBoard(rec));
+    const std::vector<std::string> own = {"AREAS.INF", "AREA0.HDR", "AREA0.MSG", "AREA4017.HDR", "area12.msg",
+                                          "AREA3.H$!", "AREA3.M$!", "AREAS.$$$", "PERSONAL.DIR", "CONTROL.DAT",
+                                          "door.id", "NEWFILES.DAT", "SESSION.TXT", "WELCOME", "GOODBYE",
+                                          "BLT-0.1", "blt-1.2"};
+    const std::vector<std::string> mine = {"notes.txt", "AREA.HDR", "AREAX.MSG", "AREA1.TXT", "AREAS.BAK",
+                                           "WELCOME.DOC", "plan"};
+    for (const auto& f : own) dir_.write("C/" + f, "x");
+    for (const auto& f : mine) dir_.write("C/" + f, "mine");
+    EXPECT_TRUE(list_.removeBoard("C"));
+    for (const auto& f : own) EXPECT_FALSE(fileExists(dir_.file("C/" + f))) << f;
+    for (const auto& f : mine) EXPECT_EQ(dir_.read("C/" + f), "mine") << f;
+    EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+}
+
 TEST_F(SystemsListTest, AddBoardReportsWhenListCannotBeCreated) {
     SystemsList bad(port_, cfg_, dir_.file("no/such/dir/SYSTEMS.INF"));
     EXPECT_FALSE(bad.addBoard({"A", "", "", "", "", "", 0, 0}));
