@@ -12,6 +12,7 @@
 #include "qwk/archiver.h"
 #include "intake/importer.h"
 #include "qwk/control_file.h"
+#include "qwk/message_block.h"
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
 #include "qwk/text_lines.h"
@@ -182,6 +183,12 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     std::string messages;
     if (!findFileNoCase(scratch_, "MESSAGES.DAT", &messages)) {
         errorBox(port_, lang(txt::kNoMessagesDat));
+        return false;
+    }
+    // Zeros or random bytes would otherwise become thousands of empty
+    // messages in area 0.
+    if (!plausibleMessagesFile(messages)) {
+        errorBox(port_, "MESSAGES.DAT holds no message!");
         return false;
     }
     std::vector<std::string> control;

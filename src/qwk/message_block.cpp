@@ -1,9 +1,11 @@
 #include "qwk/message_block.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "qwk/text_lines.h"
 #include "platform/record_io.h"
+#include "platform/unique_fd.h"
 
 namespace korvan {
 namespace {
@@ -43,6 +45,30 @@ QwkHeader parseQwkHeader(Block block) {
     h.textBlocks = count > 0 ? count - 1 : -1;
     h.conference = readLe16(block.data() + 123);
     return h;
+}
+
+bool isPlausibleHeader(const QwkHeader& h) {
+    auto dateSeparator = [](char c) { return c == '-' || c == '/'; };
+    return h.textBlocks >= 0 && h.date.size() == 8 && dateSeparator(h.date[2]) && dateSeparator(h.date[5]) &&
+           h.time.size() == 5 && h.time[2] == ':';
+}
+
+bool plausibleMessagesFile(const std::string& path) {
+    UniqueFile in(std::fopen(path.c_str(), "rb"));
+    if (!in) return false;
+    QwkBlock block;
+    // Block 0 is the door's own; then header to header, as the import goes.
+    if (std::fread(block.data(), block.size(), 1, in.get()) != 1) return !std::ferror(in.get());
+    bool any = false;
+    while (std::fread(block.data(), block.size(), 1, in.get()) == 1) {
+        any = true;
+        QwkHeader h = parseQwkHeader(block);
+        if (isPlausibleHeader(h)) return true;
+        if (h.textBlocks > 0 &&
+            std::fseek(in.get(), h.textBlocks * static_cast<long>(kQwkBlockSize), SEEK_CUR) != 0)
+            return false;
+    }
+    return !any && !std::ferror(in.get());
 }
 
 QwkHeaderText headerTextOf(const QwkHeader& h) {

@@ -36,6 +36,17 @@ struct QwkHeader {
 
 QwkHeader parseQwkHeader(std::span<const std::uint8_t, kQwkBlockSize> block);
 
+/// True for a header a door could have written: a block count of at least
+/// 1, a date with its separators ("MM-DD-YY", or "/" for "-") and a time
+/// with its colon. Random bytes or zeros are not.
+bool isPlausibleHeader(const QwkHeader& h);
+
+/// True when the MESSAGES.DAT at `path`, walked from header to header after
+/// block 0, holds at least one plausible header, or nothing after block 0
+/// (a packet without new mail). False for a file of blocks none of which
+/// is a plausible header, and for one that cannot be read.
+bool plausibleMessagesFile(const std::string& path);
+
 /// A header block's fields as the text a door writes into them. Kept as text
 /// (not numbers) so that tests can also write what broken doors send.
 struct QwkHeaderText {

@@ -416,6 +416,17 @@ TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
     noMessages.erase("MESSAGES.DAT");
     Files noControl = filesOf(basePacket());
     noControl.erase("CONTROL.DAT");
+    // MESSAGES.DAT with no header a door could have written.
+    auto withMessages = [](std::string data) {
+        Files f = filesOf(basePacket());
+        f["MESSAGES.DAT"] = std::move(data);
+        return f;
+    };
+    std::string noise(128 * 64, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+    Message badCount = msg(1, "text");
+    badCount.blockCountField = "x";
     struct Case {
         const char* name;
         Files files;         // empty: the packet file is written raw
@@ -427,6 +438,9 @@ TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
         {"no BBSID", withControl("0"), "", "No BBSID in CONTROL.DAT!"},
         {"BBSID ..", withControl("0,.."), "", "No BBSID in CONTROL.DAT!"},
         {"BBSID /", withControl("0, / "), "", "No BBSID in CONTROL.DAT!"},
+        {"MESSAGES.DAT of zeros", withMessages(std::string(128 * 100, '\0')), "", "MESSAGES.DAT holds no message!"},
+        {"MESSAGES.DAT of noise", withMessages(noise), "", "MESSAGES.DAT holds no message!"},
+        {"no block count", withMessages(builder::messagesDat({badCount})), "", "MESSAGES.DAT holds no message!"},
         {"not an archive", {}, "hello world", "Unable to find compression type!"},
         {"short file", {}, "P", "Unable to find compression type!"},
         {"empty file", {}, "", "Unable to find compression type!"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "packet_builder.h"
+#include "support/scratch_dir.h"
 
 namespace korvan {
 namespace {
@@ -102,6 +103,42 @@ TEST(QwkHeader, EncoderFillsExactlyOneBlock) {
     std::string want = "+1234567" + std::string(13, ' ') + std::string(25, 'x') + std::string(70, ' ') +
                        "3     " + "\xE1\x34\x12" + std::string(2, '\0') + " ";
     EXPECT_EQ(s, want);
+}
+
+TEST(QwkHeader, MessagesFileIsPlausibleWithOneHeaderADoorCouldWrite) {
+    testing::ScratchDir dir;
+    auto header = [](std::string date, std::string time, std::string count) {
+        builder::Message m;
+        m.date = std::move(date);
+        m.time = std::move(time);
+        m.blockCountField = std::move(count);
+        return builder::headerBlock(m, 1);
+    };
+    const std::string block0(128, ' ');
+    struct Case {
+        const char* name;
+        std::string data;
+        bool plausible;
+    } cases[] = {
+        {"a real packet", builder::messagesDat({builder::Message{}}), true},
+        {"no new mail: block 0 only", block0, true},
+        {"empty file", "", true},
+        {"zeros", std::string(128 * 20, '\0'), false},
+        {"slashes in the date", block0 + header("12/16/26", "12:00", "1"), true},
+        {"no block count", block0 + header("12-16-26", "12:00", " "), false},
+        {"block count 0", block0 + header("12-16-26", "12:00", "0"), false},
+        {"no date separators", block0 + header("12162026", "12:00", "1"), false},
+        {"no colon", block0 + header("12-16-26", "12.00", "1"), false},
+        {"junk, then a real header", block0 + std::string(128, 'x') + header("12-16-26", "12:00", "1"), true},
+        // The walk skips a plausible-looking header's text like the import.
+        {"a header hidden in text", block0 + header("xx", "xx", "2") + header("12-16-26", "12:00", "1"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("MESSAGES.DAT", c.data);
+        EXPECT_EQ(plausibleMessagesFile(dir.file("MESSAGES.DAT")), c.plausible);
+    }
+    EXPECT_FALSE(plausibleMessagesFile(dir.file("MISSING.DAT")));
 }
 
 }  // namespace
