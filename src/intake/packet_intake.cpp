@@ -137,8 +137,9 @@ bool PacketIntake::unpack(const std::string& name) {
     scratch_ = start + kScratchDir + "/";
     // A scratch directory left by an interrupted run is emptied first.
     std::string dir = start + kScratchDir;
-    if (!removeTree(dir, nullptr) || !makeDirectory(dir, nullptr)) {
-        errorBox(port_, lang(txt::kErrorChangingDirectoryTo) + kScratchDir);
+    std::string err;
+    if (!removeTree(dir, &err) || !makeDirectory(dir, &err)) {
+        errorBox(port_, lang(txt::kErrorChangingDirectoryTo) + kScratchDir + "\n" + err);
         return false;
     }
     ArchiverType type = archiverType(name);
@@ -162,7 +163,8 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         if (makeDirectory(scratch_ + "$PKT$", nullptr) && ::symlink(packet.c_str(), link.c_str()) == 0)
             source = link;
     }
-    int status = port_.runSuspended(archiverCommand(config_, type, false, {source}, scratch_));
+    ProcessSpec unpacker = archiverCommand(config_, type, false, {source}, scratch_);
+    int status = port_.runSuspended(unpacker);
     (void)removeTree(scratch_ + "$PKT$", nullptr);
     archiver_ = type;
     dropSpecialFiles(scratch_);
@@ -174,7 +176,13 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     // the user's file with a new archive.
     if (!already && status == 0 && findFileNoCase(scratch_, "MESSAGES.DAT", &found)) flagPacket(packet, type);
     if (status != 0) {
-        errorBox(port_, lang(txt::kErrorUncompressingQwkFile) + " : " + std::to_string(status));
+        std::string text = lang(txt::kErrorUncompressingQwkFile) + " : " + std::to_string(status);
+        // 127: the program could not be started, most often not installed.
+        if (status == 127)
+            text += "\nProgram not found: " + (unpacker.program.empty() ? "(none set)" : unpacker.program) +
+                    (config_.PackerDir.empty() ? " (searched along PATH)" : "") +
+                    "\nArchivers: KORVAN.CFG, Options > Archivers";
+        errorBox(port_, text);
         return false;
     }
     if (already &&

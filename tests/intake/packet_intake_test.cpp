@@ -468,6 +468,31 @@ TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"File not found: " + dir_.file("MISSING.QWK")}));
 }
 
+TEST_F(PacketIntakeTest, FailuresSayWhy) {
+    std::string path = packet(basePacket());
+    // An archiver that is not installed.
+    cfg_.UnpackProg[1] = "no-such-unzip";
+    port_.setRunner(nullptr);
+    EXPECT_FALSE(open(path).imported);
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{
+                                 "Error uncompressing QWK-File : 127\n"
+                                 "Program not found: no-such-unzip (searched along PATH)\n"
+                                 "Archivers: KORVAN.CFG, Options > Archivers"}));
+    // A working directory where the scratch directory cannot be made (it is
+    // gone: even root cannot create anything there).
+    port_ = testing::ScriptedUserPort();
+    dir_.write("gone/x", "");
+    {
+        testing::WorkingDirectory inGone(dir_.file("gone"));
+        ASSERT_TRUE(removeTree(dir_.file("gone"), nullptr));
+        EXPECT_FALSE(open(path).imported);
+    }
+    ASSERT_EQ(port_.texts().size(), 1u);
+    EXPECT_EQ(port_.texts()[0].rfind("Error changing directory to $$$TMP\nError creating directory ", 0), 0u)
+        << port_.texts()[0];
+    EXPECT_NE(port_.texts()[0].find("No such file or directory"), std::string::npos) << port_.texts()[0];
+}
+
 TEST_F(PacketIntakeTest, BbsIdNamingTheScratchDirectoryIsRefused) {
     cfg_.MsgBasePath = dir_.path();  // the working directory holds $$$TMP too
     Packet p = basePacket();
