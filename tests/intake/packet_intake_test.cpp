@@ -468,19 +468,9 @@ TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"File not found: " + dir_.file("MISSING.QWK")}));
 }
 
-TEST_F(PacketIntakeTest, FailuresSayWhy) {
+TEST_F(PacketIntakeTest, AScratchDirectoryThatCannotBeMadeSaysWhy) {
     std::string path = packet(basePacket());
-    // An archiver that is not installed.
-    cfg_.UnpackProg[1] = "no-such-unzip";
-    port_.setRunner(nullptr);
-    EXPECT_FALSE(open(path).imported);
-    EXPECT_EQ(port_.texts(), (std::vector<std::string>{
-                                 "Error uncompressing QWK-File : 127\n"
-                                 "Program not found: no-such-unzip (searched along PATH)\n"
-                                 "Archivers: KORVAN.CFG, Options > Archivers"}));
-    // A working directory where the scratch directory cannot be made (it is
-    // gone: even root cannot create anything there).
-    port_ = testing::ScriptedUserPort();
+    // A working directory that is gone: even root cannot create anything there.
     dir_.write("gone/x", "");
     {
         testing::WorkingDirectory inGone(dir_.file("gone"));
@@ -600,7 +590,11 @@ TEST_F(PacketIntakeTest, MissingArchiverIsReportedAndPacketNotFlagged) {
     std::string path = packet(basePacket());
     IntakeResult r = open(path);
     EXPECT_FALSE(r.imported);
-    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error uncompressing QWK-File : 127"}));
+    // The box says which program was missing and where archivers are set.
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{
+                                 "Error uncompressing QWK-File : 127\n"
+                                 "Program not found: korvan-no-such-unzip (searched along PATH)\n"
+                                 "Archivers: KORVAN.CFG, Options > Archivers"}));
     EXPECT_EQ(port_.runs().size(), 1u);
     EXPECT_EQ(port_.keyWaits(), 1);
 }
