@@ -298,6 +298,7 @@ void Importer::updatePointers() {
     if (!withPersonal) port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);
     personal.close();
     std::string out;
+    std::vector<MessageBase::AreaTally> tallies;
     for (int area : areasMet_) {
         std::string records;
         if (!fileExists(base_->headerPath(area))) continue;
@@ -320,10 +321,10 @@ void Importer::updatePointers() {
                 out.append(reinterpret_cast<const char*>(buf), kPersonalRecSize);
             }
         }
-        // setAreaCount reports its own failures.
-        if (base_->setAreaCount(area, count) && !base_->setLastRead(area, lastRead))
-            port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
+        tallies.push_back({area, count, lastRead});
     }
+    // Reports its own failures.
+    (void)base_->setAreaTallies(tallies);
     if (!withPersonal) return;
     UniqueFd fd(::open(base_->path(kPersonalDir).c_str(), O_WRONLY | O_CLOEXEC));
     bool written = fd && writeAllAt(fd.get(), out.data(), out.size(), 0);

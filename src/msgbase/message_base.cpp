@@ -1,6 +1,10 @@
 #include "msgbase/message_base.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <map>
+#include <tuple>
 
 #include "settings/config.h"
 #include "settings/language.h"
@@ -9,6 +13,7 @@
 #include "qwk/text_lines.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
+#include "platform/unique_fd.h"
 #include "platform/user_port.h"
 
 namespace korvan {
@@ -32,14 +37,13 @@ std::string MessageBase::boardDir() const { return config_.MsgBasePath + bbsId_;
 std::string MessageBase::path(const std::string& name) const { return boardDir() + "/" + name; }
 
 bool MessageBase::readAreas(std::vector<TAreaRec>* areas) const {
-    RecordFile file(kAreaRecSize);
-    if (!file.open(path(kAreasInf), RecordFile::Mode::Read, nullptr)) return false;
+    // One read: the reader asks for the list at every step.
+    std::string data;
+    if (!readWholeRecords(path(kAreasInf), kAreaRecSize, &data)) return false;
     areas->clear();
-    std::uint8_t rec[kAreaRecSize];
-    for (long i = 0; i < file.count(); ++i) {
-        if (!file.read(i, rec, nullptr)) return false;
-        areas->push_back(decodeAreaRec(rec));
-    }
+    areas->reserve(data.size() / kAreaRecSize);
+    for (std::size_t i = 0; i < data.size() / kAreaRecSize; ++i)
+        areas->push_back(decodeAreaRec(recordAt<kAreaRecSize>(data, i)));
     return true;
 }
 
@@ -153,6 +157,55 @@ bool MessageBase::setAreaCount(long area, long count) {
     if (areas.append(rec, &err)) return true;
     port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
     return false;
+}
+
+bool MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
+    std::string data;
+    UniqueFd fd(::open(path(kAreasInf).c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd || !readWholeRecords(path(kAreasInf), kAreaRecSize, &data)) {
+        port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
+        return false;
+    }
+    std::vector<TAreaRec> areas;
+    std::multimap<long, std::size_t> where;  // area -> its records, in file order
+    for (std::size_t i = 0; i < data.size() / kAreaRecSize; ++i) {
+        areas.push_back(decodeAreaRec(recordAt<kAreaRecSize>(data, i)));
+        where.emplace(areas.back().AreaNum, i);
+    }
+    std::map<long, std::string> names;
+    bool namesRead = false;
+    for (const AreaTally& t : tallies) {
+        auto [from, to] = where.equal_range(t.area);
+        if (from != to) {
+            areas[from->second].FirstMsg = 1;
+            areas[from->second].HighMsg = static_cast<std::int16_t>(t.count);
+        } else {
+            if (!namesRead && t.area != kScanArea) {
+                std::string control;
+                std::vector<std::string> lines;
+                if (findFileNoCase(boardDir() + "/", kControlDat, &control) && readTextLines(control, &lines))
+                    names = conferenceNames(lines);
+                namesRead = true;
+            }
+            TAreaRec a;
+            a.AreaName = (t.area == kScanArea ? lang(txt::kScanResult) : names[t.area]).substr(0, kConferenceNameLength);
+            a.AreaNum = static_cast<std::int16_t>(t.area);
+            a.FirstMsg = 1;
+            a.HighMsg = static_cast<std::int16_t>(t.count);
+            areas.push_back(a);
+            where.emplace(t.area, areas.size() - 1);
+            std::tie(from, to) = where.equal_range(t.area);
+        }
+        for (auto it = from; it != to; ++it) areas[it->second].LastRead = static_cast<std::int16_t>(t.lastRead);
+    }
+    std::string out(areas.size() * kAreaRecSize, '\0');
+    for (std::size_t i = 0; i < areas.size(); ++i) encodeAreaRec(areas[i], mutableRecordAt<kAreaRecSize>(out, i));
+    // In place, as every other change of the list: only records are added.
+    if (!writeAllAt(fd.get(), out.data(), out.size(), 0) || !fd.close()) {
+        port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
+        return false;
+    }
+    return true;
 }
 
 bool MessageBase::setLastRead(long area, long n) {

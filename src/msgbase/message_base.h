@@ -69,6 +69,17 @@ public:
     /// Sets LastRead in every record of the area.
     [[nodiscard]] bool setLastRead(long area, long n);
 
+    /// What an import found in an area: its messages and the last one read.
+    struct AreaTally {
+        long area = 0;
+        long count = 0;
+        long lastRead = 0;
+    };
+    /// setAreaCount then setLastRead for each tally, in order, with one
+    /// read and one write of AREAS.INF and one of CONTROL.DAT however many
+    /// areas there are. Failures are also reported to the user.
+    [[nodiscard]] bool setAreaTallies(const std::vector<AreaTally>& tallies);
+
     /// Deletes the area's header and text files and drops its AREAS.INF
     /// record (the list is rewritten through AREAS.$$$). False when the list
     /// could not be rewritten.

@@ -54,6 +54,15 @@ std::string conferenceNameOf(const std::vector<std::string>& lines, long number)
     return {};
 }
 
+std::map<long, std::string> conferenceNames(const std::vector<std::string>& lines) {
+    std::map<long, std::string> names;
+    for (std::size_t i = kFirstPairLine; i < lines.size(); i += 2) {
+        long n;
+        if (parseDecimal(lines[i], &n)) names.emplace(n, i + 1 < lines.size() ? lines[i + 1] : std::string());
+    }
+    return names;
+}
+
 ConferenceList conferenceListOf(const std::vector<std::string>& lines) {
     ConferenceList list;
     long n;

@@ -7,6 +7,7 @@
 /// Three readers walk the conference list, each by its own rule; they work
 /// on the lines as read by readTextLines.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ bool bbsIdOf(const std::vector<std::string>& lines, std::string* bbsId);
 /// the number matches; a number line that is not a number never matches.
 /// Empty when the conference is not listed.
 std::string conferenceNameOf(const std::vector<std::string>& lines, long number);
+
+/// Every conference number of the pairs after line 11 with its name, as
+/// conferenceNameOf finds them (the first pair of a number wins), for
+/// looking up many conferences at once.
+std::map<long, std::string> conferenceNames(const std::vector<std::string>& lines);
 
 /// The conference list as line 11 announces it: its count n + 1 pairs, or
 /// as many as the file holds. `valid` is false when line 11 is missing or

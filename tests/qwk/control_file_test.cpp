@@ -121,5 +121,17 @@ TEST(DoorId, ValueLookupAndFeatures) {
     EXPECT_FALSE(doorIdHasFeature({}, "ADD"));
 }
 
+TEST(ControlFile, ConferenceNamesAgreeWithConferenceNameOf) {
+    std::vector<std::string> lines = {"B", "C", "P", "S", "1,X", "d", "U", "", "", "", "4",
+                                      "0", "Main", "x", "Not a number", "300", "Three", "300", "Again", "7"};
+    auto names = conferenceNames(lines);
+    for (long n : {0L, 300L, 7L, 5L, -1L}) {
+        SCOPED_TRACE(n);
+        auto it = names.find(n);
+        EXPECT_EQ(it == names.end() ? std::string() : it->second, conferenceNameOf(lines, n));
+    }
+    EXPECT_EQ(names.size(), 3u);  // 0, 300 (first pair wins), 7 (name line missing)
+}
+
 }  // namespace
 }  // namespace korvan
