@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/colour_scheme.h"
-#include "ui/commands.h"
+#include "ui/command_table.h"
 #include "ui/language_texts.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -87,8 +87,8 @@ void TMyApp::rebuild_menu() {
     menuBar = buildMenuBar(getExtent());
     insert(menuBar);
     disable_cmds(messageCommandSet());
-    // Their dialogs are not part of the program yet: greyed, not silent.
-    disable_cmds(TCommandSet{cmSetup, cmPrinterSetup, cmColours, cmPrograms});
+    // Their windows are not part of the program yet: greyed, not silent.
+    disable_cmds(notYetBuilt());
     menuBar->drawView();
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/commands.h"
+#include "ui/command_table.h"
 #include "runtime/operation.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -22,12 +22,6 @@ namespace korvan {
 
 namespace {
 
-std::unique_ptr<TMenu> packetMenu() {
-    auto menu = std::make_unique<TMenu>();
-    menu->items = {menuItem(lang(txt::kImport), cmOK, altKey('I')), menuItem(lang(txt::kDeletePacketItem), cmDeletePacket, kbDel)};
-    return menu;
-}
-
 }  // namespace
 
 TPktManager::TPktManager(ManagerHost& host)
@@ -35,7 +29,7 @@ TPktManager::TPktManager(ManagerHost& host)
     setOperation("TPktManager.init");
     setUpManagerWindow(*this);
     helpCtx = hcPacketManager;
-    menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), packetMenu());
+    menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), windowMenu(Scope::PacketManager));
     insert(menuBar);
     insert(new TStaticText(TRect(2, 2, 6, 3), "Name"));
     insert(new TStaticText(TRect(16, 2, 16 + static_cast<int>(lang(txt::kDate).size()), 3), lang(txt::kDate)));
@@ -80,7 +74,7 @@ std::optional<std::string> TPktManager::selectedName() const {
 
 void TPktManager::importSelected() {
     // A board is open: like Packet > Open, importing waits until it is closed.
-    if (!commandEnabled(cmOpenPacket)) return;
+    if (!commandAllowed(Scope::PacketManager, cmOK)) return;
     if (auto name = selectedName()) host_.openNamedPacket(config().QwkPath + *name);
 }
 
@@ -99,16 +93,8 @@ void TPktManager::deleteSelected() {
 
 void TPktManager::handleEvent(TEvent& event) {
     if (event.what == evKeyDown) {
-        switch (event.keyDown.charCode()) {
-            case 'I':
-            case 'i':
-                event = TEvent::command(evCommand, cmOK);
-                break;
-            case 'D':
-            case 'd':
-                event = TEvent::command(evCommand, cmDeletePacket);
-                break;
-        }
+        if (std::uint16_t command = letterCommand(Scope::PacketManager, event.keyDown.charCode()))
+            event = TEvent::command(evCommand, command);
     }
     TWindow::handleEvent(event);
     if (event.what == evCommand) {

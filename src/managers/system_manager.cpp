@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/commands.h"
+#include "ui/command_table.h"
 #include "runtime/operation.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -25,13 +25,6 @@ namespace korvan {
 
 namespace {
 
-std::unique_ptr<TMenu> systemMenu() {
-    auto menu = std::make_unique<TMenu>();
-    menu->items = {menuItem(lang(txt::kEnter), cmOK, kbEnter), menuItem("~I~nfo", cmSystemInfo, altKey('I')),
-                   menuItem(lang(txt::kDeleteSystemItem), cmRemoveSelected)};
-    return menu;
-}
-
 bool readSystems(std::vector<TSystemRec>* systems) {
     MessageBoxPort port;
     return SystemsList(port, config()).readAll(systems);
@@ -44,7 +37,7 @@ TSystemManager::TSystemManager(ManagerHost& host)
     setOperation("TSystemManager.init");
     setUpManagerWindow(*this);
     helpCtx = hcSystemManager;
-    menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), systemMenu());
+    menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), windowMenu(Scope::SystemManager));
     insert(menuBar);
     insert(new TStaticText(TRect(2, 2, 4, 3), "ID"));
     insert(new TStaticText(TRect(12, 2, 16, 3), "Name"));
@@ -82,7 +75,7 @@ void TSystemManager::enterSelected() {
 
 void TSystemManager::removeSelected() {
     // A board is open: like Management > Remove System, this waits until it is closed.
-    if (!commandEnabled(cmRemoveSystem)) return;
+    if (!commandAllowed(Scope::SystemManager, cmRemoveSelected)) return;
     auto id = selectedId();
     if (!id || id->empty()) return;
     if (messageBox(lang(txt::kRemoveSystemQuestion) + *id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
@@ -105,16 +98,8 @@ void TSystemManager::showInfo() {
 
 void TSystemManager::handleEvent(TEvent& event) {
     if (event.what == evKeyDown) {
-        switch (event.keyDown.charCode()) {
-            case 'E':
-            case 'e':
-                event = TEvent::command(evCommand, cmOK);
-                break;
-            case 'I':
-            case 'i':
-                event = TEvent::command(evCommand, cmSystemInfo);
-                break;
-        }
+        if (std::uint16_t command = letterCommand(Scope::SystemManager, event.keyDown.charCode()))
+            event = TEvent::command(evCommand, command);
     }
     TWindow::handleEvent(event);
     if (event.what == evCommand) {

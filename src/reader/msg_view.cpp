@@ -1,8 +1,7 @@
 #include "reader/msg_view.h"
 
-#include <cctype>
 
-#include "ui/commands.h"
+#include "ui/command_table.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -26,24 +25,11 @@ namespace {
 
 constexpr std::size_t kTextBufferSize = 16384;
 
-/// Message commands whose windows and dialogs are not part of the program
-/// yet; they stay disabled so their menu items and keys do nothing visibly.
-const TCommandSet& notYetBuilt() {
-    static const TCommandSet s{cmSessionInfo, cmReply,    cmExport,       cmWrite,    cmPrint,
-                               cmDoorInfo,    cmStealTag, cmScan,         cmBulletins, cmNewFiles,
-                               cmReplies,     cmAreaManagement, cmMessagesToMe, cmForward, cmNextPersonal};
-    return s;
-}
-
-TCommandSet openingCommands() { return TCommandSet{cmOpenPacket, cmRemoveSystem}; }
+TCommandSet openingCommands() { return commandsWhen(When::NoBoard); }
 
 }  // namespace
 
-TCommandSet messageCommandSet() {
-    TCommandSet set;
-    for (auto cmd : kMessageCommands) set.enable(cmd);
-    return set;
-}
+TCommandSet messageCommandSet() { return commandsWhen(When::BoardOpen); }
 
 const TPalette& msgViewPalette() {
     static const TPalette p = [] {
@@ -301,24 +287,12 @@ void TMsgView::handleEvent(TEvent& event) {
     setOperation("TMsgView.HandleEvent");
     TWindow::handleEvent(event);
     if (event.what == evKeyDown && (state & sfActive)) {
-        static const struct { char key; std::uint16_t command; } letters[] = {
-            {'R', cmReply}, {'B', cmBulletins}, {'F', cmNewFiles}, {'T', cmType},   {'W', cmExport},
-            {'G', cmGotoMsg}, {'I', cmListMsgs}, {'A', cmChangeArea}, {'K', cmKeep},
-        };
-        auto c = static_cast<char>(std::toupper(event.keyDown.charCode()));
-        std::uint16_t command = 0;
-        for (const auto& l : letters)
-            if (l.key == c) command = l.command;
-        switch (event.keyDown.keyCode) {
-            case kbEnter: command = cmNextOrPage; break;
-            case kbHome: command = cmFirstMsg; break;
-            case kbEnd: command = cmLastMsg; break;
-            case kbSpace: command = cmSpace; break;
-            default: break;
-        }
+        std::uint16_t command = letterCommand(Scope::MessageWindow, event.keyDown.charCode());
+        if (std::uint16_t key = windowKeyCommand(Scope::MessageWindow, event.keyDown.keyCode)) command = key;
         if (command) {
             clearEvent(event);
-            if (commandEnabled(command) || command == cmSpace) {
+            // A command that works without a board (Space) is never switched off.
+            if (commandEnabled(command) || findCommand(command, Scope::MessageWindow)->when == When::Always) {
                 event.what = evCommand;
                 event.message.command = command;
             }
