@@ -23,12 +23,6 @@ TRect managerBounds(const TRect& desktop, int left, int right) {
     return TRect(left, std::max(desktop.a.y, desktop.b.y - 16), right, desktop.b.y);
 }
 
-TRect managerBounds(int left, int right) {
-    // Without a desktop (never in the program), the one of an 80x25 screen.
-    TRect desktop = TProgram::deskTop ? TProgram::deskTop->getExtent() : TRect(0, 0, 80, 23);
-    return managerBounds(desktop, left, right);
-}
-
 void setUpManagerWindow(TWindow& window) {
     window.flags = wfMove;
     window.state &= static_cast<std::uint16_t>(~sfShadow);

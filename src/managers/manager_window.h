@@ -18,8 +18,6 @@ const TPalette& managerPalette();
 /// Columns [left, right) of the last 16 lines of `desktop` (all of them on
 /// a shorter desktop).
 TRect managerBounds(const TRect& desktop, int left, int right);
-/// The same on the application's desktop.
-TRect managerBounds(int left, int right);
 
 /// Makes `window` a manager window: movable only (no close or zoom icon,
 /// no resizing), no shadow, and keeping its distance to the desktop's

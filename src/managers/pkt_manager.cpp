@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/command_table.h"
+#include "ui/services.h"
 #include "runtime/operation.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -14,18 +15,17 @@
 #include "platform/file_system.h"
 #include "platform/key_codes.h"
 #include "tv/msgbox.h"
+#include "tv/tdesktop.h"
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
 
 namespace korvan {
 
-namespace {
-
-}  // namespace
-
-TPktManager::TPktManager(ManagerHost& host)
-    : TWindow(managerBounds(0, 35), lang(txt::kListOfPackets), 1), host_(host) {
+TPktManager::TPktManager(ManagerHost& host, Services& services)
+    : TWindow(managerBounds(services.desktop().getExtent(), 0, 35), lang(txt::kListOfPackets), 1),
+      host_(host),
+      services_(services) {
     setOperation("TPktManager.init");
     setUpManagerWindow(*this);
     helpCtx = hcPacketManager;
@@ -48,7 +48,7 @@ void TPktManager::fillList() {
     auto items = std::make_unique<TStringCollection>();
     names_.clear();
     std::vector<DirEntry> entries;
-    if (listDirectory(config().QwkPath, "*.QW?", &entries, nullptr)) {
+    if (listDirectory(services_.config().QwkPath, "*.QW?", &entries, nullptr)) {
         for (const DirEntry& e : entries) {
             // "?" must stand for a character: MYBBS.QW is not a packet.
             if (e.isDirectory || e.name.size() < 4 || e.name[e.name.size() - 4] != '.') continue;
@@ -75,13 +75,13 @@ std::optional<std::string> TPktManager::selectedName() const {
 void TPktManager::importSelected() {
     // A board is open: like Packet > Open, importing waits until it is closed.
     if (!commandAllowed(Scope::PacketManager, cmOK)) return;
-    if (auto name = selectedName()) host_.openNamedPacket(config().QwkPath + *name);
+    if (auto name = selectedName()) host_.openNamedPacket(services_.config().QwkPath + *name);
 }
 
 void TPktManager::deleteSelected() {
     auto name = selectedName();
     if (!name) return;
-    std::string path = config().QwkPath + *name;
+    std::string path = services_.config().QwkPath + *name;
     if (!fileExists(path)) {
         messageBox(lang(txt::kPacketLabel) + " " + *name + lang(txt::kNotFound), mfError | mfOKButton);
         return;

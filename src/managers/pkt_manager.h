@@ -13,6 +13,7 @@
 namespace korvan {
 
 class ManagerHost;
+class Services;
 class TListBox;
 class TMenuBar;
 class TScrollBar;
@@ -20,8 +21,9 @@ class TScrollBar;
 class TPktManager : public TWindow {
 public:
     /// Placed over columns 0-34 of the desktop's last 16 lines, filled from
-    /// QwkPath. Import goes to `host`, which must outlive the window.
-    explicit TPktManager(ManagerHost& host);
+    /// QwkPath. Import goes to `host`; `host` and `services` must outlive
+    /// the window.
+    TPktManager(ManagerHost& host, Services& services);
 
     /// Adds one line per "*.QW?" file of QwkPath.
     virtual void fillList();
@@ -44,6 +46,7 @@ private:
     std::optional<std::string> selectedName() const;
 
     ManagerHost& host_;
+    Services& services_;
     /// The real file name behind each line: a line shows only 14 characters
     /// of the name, and Linux names can be longer or hold blanks.
     std::map<std::string, std::string> names_;

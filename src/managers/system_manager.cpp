@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "ui/command_table.h"
+#include "ui/services.h"
 #include "runtime/operation.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
-#include "managers/box_port.h"
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
 #include "managers/manager_window.h"
@@ -23,17 +23,10 @@
 
 namespace korvan {
 
-namespace {
-
-bool readSystems(std::vector<TSystemRec>* systems) {
-    MessageBoxPort port;
-    return SystemsList(port, config()).readAll(systems);
-}
-
-}  // namespace
-
-TSystemManager::TSystemManager(ManagerHost& host)
-    : TWindow(managerBounds(35, 80), lang(txt::kListOfSystems), 2), host_(host) {
+TSystemManager::TSystemManager(ManagerHost& host, Services& services)
+    : TWindow(managerBounds(services.desktop().getExtent(), 35, 80), lang(txt::kListOfSystems), 2),
+      host_(host),
+      services_(services) {
     setOperation("TSystemManager.init");
     setUpManagerWindow(*this);
     helpCtx = hcSystemManager;
@@ -47,6 +40,10 @@ TSystemManager::TSystemManager(ManagerHost& host)
     list->doubleClickCommand = cmOK;
     insert(list);
     fillList();
+}
+
+bool TSystemManager::readSystems(std::vector<TSystemRec>* systems) const {
+    return SystemsList(services_.port(), services_.config()).readAll(systems);
 }
 
 const TPalette* TSystemManager::getPalette() const { return &managerPalette(); }
@@ -79,9 +76,8 @@ void TSystemManager::removeSelected() {
     auto id = selectedId();
     if (!id || id->empty()) return;
     if (messageBox(lang(txt::kRemoveSystemQuestion) + *id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    MessageBoxPort port;
-    SystemsList(port, config()).removeBoard(*id);
-    message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
+    SystemsList(services_.port(), services_.config()).removeBoard(*id);
+    services_.broadcast(cmSystemsListChanged);
 }
 
 void TSystemManager::showInfo() {
@@ -91,7 +87,7 @@ void TSystemManager::showInfo() {
     if (!readSystems(&systems)) return;
     for (const TSystemRec& s : systems) {
         if (s.BBSID != *id) continue;
-        if (TProgram::application) TProgram::application->insertWindow(makeSystemInfoWindow(s));
+        services_.program().insertWindow(makeSystemInfoWindow(s));
         return;
     }
 }

@@ -6,12 +6,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tv/twindow.h"
 
 namespace korvan {
 
 class ManagerHost;
+class Services;
 class TListBox;
 class TMenuBar;
 class TScrollBar;
@@ -20,9 +22,9 @@ struct TSystemRec;
 class TSystemManager : public TWindow {
 public:
     /// Placed over desktop columns 35-79 of its last 16 lines, filled from
-    /// SYSTEMS.INF in the working directory. Enter goes to `host`, which
-    /// must outlive the window.
-    explicit TSystemManager(ManagerHost& host);
+    /// SYSTEMS.INF in the working directory. Enter goes to `host`; `host`
+    /// and `services` must outlive the window.
+    TSystemManager(ManagerHost& host, Services& services);
 
     /// Reads SYSTEMS.INF again; the focus goes back to the first line.
     virtual void rebuildList();
@@ -46,7 +48,11 @@ private:
     /// The BBSID of the focused line; nothing on an empty list.
     std::optional<std::string> selectedId() const;
 
+    /// Reads SYSTEMS.INF; false (after telling the user) when it cannot.
+    bool readSystems(std::vector<TSystemRec>* systems) const;
+
     ManagerHost& host_;
+    Services& services_;
 };
 
 /// The window ShowInfo opens for `rec` (not yet inserted anywhere).

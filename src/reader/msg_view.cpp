@@ -2,6 +2,7 @@
 
 
 #include "ui/command_table.h"
+#include "ui/services.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -50,13 +51,16 @@ const TPalette& msgViewPalette() {
 }
 
 TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bool askClearReplies,
-                   MsgViewHost& host)
-    : TWindow(bounds, lang(txt::kQwkPacketFrom) + bbsId.substr(0, 80), number), host_(host), base_(host.port(), config(), bbsId) {
+                   MsgViewHost& host, Services& services)
+    : TWindow(bounds, lang(txt::kQwkPacketFrom) + bbsId.substr(0, 80), number),
+      host_(host),
+      services_(services),
+      base_(services.port(), services.config(), bbsId) {
     setOperation("TMsgView.Init");
     helpCtx = hcMessageWindow;
     BoardDir = bbsId;
-    UserName = SystemsList(host_.port(), config()).userNameOf(bbsId);
-    host_.setCurrentBoard(bbsId);
+    UserName = SystemsList(services_.port(), services_.config()).userNameOf(bbsId);
+    services_.setCurrentBoard(bbsId);
 
     TRect r = getExtent();
     VScroll = standardScrollBar(this, sbVertical | sbHandleKeyboard);
@@ -91,19 +95,19 @@ void TMsgView::done() {
     done_ = true;
     setOperation("TMsgView.done");
     if (fileExists(base_.textPath(kScanArea))) base_.removeArea(kScanArea);
-    host_.setCurrentBoard("");
+    services_.setCurrentBoard("");
     TView::disableCommands(messageCommandSet());
     TView::enableCommands(openingCommands());
     host_.showGoodbye(BoardDir);
-    if (!config().KeepMsgBase) {
-        SystemsList(host_.port(), config()).removeBoard(BoardDir);
+    if (!services_.config().KeepMsgBase) {
+        SystemsList(services_.port(), services_.config()).removeBoard(BoardDir);
         // The system manager must not go on listing a board that is gone.
-        if (TProgram::deskTop) message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
+        services_.broadcast(cmSystemsListChanged);
     }
 }
 
 void TMsgView::close() {
-    if (config().ConfirmExit && messageBox(lang(txt::kClosePacket), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.config().ConfirmExit && messageBox(lang(txt::kClosePacket), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     done();
     TWindow::close();
 }
@@ -157,9 +161,9 @@ void TMsgView::Show_Message(long n) {
 
     RenderOptions options;
     options.useColours = runTimeCopies().useColours;
-    options.showIncludes = config().ShowIncludes != 0;
+    options.showIncludes = services_.config().ShowIncludes != 0;
     options.boardDir = base_.boardDir() + "/";
-    options.msgBasePath = config().MsgBasePath;
+    options.msgBasePath = services_.config().MsgBasePath;
     TextView->colour.index = kWhite;
     LineWriter(*TextView, TextView->colour, options).render(text);
 
@@ -167,7 +171,7 @@ void TMsgView::Show_Message(long n) {
     TextView->scrollTo(0, 0);
     VScroll->setValue(0);
     CurMsg = n;
-    if (config().MarkRead && MarkOnShow) base_.markRead(CurArea, n);
+    if (services_.config().MarkRead && MarkOnShow) base_.markRead(CurArea, n);
 }
 
 void TMsgView::next_msg() {
@@ -202,7 +206,7 @@ void TMsgView::switch_area(bool advance) {
 
 bool TMsgView::choose_area(bool advance) {
     setOperation("TMsgView.choose_area");
-    return chooseArea(base_, advance, &CurArea);
+    return chooseArea(services_.desktop(), base_, advance, &CurArea);
 }
 
 void TMsgView::choose_msg() {
@@ -214,7 +218,7 @@ void TMsgView::goto_msg_num() {
     setOperation("TMsgView.goto_msg_num");
     long count = base_.messageCount(CurArea);
     if (!fileExists(base_.headerPath(CurArea))) return;
-    long n = askMessageNumber(count);
+    long n = askMessageNumber(services_.desktop(), count);
     if (n >= 1 && n <= count) {
         CurMsg = n;
         Show_Message(n);
@@ -247,10 +251,10 @@ void TMsgView::type_msg(long n) {
     if (!fileExists(base_.textPath(CurArea))) return;
     std::string text = base_.readText(CurArea, h);
     RenderOptions options;
-    options.showIncludes = config().ShowIncludes != 0;
+    options.showIncludes = services_.config().ShowIncludes != 0;
     options.boardDir = base_.boardDir() + "/";
-    options.msgBasePath = config().MsgBasePath;
-    TProgram::application->runSuspended([&] {
+    options.msgBasePath = services_.config().MsgBasePath;
+    services_.program().runSuspended([&] {
         consoleClear();
         typeText(
             text, options, [](std::string_view line) { consoleWriteCp437(std::string(line) + "\r\n"); },

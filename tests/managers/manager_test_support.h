@@ -8,7 +8,10 @@
 
 #include "managers/manager_host.h"
 #include "platform/cp437.h"
+#include "settings/config.h"
 #include "support/tv/headless_app.h"
+#include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan::testing {
 
@@ -18,6 +21,14 @@ struct RecordingHost : ManagerHost {
 
     std::vector<std::string> opened;
     std::vector<std::string> entered;
+};
+
+/// The services a window gets in the program, on the headless application
+/// and the global configuration.
+struct WindowServices {
+    explicit WindowServices(HeadlessApp& h) : port(h.app()), services(config(), port, h.app()) {}
+    WindowedPort port;
+    Services services;
 };
 
 /// The screen cells of `r` as text, rows joined by newlines, trailing

@@ -45,7 +45,7 @@ protected:
     }
 
     TPktManager* open() {
-        win = new TPktManager(host);
+        win = new TPktManager(host, ws.services);
         h.desktopInsert(win);
         h.runUntilIdle();
         return win;
@@ -66,6 +66,7 @@ protected:
 
     ScratchDir dir;
     HeadlessApp h;
+    testing::WindowServices ws{h};
     RecordingHost host;
     TPktManager* win = nullptr;
     std::string shown;

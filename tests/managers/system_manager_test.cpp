@@ -54,7 +54,7 @@ protected:
     }
 
     TSystemManager* open() {
-        win = new TSystemManager(host);
+        win = new TSystemManager(host, ws.services);
         h.desktopInsert(win);
         h.runUntilIdle();
         return win;
@@ -71,6 +71,7 @@ protected:
     ScratchDir dir;
     WorkingDirectory cwd;
     HeadlessApp h;
+    testing::WindowServices ws{h};
     RecordingHost host;
     TSystemManager* win = nullptr;
     std::string shown;
