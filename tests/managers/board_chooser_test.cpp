@@ -19,42 +19,13 @@
 namespace korvan {
 namespace {
 
-using testing::HeadlessApp;
-using testing::RecordingHost;
-using testing::ScratchDir;
+using testing::board;
 using testing::screenArea;
-using testing::WorkingDirectory;
 
 // The dialog covers desktop (10,5)-(60,20): screen columns 10-59, rows 6-20.
 const TRect kDialogArea(10, 6, 60, 21);
 
-TSystemRec board(std::string id, std::string name) {
-    TSystemRec r;
-    r.BBSID = std::move(id);
-    r.BoardName = std::move(name);
-    return r;
-}
-
-class BoardChooserTest : public ::testing::Test {
-protected:
-    BoardChooserTest() : cwd(dir.path()) { config().MsgBasePath = dir.path() + "BASE/"; }
-    ~BoardChooserTest() override {
-        config() = TConfigRec{};
-        setLanguage(kEnglish);
-    }
-
-    void writeSystems(const std::vector<TSystemRec>& systems) {
-        korvan::testing::writeSystemsList(dir.file("SYSTEMS.INF"), systems);
-    }
-
-    void keepScreen() { h.then([this] { shown = h.screenText(); }); }
-
-    ScratchDir dir;
-    WorkingDirectory cwd;
-    HeadlessApp h;
-    testing::WindowServices ws{h};
-    std::string shown;
-};
+using BoardChooserTest = testing::ManagerTest;
 
 TEST_F(BoardChooserTest, ListsEachBoardOnceSortedAndReturnsTheChosenId) {
     writeSystems({board("ZED", "Zed's Place"), board("ABCDEFGH", "The Board"), board("MID", "Middle"),
@@ -124,7 +95,6 @@ protected:
 
     std::string systemsBefore() { return dir.read("SYSTEMS.INF"); }
 
-    RecordingHost host;
     TSystemManager* manager = nullptr;
 };
 
