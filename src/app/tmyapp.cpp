@@ -296,7 +296,9 @@ void TMyApp::idle() {
         std::_Exit(0);
     }
     TApplication::idle();
-    if (commandLine_.showClock) ClockView->update(clock_);
+    // A box shown while the application is still being built (a short
+    // KORVAN.CFG) runs idle steps before the clock exists.
+    if (commandLine_.showClock && ClockView) ClockView->update(clock_);
     clearOperation();
 }
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 
 #include "settings/config.h"
 #include "settings/language.h"
@@ -14,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
+#include "platform/unique_fd.h"
 #include "platform/user_port.h"
 #include "runtime/operation.h"
 
@@ -21,69 +21,9 @@ namespace korvan {
 namespace {
 
 constexpr long kCopyChunkBlocks = 100;
-constexpr std::size_t kJoinChunk = 16384;
 constexpr int kBarLength = 20;
 constexpr std::size_t kMaxOpenAreas = 64;
 constexpr int kMaxAreaNumber = 32767;
-
-long fileBlocks(int fd, std::size_t size) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return 0;
-    return static_cast<long>(st.st_size / static_cast<off_t>(size));
-}
-
-bool writeAt(int fd, const void* data, std::size_t size, off_t offset) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::pwrite(fd, p, size, offset);
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
-// Blocks a stored header spans; LastBlock = FirstBlock - 1 (wrapping at 16
-// bits) means none.
-long blockCount(const TMsgHdrRec& h) {
-    return static_cast<std::uint16_t>(h.LastBlock - h.FirstBlock + 1);
-}
-
-// Shortens a file after a failed write; a failure here leaves the tail,
-// which the next append overwrites.
-void truncateTo(int fd, off_t size) {
-    if (::ftruncate(fd, size) != 0) return;
-}
-
-bool readRecords(const std::string& path, std::size_t size, std::string* data) {
-    if (!readWholeFile(path, data, nullptr)) return false;
-    data->resize(data->size() / size * size);
-    return true;
-}
-
-// Copies bytes [from, from + length) of `source` to the end of `target`
-// (at `targetOffset`), in chunks.
-bool copyRange(const std::string& source, off_t from, off_t length, int targetFd, off_t targetOffset) {
-    int in = ::open(source.c_str(), O_RDONLY);
-    if (in < 0) return false;
-    std::vector<char> buf(kJoinChunk);
-    bool ok = true;
-    while (length > 0) {
-        std::size_t want = static_cast<std::size_t>(std::min<off_t>(length, kJoinChunk));
-        ssize_t n = ::pread(in, buf.data(), want, from);
-        if (n <= 0) break;  // the source ends early: keep what there is
-        if (!writeAt(targetFd, buf.data(), static_cast<std::size_t>(n), targetOffset)) {
-            ok = false;
-            break;
-        }
-        from += n;
-        targetOffset += n;
-        length -= n;
-    }
-    ::close(in);
-    return ok;
-}
 
 }  // namespace
 
@@ -106,10 +46,7 @@ Importer::Importer(UserPort& port, const TConfigRec& config, const Clock& clock,
       scratchDir_(std::move(scratchDir)),
       userName_(std::move(userName)) {}
 
-Importer::~Importer() {
-    closeAreaFiles();
-    if (in_) std::fclose(in_);
-}
+Importer::~Importer() = default;
 
 bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     setOperation("TMyApp.import_from");
@@ -125,20 +62,22 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     endsInsideMessage_ = false;
     toScratch_ = config_.MaxMsgsPerArea != 0;
 
-    in_ = std::fopen(path.c_str(), "rb");
+    in_.reset(std::fopen(path.c_str(), "rb"));
     if (!in_) {
         port_.ask(lang(txt::kErrorOpeningFile) + path, mfError | mfOKButton);
         base_ = nullptr;
         return false;
     }
     static thread_local char inBuffer[1 << 16];
-    std::setvbuf(in_, inBuffer, _IOFBF, sizeof inBuffer);
+    std::setvbuf(in_.get(), inBuffer, _IOFBF, sizeof inBuffer);
     port_.progress(lang(txt::kImportingFrom) + bbsId);
 
     std::uint8_t block0[kBlockSize];
-    bool hasBlock0 = std::fread(block0, kBlockSize, 1, in_) == 1;
+    bool hasBlock0 = std::fread(block0, kBlockSize, 1, in_.get()) == 1;
 
-    makeDirectory(base.boardDir(), nullptr);
+    // A board directory that cannot be made shows below, as AREAS.INF
+    // failing to open.
+    (void)makeDirectory(base.boardDir(), nullptr);
     RecordFile areas(kAreaRecSize);
     if (!areas.open(base.path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr) &&
         !areas.open(base.path(kAreasInf), RecordFile::Mode::Create, nullptr))
@@ -148,7 +87,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
         port_.ask("Error deleting " + base.path(kPersonalDir), mfError | mfOKButton);
 
     struct stat st;
-    totalBlocks_ = ::fstat(::fileno(in_), &st) == 0 ? static_cast<long>(st.st_size / kBlockSize) : 0;
+    totalBlocks_ = ::fstat(::fileno(in_.get()), &st) == 0 ? static_cast<long>(st.st_size / kBlockSize) : 0;
     blocksRead_ = hasBlock0 ? 1 : 0;
     std::string bar(kBarLength, '\xB0');
     int last = 1;
@@ -157,7 +96,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     std::vector<DirEntry> leftovers;
     for (const char* pattern : {"*.H$!", "*.M$!"}) {
         if (listDirectory(base.boardDir() + "/", pattern, &leftovers, nullptr))
-            for (const DirEntry& e : leftovers) removeFile(base.path(e.name), nullptr);
+            for (const DirEntry& e : leftovers) removeIfPresent(base.path(e.name));
     }
 
     while (hasBlock0 && blocksRead_ < totalBlocks_) {
@@ -168,11 +107,10 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     }
     // A partial block at the end cannot be a message header.
     if (hasBlock0 && blocksRead_ == totalBlocks_ && st.st_size % kBlockSize != 0 &&
-        std::fgetc(in_) != EOF)
+        std::fgetc(in_.get()) != EOF)
         port_.ask(lang(txt::kErrorReadingMessageHeader), mfError | mfOKButton);
     closeAreaFiles();
-    std::fclose(in_);
-    in_ = nullptr;
+    in_.reset();
 
     if (config_.MaxMsgsPerArea > 0) {
         port_.progress("Joining files and expiring");
@@ -191,7 +129,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
 
 bool Importer::readBlocks(std::uint8_t* buf, long count) {
     if (count <= 0) return true;
-    std::size_t got = std::fread(buf, kBlockSize, static_cast<std::size_t>(count), in_);
+    std::size_t got = std::fread(buf, kBlockSize, static_cast<std::size_t>(count), in_.get());
     blocksRead_ += static_cast<long>(got);
     return got == static_cast<std::size_t>(count);
 }
@@ -199,7 +137,7 @@ bool Importer::readBlocks(std::uint8_t* buf, long count) {
 void Importer::skipBlocks(long count) {
     long left = std::min(count, totalBlocks_ - blocksRead_);
     if (left <= 0) return;
-    std::fseek(in_, left * static_cast<long>(kBlockSize), SEEK_CUR);
+    std::fseek(in_.get(), left * static_cast<long>(kBlockSize), SEEK_CUR);
     blocksRead_ += left;
 }
 
@@ -222,36 +160,29 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     // Scratch files start new in every import, whatever the packet held
     // under their names (even a link to a file elsewhere).
     if (fresh) {
-        removeFile(msgPath, nullptr);
-        removeFile(hdrPath, nullptr);
+        removeIfPresent(msgPath);
+        removeIfPresent(hdrPath);
     }
     int flags = O_RDWR | O_CREAT | (fresh ? O_EXCL : 0);
     OpenArea files;
-    files.msgFd = ::open(msgPath.c_str(), flags, 0644);
-    if (files.msgFd < 0) {
+    files.msgFd.reset(::open(msgPath.c_str(), flags, 0644));
+    if (!files.msgFd) {
         port_.ask(lang(txt::kErrorCreatingFile) + msgPath, mfError | mfOKButton);
         failed_[area] = true;
         return nullptr;
     }
-    files.hdrFd = ::open(hdrPath.c_str(), flags, 0644);
-    if (files.hdrFd < 0) {
-        ::close(files.msgFd);
+    files.hdrFd.reset(::open(hdrPath.c_str(), flags, 0644));
+    if (!files.hdrFd) {
         port_.ask(lang(txt::kErrorCreatingFile) + hdrPath, mfError | mfOKButton);
         failed_[area] = true;
         return nullptr;
     }
-    files.blocks = fileBlocks(files.msgFd, kBlockSize);
-    files.records = fileBlocks(files.hdrFd, kMsgHdrRecSize);
-    return &open_.emplace(area, files).first->second;
+    files.blocks = recordsInFile(files.msgFd.get(), kBlockSize);
+    files.records = recordsInFile(files.hdrFd.get(), kMsgHdrRecSize);
+    return &open_.emplace(area, std::move(files)).first->second;
 }
 
-void Importer::closeAreaFiles() {
-    for (auto& [area, files] : open_) {
-        ::close(files.msgFd);
-        ::close(files.hdrFd);
-    }
-    open_.clear();
-}
+void Importer::closeAreaFiles() { open_.clear(); }
 
 Importer::Next Importer::importNext() {
     setOperation("TMyApp.import_next");
@@ -305,8 +236,8 @@ Importer::Next Importer::importNext() {
     while (copied < b) {
         long n = std::min(kCopyChunkBlocks, b - copied);
         if (!readBlocks(chunk.data(), n)) break;
-        if (!writeAt(files->msgFd, chunk.data(), static_cast<std::size_t>(n) * kBlockSize,
-                     static_cast<off_t>(files->blocks + copied) * kBlockSize)) {
+        if (!writeAllAt(files->msgFd.get(), chunk.data(), static_cast<std::size_t>(n) * kBlockSize,
+                        static_cast<long long>(files->blocks + copied) * kBlockSize)) {
             writeFailed = true;
             skipBlocks(b - copied - n);
             break;
@@ -315,7 +246,7 @@ Importer::Next Importer::importNext() {
     }
     if (writeFailed) {
         // A full disk: drop the partial text, keep what was stored before.
-        truncateTo(files->msgFd, static_cast<off_t>(files->blocks) * kBlockSize);
+        shortenFile(files->msgFd.get(), static_cast<long long>(files->blocks) * kBlockSize);
         port_.ask(ioError("Error writing", toScratch_ ? scratchDir_ : base_->textPath(area)),
                   mfError | mfOKButton);
         return Next::Ok;
@@ -323,9 +254,9 @@ Importer::Next Importer::importNext() {
     h.LastBlock = static_cast<std::uint16_t>(files->blocks + copied - 1);
     std::uint8_t rec[kMsgHdrRecSize];
     encodeMsgHdrRec(h, rec);
-    if (!writeAt(files->hdrFd, rec, kMsgHdrRecSize,
-                 static_cast<off_t>(files->records) * kMsgHdrRecSize)) {
-        truncateTo(files->msgFd, static_cast<off_t>(files->blocks) * kBlockSize);
+    if (!writeAllAt(files->hdrFd.get(), rec, kMsgHdrRecSize,
+                    static_cast<long long>(files->records) * kMsgHdrRecSize)) {
+        shortenFile(files->msgFd.get(), static_cast<long long>(files->blocks) * kBlockSize);
         port_.ask(ioError("Error writing", base_->headerPath(area)), mfError | mfOKButton);
         return Next::Ok;
     }
@@ -342,133 +273,9 @@ void Importer::joinAndExpire() {
 
 void Importer::joinArea(int area) {
     std::string a = "AREA" + std::to_string(area);
-    std::string scratchHdr = scratchDir_ + a + ".H$$";
-    std::string scratchMsg = scratchDir_ + a + ".M$$";
-    std::string hdr = base_->headerPath(area);
-    std::string msg = base_->textPath(area);
-    std::string scratchRecords;
-    if (!readRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords)) {
-        port_.ask("Error opening " + a + ".H$$", mfError | mfOKButton);
-        return;
-    }
-    if (!fileExists(hdr)) {
-        std::string err;
-        if (!moveFile(scratchMsg, msg, &err) || !moveFile(scratchHdr, hdr, &err))
-            port_.ask(lang(txt::kErrorMovingFile) + a, mfError | mfOKButton);
-        return;
-    }
-    long limit = config_.MaxMsgsPerArea;
-    long n = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
-    std::string stored;
-    readRecords(hdr, kMsgHdrRecSize, &stored);
-    long e = static_cast<long>(stored.size() / kMsgHdrRecSize);
-    auto storedAt = [&](long i) {
-        return decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(stored.data()) + i * kMsgHdrRecSize);
-    };
-    long i = e - 1;
-    for (; i >= 0; --i) {
-        TMsgHdrRec r = storedAt(i);
-        if ((e - i) + n > limit && r.ImportDate != today_) break;
-    }
-    if (i >= 0) {
-        // Records 0..i go. The first kept block is where the next record
-        // starts; with none kept, the whole text goes.
-        long msgBlocks = fileSize(msg) < 0 ? 0 : static_cast<long>(fileSize(msg) / kBlockSize);
-        long cut = i + 1 < e ? storedAt(i + 1).FirstBlock : msgBlocks;
-        std::string kept;
-        for (long k = i + 1; k < e; ++k) {
-            TMsgHdrRec r = storedAt(k);
-            r.FirstBlock = static_cast<std::uint16_t>(r.FirstBlock - cut);
-            r.LastBlock = static_cast<std::uint16_t>(r.LastBlock - cut);
-            std::uint8_t rec[kMsgHdrRecSize];
-            encodeMsgHdrRec(r, rec);
-            // Bytes we do not model (reserved fields) are kept as they were.
-            std::string raw = stored.substr(static_cast<std::size_t>(k) * kMsgHdrRecSize, kMsgHdrRecSize);
-            std::memcpy(raw.data() + 111, rec + 111, 4);
-            kept += raw;
-        }
-        std::string tmpHdr = base_->path(a + ".H$!");
-        std::string tmpMsg = base_->path(a + ".M$!");
-        int out = ::open(tmpMsg.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-        bool ok = out >= 0 && copyRange(msg, static_cast<off_t>(cut) * kBlockSize,
-                                        static_cast<off_t>(msgBlocks - cut) * kBlockSize, out, 0);
-        if (out >= 0) ok = (::close(out) == 0) && ok;
-        std::string err;
-        if (!ok || !writeFileVia(hdr, tmpHdr, kept, &err)) {
-            // The stored area stays as it was; the new messages are not joined.
-            removeFile(tmpMsg, nullptr);
-            port_.ask("Error renaming " + base_->path(a + (ok ? ".H$!" : ".M$!")), mfError | mfOKButton);
-            return;
-        }
-        if (!renameFile(tmpMsg, msg, &err)) {
-            port_.ask("Error renaming " + tmpMsg, mfError | mfOKButton);
-            return;
-        }
-        stored = kept;
-        e = static_cast<long>(stored.size() / kMsgHdrRecSize);
-    }
-
-    // Append the new messages that fit the area's limits.
-    int msgFd = ::open(msg.c_str(), O_RDWR | O_CREAT, 0644);
-    int hdrFd = ::open(hdr.c_str(), O_RDWR | O_CREAT, 0644);
-    if (msgFd < 0 || hdrFd < 0) {
-        if (msgFd >= 0) ::close(msgFd);
-        if (hdrFd >= 0) ::close(hdrFd);
-        port_.ask(lang(txt::kErrorOpeningFile) + (msgFd < 0 ? msg : hdr), mfError | mfOKButton);
-        return;
-    }
-    long base = fileBlocks(msgFd, kBlockSize);
-    long next = base;  // where the next message's text goes
-    // Text is copied in runs of consecutive kept messages; a message that
-    // does not fit ends a run and is skipped.
-    long runFrom = 0, runBlocks = 0, runTarget = base;
-    bool ok = true;
-    auto flush = [&] {
-        if (runBlocks > 0 && ok)
-            ok = copyRange(scratchMsg, static_cast<off_t>(runFrom) * kBlockSize,
-                           static_cast<off_t>(runBlocks) * kBlockSize, msgFd,
-                           static_cast<off_t>(runTarget) * kBlockSize);
-        runBlocks = 0;
-        runTarget = next;
-    };
-    std::string appended;
-    long skipped = 0;
-    for (long k = 0; k < n; ++k) {
-        TMsgHdrRec r = decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(scratchRecords.data()) +
-                                       k * kMsgHdrRecSize);
-        long blocks = blockCount(r);
-        long records = e + static_cast<long>(appended.size() / kMsgHdrRecSize);
-        if (records + 1 > kMaxAreaMessages || next + blocks > kMaxAreaBlocks || next > 0xFFFF) {
-            ++skipped;
-            flush();
-            continue;
-        }
-        if (runBlocks > 0 && runFrom + runBlocks != r.FirstBlock) flush();
-        if (runBlocks == 0) {
-            runFrom = r.FirstBlock;
-            runTarget = next;
-        }
-        runBlocks += blocks;
-        r.FirstBlock = static_cast<std::uint16_t>(next);
-        r.LastBlock = static_cast<std::uint16_t>(next + blocks - 1);
-        next += blocks;
-        std::uint8_t rec[kMsgHdrRecSize];
-        encodeMsgHdrRec(r, rec);
-        appended.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);
-    }
-    flush();
+    long skipped = base_->joinArea(area, scratchDir_ + a + ".H$$", scratchDir_ + a + ".M$$",
+                                   config_.MaxMsgsPerArea, today_);
     if (skipped > 0) skippedFull_[area] += skipped;
-    ok = ok && writeAt(hdrFd, appended.data(), appended.size(), static_cast<off_t>(e) * kMsgHdrRecSize);
-    if (!ok) {
-        // Undo a partial append so the stored messages stay consistent.
-        truncateTo(msgFd, static_cast<off_t>(base) * kBlockSize);
-        truncateTo(hdrFd, static_cast<off_t>(e) * kMsgHdrRecSize);
-        port_.ask(ioError("Error writing", msg), mfError | mfOKButton);
-    }
-    ::close(msgFd);
-    ::close(hdrFd);
-    removeFile(scratchMsg, nullptr);
-    removeFile(scratchHdr, nullptr);
 }
 
 void Importer::reportSkipped() {
@@ -494,12 +301,12 @@ void Importer::updatePointers() {
     for (int area : areasMet_) {
         std::string records;
         if (!fileExists(base_->headerPath(area))) continue;
-        if (!readRecords(base_->headerPath(area), kMsgHdrRecSize, &records)) continue;
+        if (!readWholeRecords(base_->headerPath(area), kMsgHdrRecSize, &records)) continue;
         long count = static_cast<long>(records.size() / kMsgHdrRecSize);
         long lastRead = 0;
         for (long p = 1; p <= count; ++p) {
-            const auto* raw = reinterpret_cast<const std::uint8_t*>(records.data()) + (p - 1) * kMsgHdrRecSize;
-            if (raw[110] != 0) {  // IsRead
+            auto raw = recordAt<kMsgHdrRecSize>(records, static_cast<std::size_t>(p - 1));
+            if (msgHdrIsRead(raw)) {
                 lastRead = p;
                 continue;
             }
@@ -513,14 +320,14 @@ void Importer::updatePointers() {
                 out.append(reinterpret_cast<const char*>(buf), kPersonalRecSize);
             }
         }
-        base_->setAreaCount(area, count);
-        base_->setLastRead(area, lastRead);
+        // setAreaCount reports its own failures.
+        if (base_->setAreaCount(area, count) && !base_->setLastRead(area, lastRead))
+            port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
     }
     if (!withPersonal) return;
-    int fd = ::open(base_->path(kPersonalDir).c_str(), O_WRONLY);
-    if (fd < 0 || !writeAt(fd, out.data(), out.size(), 0))
-        port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);
-    if (fd >= 0) ::close(fd);
+    UniqueFd fd(::open(base_->path(kPersonalDir).c_str(), O_WRONLY | O_CLOEXEC));
+    bool written = fd && writeAllAt(fd.get(), out.data(), out.size(), 0);
+    if (!fd.close() || !written) port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);
 }
 
 }  // namespace korvan

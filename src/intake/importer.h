@@ -21,6 +21,7 @@
 
 #include "msgbase/message_base.h"
 #include "msgbase/records.h"
+#include "platform/unique_fd.h"
 
 namespace korvan {
 
@@ -52,8 +53,8 @@ public:
 
 private:
     struct OpenArea {
-        int hdrFd = -1;
-        int msgFd = -1;
+        UniqueFd hdrFd;
+        UniqueFd msgFd;
         long records = 0;
         long blocks = 0;
     };
@@ -79,7 +80,7 @@ private:
     std::string today_;
     MessageBase* base_ = nullptr;
 
-    std::FILE* in_ = nullptr;
+    UniqueFile in_;
     long totalBlocks_ = 0;
     long blocksRead_ = 0;
     bool toScratch_ = false;

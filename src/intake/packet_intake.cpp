@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
+#include "platform/unique_fd.h"
 #include "platform/user_port.h"
 #include "runtime/operation.h"
 
@@ -30,15 +31,9 @@ bool readScratchControl(const std::string& scratch, std::vector<std::string>* li
     return findFileNoCase(scratch, kControlDat, &path) && readTextLines(path, lines);
 }
 
-// The number in an area file name such as AREA27.HDR; -1 for other names.
-long areaOfFileName(const std::string& name) {
-    if (name.size() < 5 || upperAscii(name.substr(0, 4)) != "AREA") return -1;
-    std::size_t dot = name.find('.');
-    long n;
-    if (dot == std::string::npos || !parseDecimal(name.substr(4, dot - 4), &n)) return -1;
-    if (name[4] == ' ' || name[4] == '+' || name[4] == '-') return -1;
-    return n;
-}
+// The scratch directory goes at the end; one left behind is emptied at the
+// start of the next unpack, so a failure here is not reported.
+void removeScratch(const std::string& dir) { (void)removeTree(dir, nullptr); }
 
 bool sameDirectory(const std::string& a, const std::string& b) {
     struct stat sa, sb;
@@ -49,11 +44,11 @@ bool sameDirectory(const std::string& a, const std::string& b) {
 // Creates a file that must not exist yet. The scratch directory holds what
 // the packet brought, links included, so nothing there is written through.
 bool createNewFile(const std::string& path, const std::string& data) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) ::unlink(path.c_str());
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd) return false;
+    bool ok = writeAllAt(fd.get(), data.data(), data.size(), 0);
+    ok = fd.close() && ok;
+    if (!ok) removeIfPresent(path);
     return ok;
 }
 
@@ -111,7 +106,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
         SystemsList systems(port_, config_, systemsPath_);
         systems.addBoard(rec);
         systems.setRequestFlag(bbsId_);
-        systems.setArchiver(bbsId_, static_cast<std::uint8_t>(archiver_ - 1));
+        systems.setArchiver(bbsId_, systemsArchiverCode(archiver_));
         result.systemsListChanged = true;
     } else {
         errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
@@ -129,7 +124,8 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
 void PacketIntake::checkOldRep(const std::string& bbsId) {
     setOperation("TMyApp.check_old_rep");
     std::string rep = config_.RepPath + bbsId + ".REP";
-    if (fileExists(rep)) removeFile(rep, nullptr);
+    // Unreported as before: a REP that stays is sent again, which the board takes.
+    if (fileExists(rep)) removeIfPresent(rep);
 }
 
 bool PacketIntake::unpack(const std::string& name) {
@@ -143,18 +139,18 @@ bool PacketIntake::unpack(const std::string& name) {
         errorBox(port_, lang(txt::kErrorChangingDirectoryTo) + kScratchDir);
         return false;
     }
-    int type = archiverType(name);
-    if (type == kUnknownArchiver) {
+    ArchiverType type = archiverType(name);
+    if (type == ArchiverType::Unknown) {
         port_.ask(lang(txt::kUnknownArchiver), mfInformation | mfOKButton);
-        removeTree(dir, nullptr);
+        removeScratch(dir);
         return false;
     }
     bool imported = unpackAndImport(absolutePath(name), type);
-    removeTree(dir, nullptr);
+    removeScratch(dir);
     return imported;
 }
 
-bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
+bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type) {
     port_.progress(lang(txt::kDecompressing));
     int status = port_.runSuspended(archiverCommand(config_, type, false, {packet}, scratch_));
     archiver_ = type;
@@ -169,7 +165,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
         std::string flag = scratch_ + kFlagFile;
         if (createNewFile(flag, std::string(kFlagText) + "\r\n")) {
             port_.runSuspended(archiverCommand(config_, type, true, {packet, kFlagFile}, scratch_));
-            if (fileExists(flag)) removeFile(flag, nullptr);
+            if (fileExists(flag)) removeIfPresent(flag);
         }
     }
     if (status != 0) {
@@ -197,8 +193,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, int type) {
         return false;
     }
     bbsId_ = bbsId;
-    makeDirectory(boardDir(bbsId), nullptr);
-    if (!directoryExists(boardDir(bbsId))) {
+    if (!makeDirectory(boardDir(bbsId), nullptr) || !directoryExists(boardDir(bbsId))) {
         errorBox(port_, lang(txt::kErrorCreatingFile) + boardDir(bbsId));
         return false;
     }
@@ -240,99 +235,7 @@ void PacketIntake::areaListUpdate(const std::string& bbsId) {
     ConferenceList list = conferenceListOf(lines);
     // Without a readable conference list nothing is known to be gone.
     if (!list.valid) return;
-
-    MessageBase base(port_, config_, bbsId);
-    RecordFile areas(kAreaRecSize);
-    if (!areas.open(base.path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return;
-    std::vector<TAreaRec> before;
-    base.readAreas(&before);
-    bool dropped = false;
-    std::uint8_t buf[kAreaRecSize];
-    for (long i = 0; i < areas.count(); ++i) {
-        if (!areas.read(i, buf, nullptr)) break;
-        TAreaRec rec = decodeAreaRec(buf);
-        long n = rec.AreaNum;
-        // Numbers of other areas stored under the same (cut) name.
-        std::vector<long> taken;
-        for (std::size_t j = 0; j < before.size(); ++j)
-            if (static_cast<long>(j) != i && before[j].AreaName == rec.AreaName)
-                taken.push_back(before[j].AreaNum);
-        long m = conferenceNumberOf(list, rec.AreaName, n, taken);
-        // A list cut short cannot tell that a conference is gone.
-        if (m < 0 && !list.complete) continue;
-        if (m < 0 || m > 32767 || m == kScanArea) {
-            removeFile(base.headerPath(n), nullptr);
-            removeFile(base.textPath(n), nullptr);
-            rec.AreaNum = -1;
-            rec.LastRead = rec.FirstMsg = rec.HighMsg = 0;
-            dropped = true;
-        } else if (m != n) {
-            if (fileExists(base.headerPath(n))) {
-                if (!renameFile(base.headerPath(n), base.path(areaFileName(m, "HD$")), nullptr))
-                    errorBox(port_, "Error with HDR-File, Area " + std::to_string(n));
-                if (!renameFile(base.textPath(n), base.path(areaFileName(m, "MS$")), nullptr))
-                    errorBox(port_, "Error with MSG-File, Area " + std::to_string(n));
-            }
-            rec.AreaNum = static_cast<std::int16_t>(m);
-        } else {
-            continue;
-        }
-        encodeAreaRec(rec, buf);
-        areas.write(i, buf, nullptr);
-    }
-    areas.close();
-
-    if (dropped) {
-        std::vector<TAreaRec> all;
-        std::string kept;
-        if (base.readAreas(&all)) {
-            for (TAreaRec rec : all) {
-                if (rec.AreaNum == -1) continue;
-                if (rec.LastRead > rec.HighMsg) rec.LastRead = rec.HighMsg;
-                encodeAreaRec(rec, buf);
-                kept.append(reinterpret_cast<const char*>(buf), kAreaRecSize);
-            }
-            std::string temp = base.path("AREAS.$$$");
-            std::string old = base.path("AREAS.$$!");
-            std::string err;
-            if (!writeFileAtomically(temp, kept, &err) || !renameFile(base.path(kAreasInf), old, &err) ||
-                !renameFile(temp, base.path(kAreasInf), &err)) {
-                errorBox(port_, "Error updating area list!");
-                return;
-            }
-            removeFile(old, nullptr);
-        }
-    }
-
-    std::vector<DirEntry> moved;
-    if (listDirectory(base.boardDir() + "/", "*.HD$", &moved, nullptr)) {
-        for (const DirEntry& e : moved) {
-            std::string stem = e.name.substr(0, e.name.size() - 4);
-            std::string hdr = base.path(stem + ".HDR");
-            std::string msg = base.path(stem + ".MSG");
-            if (fileExists(hdr)) removeFile(hdr, nullptr);
-            if (!renameFile(base.path(e.name), hdr, nullptr)) errorBox(port_, "Error renaming to new HDR file");
-            if (fileExists(msg)) removeFile(msg, nullptr);
-            if (!renameFile(base.path(stem + ".MS$"), msg, nullptr))
-                errorBox(port_, "Error renaming to new MSG file");
-        }
-    }
-
-    std::vector<DirEntry> headers;
-    if (!listDirectory(base.boardDir() + "/", "*.HDR", &headers, nullptr)) return;
-    for (const DirEntry& e : headers) {
-        long area = areaOfFileName(e.name);
-        if (area < 0 || area > 32767 || area == kScanArea) continue;
-        RecordFile file(kMsgHdrRecSize);
-        if (!file.open(base.path(e.name), RecordFile::Mode::ReadWrite, nullptr)) continue;
-        std::uint8_t rec[kMsgHdrRecSize];
-        for (long i = 0; i < file.count(); ++i) {
-            if (!file.read(i, rec, nullptr)) break;
-            if (readLeS16(rec + 106) == area) continue;
-            writeLe16(rec + 106, static_cast<std::uint16_t>(area));
-            file.write(i, rec, nullptr);
-        }
-    }
+    MessageBase(port_, config_, bbsId).followConferenceList(list);
 }
 
 void PacketIntake::moveScreens(const std::string& bbsId) {
@@ -363,31 +266,12 @@ void PacketIntake::moveIntoBoard(const std::string& name, const std::string& tar
 
 void PacketIntake::markAllRead(const std::string& bbsId) {
     MessageBase base(port_, config_, bbsId);
-    RecordFile areas(kAreaRecSize);
-    if (!areas.open(base.path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return;
-    std::uint8_t buf[kAreaRecSize];
-    for (long i = 0; i < areas.count(); ++i) {
-        if (!areas.read(i, buf, nullptr)) break;
-        TAreaRec rec = decodeAreaRec(buf);
-        if (rec.HighMsg > rec.LastRead) {
-            rec.LastRead = rec.HighMsg;
-            encodeAreaRec(rec, buf);
-            areas.write(i, buf, nullptr);
-        }
-        RecordFile headers(kMsgHdrRecSize);
-        if (!headers.open(base.headerPath(rec.AreaNum), RecordFile::Mode::ReadWrite, nullptr)) continue;
-        long last = headers.count() - 1;
-        std::uint8_t rec2[kMsgHdrRecSize];
-        if (last >= 0 && headers.read(last, rec2, nullptr)) {
-            rec2[110] = 1;  // IsRead
-            headers.write(last, rec2, nullptr);
-        }
-    }
+    if (!base.markAllRead()) errorBox(port_, ioError("Error writing", base.path(kAreasInf)));
 }
 
 void PacketIntake::unpackInclude(const std::string& path, const std::string& bbsId) {
-    int type = archiverType(path);
-    if (type == kUnknownArchiver) {
+    ArchiverType type = archiverType(path);
+    if (type == ArchiverType::Unknown) {
         errorBox(port_, "Can`t handle :" + path);
         return;
     }
@@ -397,8 +281,7 @@ void PacketIntake::unpackInclude(const std::string& path, const std::string& bbs
         return;
     }
     std::string include = board + "/INCLUDE";
-    makeDirectory(include, nullptr);
-    if (!directoryExists(include)) {
+    if (!makeDirectory(include, nullptr) || !directoryExists(include)) {
         errorBox(port_, "Error with CD to " + include);
         return;
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "qwk/archiver.h"
 
 namespace korvan {
 
@@ -32,7 +33,7 @@ struct IntakeResult {
     bool openMessageWindow = false;  ///< everything is ready for the board's window
     std::string bbsId;               ///< CurrentBbsId
     std::string user;                ///< CurrentUser (upper-cased)
-    int archiver = 0;                ///< the packet's archiver type, 1-4
+    ArchiverType archiver = ArchiverType::Unknown;  ///< the packet's archiver
     bool systemsListChanged = false; ///< SYSTEMS.INF was written
     bool packetListChanged = false;  ///< the packet was erased from QwkPath
 };
@@ -68,11 +69,11 @@ public:
 
     const std::string& currentBbsId() const { return bbsId_; }
     const std::string& currentUser() const { return user_; }
-    int currentArchiver() const { return archiver_; }
+    ArchiverType currentArchiver() const { return archiver_; }
 
 private:
     std::string boardDir(const std::string& bbsId) const;
-    bool unpackAndImport(const std::string& packet, int type);
+    bool unpackAndImport(const std::string& packet, ArchiverType type);
 
     UserPort& port_;
     const TConfigRec& config_;
@@ -81,7 +82,7 @@ private:
     std::string scratch_;  ///< absolute, ending in "/"
     std::string bbsId_;
     std::string user_;
-    int archiver_ = 0;
+    ArchiverType archiver_ = ArchiverType::Unknown;
 };
 
 }  // namespace korvan

@@ -82,7 +82,8 @@ long MessageBase::firstToShow(long area) const {
     return 0;
 }
 
-void MessageBase::markRead(long area, long n) {
+bool MessageBase::markRead(long area, long n) {
+    bool ok = true;
     RecordFile areas(kAreaRecSize);
     if (areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) {
         std::uint8_t rec[kAreaRecSize];
@@ -93,52 +94,53 @@ void MessageBase::markRead(long area, long n) {
             if (static_cast<std::uint16_t>(a.LastRead) < static_cast<std::uint16_t>(n)) {
                 a.LastRead = static_cast<std::int16_t>(n);
                 encodeAreaRec(a, rec);
-                areas.write(i, rec, nullptr);
+                ok = areas.write(i, rec, nullptr);
             }
             break;
         }
     }
     RecordFile headers(kMsgHdrRecSize);
-    if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) return;
-    if (headers.count() < n) return;
+    if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) return ok;
+    if (headers.count() < n) return ok;
     std::uint8_t rec[kMsgHdrRecSize];
-    if (!headers.read(n - 1, rec, nullptr)) return;
-    rec[110] = 1;  // IsRead
-    headers.write(n - 1, rec, nullptr);
+    if (!headers.read(n - 1, rec, nullptr)) return ok;
+    setMsgHdrIsRead(rec);
+    return headers.write(n - 1, rec, nullptr) && ok;
 }
 
-void MessageBase::toggleKeep(long area, long n) {
+bool MessageBase::toggleKeep(long area, long n) {
     RecordFile headers(kMsgHdrRecSize);
     if (!headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) {
         port_.ask(lang(txt::kErrorOpeningFile) + headerPath(area), mfError | mfOKButton);
-        return;
+        return false;
     }
-    if (n < 1 || headers.count() < n) return;
+    if (n < 1 || headers.count() < n) return true;
     std::uint8_t rec[kMsgHdrRecSize];
-    if (!headers.read(n - 1, rec, nullptr)) return;
-    rec[135] = rec[135] == 0 ? 1 : 0;  // IsKept
-    headers.write(n - 1, rec, nullptr);
+    if (!headers.read(n - 1, rec, nullptr)) return true;
+    setMsgHdrIsKept(rec, !msgHdrIsKept(rec));
+    return headers.write(n - 1, rec, nullptr);
 }
 
-void MessageBase::setAreaCount(long area, long count) {
+bool MessageBase::setAreaCount(long area, long count) {
     RecordFile areas(kAreaRecSize);
     if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) {
         port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
-        return;
+        return false;
     }
     std::uint8_t rec[kAreaRecSize];
     for (long i = 0; i < areas.count(); ++i) {
         if (!areas.read(i, rec, nullptr)) {
             port_.ask(lang(txt::kErrorUpdatingArea) + areaName(area), mfError | mfOKButton);
-            return;
+            return false;
         }
         TAreaRec a = decodeAreaRec(rec);
         if (a.AreaNum != area) continue;
         a.FirstMsg = 1;
         a.HighMsg = static_cast<std::int16_t>(count);
         encodeAreaRec(a, rec);
-        areas.write(i, rec, nullptr);
-        return;
+        if (areas.write(i, rec, nullptr)) return true;
+        port_.ask(lang(txt::kErrorUpdatingArea) + areaName(area), mfError | mfOKButton);
+        return false;
     }
     TAreaRec a;
     a.AreaName = areaName(area).substr(0, kConferenceNameLength);
@@ -148,21 +150,25 @@ void MessageBase::setAreaCount(long area, long count) {
     a.HighMsg = static_cast<std::int16_t>(count);
     encodeAreaRec(a, rec);
     std::string err;
-    if (!areas.append(rec, &err)) port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
+    if (areas.append(rec, &err)) return true;
+    port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
+    return false;
 }
 
-void MessageBase::setLastRead(long area, long n) {
+bool MessageBase::setLastRead(long area, long n) {
     RecordFile areas(kAreaRecSize);
-    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return;
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
+    bool ok = true;
     std::uint8_t rec[kAreaRecSize];
     for (long i = 0; i < areas.count(); ++i) {
-        if (!areas.read(i, rec, nullptr)) return;
+        if (!areas.read(i, rec, nullptr)) return ok;
         TAreaRec a = decodeAreaRec(rec);
         if (a.AreaNum != area) continue;
         a.LastRead = static_cast<std::int16_t>(n);
         encodeAreaRec(a, rec);
-        areas.write(i, rec, nullptr);
+        ok = areas.write(i, rec, nullptr) && ok;
     }
+    return ok;
 }
 
 bool MessageBase::readHeader(long area, long n, TMsgHdrRec* header) const {
@@ -180,7 +186,7 @@ bool MessageBase::readHeaders(long area, std::vector<TMsgHdrRec>* headers) const
     headers->clear();
     headers->reserve(data.size() / kMsgHdrRecSize);
     for (std::size_t at = 0; at + kMsgHdrRecSize <= data.size(); at += kMsgHdrRecSize)
-        headers->push_back(decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(data.data()) + at));
+        headers->push_back(decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(data, at / kMsgHdrRecSize)));
     return true;
 }
 
@@ -200,8 +206,8 @@ std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
 }
 
 bool MessageBase::removeArea(long area) {
-    removeFile(headerPath(area), nullptr);
-    removeFile(textPath(area), nullptr);
+    removeIfPresent(headerPath(area));
+    removeIfPresent(textPath(area));
     std::vector<TAreaRec> areas;
     if (!readAreas(&areas)) return true;
     std::string kept;

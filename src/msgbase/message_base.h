@@ -14,6 +14,7 @@
 namespace korvan {
 
 struct TConfigRec;
+struct ConferenceList;
 class UserPort;
 
 constexpr const char* kAreasInf = "AREAS.INF";
@@ -53,20 +54,45 @@ public:
     long firstToShow(long area) const;
     long firstMessageNumber(long /*area*/) const { return 1; }
 
+    // The mutators below return false when a file they had to change could
+    // not be written; a file that is missing is no failure unless stated.
+
     /// Raises LastRead to n and sets the message's IsRead flag.
-    void markRead(long area, long n);
-    /// Flips the message's IsKept mark.
-    void toggleKeep(long area, long n);
+    [[nodiscard]] bool markRead(long area, long n);
+    /// Flips the message's IsKept mark. A missing header file is reported
+    /// to the user and is a failure.
+    [[nodiscard]] bool toggleKeep(long area, long n);
     /// Sets FirstMsg 1 and HighMsg `count` in the area's record, or appends
-    /// a record named after the conference.
-    void setAreaCount(long area, long count);
+    /// a record named after the conference. Failures are also reported to
+    /// the user.
+    [[nodiscard]] bool setAreaCount(long area, long count);
     /// Sets LastRead in every record of the area.
-    void setLastRead(long area, long n);
+    [[nodiscard]] bool setLastRead(long area, long n);
 
     /// Deletes the area's header and text files and drops its AREAS.INF
     /// record (the list is rewritten through AREAS.$$$). False when the list
     /// could not be rewritten.
-    bool removeArea(long area);
+    [[nodiscard]] bool removeArea(long area);
+
+    /// Brings AREAS.INF in line with a packet's conference list: an area
+    /// whose conference got a new number is renumbered and its files
+    /// renamed (through AREAn.HD$/MS$), one whose conference is gone (or
+    /// cannot be stored) loses its files and record, and every header's
+    /// AreaNum is set from its file's name. A list cut short drops nothing.
+    /// Failures are reported to the user.
+    void followConferenceList(const ConferenceList& list);
+    /// Raises every area's LastRead to its HighMsg and sets IsRead on each
+    /// area's last message. False when a record could not be written.
+    [[nodiscard]] bool markAllRead();
+    /// Joins new messages collected in `scratchHdr`/`scratchMsg` to the
+    /// area: stored messages beyond `limit` (counting the new ones) go,
+    /// oldest first, unless imported `today`; the new ones are appended as
+    /// far as the area's limits allow and the scratch files removed. An
+    /// area without a header file gets the scratch files moved in.
+    /// Failures are reported to the user. Returns the messages skipped for
+    /// want of room.
+    long joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg, long limit,
+                  const std::string& today);
 
     /// Every header of the area in one read; false when AREAn.HDR cannot be
     /// read (a partial record at the end is left out).

@@ -1,12 +1,14 @@
 #include "msgbase/records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/record_io.h"
 
 namespace korvan {
 
-void encodeAreaRec(const TAreaRec& rec, std::uint8_t* p) {
+void encodeAreaRec(const TAreaRec& rec, RecordBytes<kAreaRecSize> bytes) {
+    std::uint8_t* p = bytes.data();
     std::memset(p, 0, kAreaRecSize);
     writePascal(p + 0, 13, rec.AreaName);
     writeLe16(p + 14, static_cast<std::uint16_t>(rec.AreaNum));
@@ -15,7 +17,8 @@ void encodeAreaRec(const TAreaRec& rec, std::uint8_t* p) {
     writeLe16(p + 20, static_cast<std::uint16_t>(rec.HighMsg));
 }
 
-TAreaRec decodeAreaRec(const std::uint8_t* p) {
+TAreaRec decodeAreaRec(ConstRecordBytes<kAreaRecSize> bytes) {
+    const std::uint8_t* p = bytes.data();
     TAreaRec rec;
     rec.AreaName = readPascal(p + 0, 13);
     rec.AreaNum = readLeS16(p + 14);
@@ -25,7 +28,8 @@ TAreaRec decodeAreaRec(const std::uint8_t* p) {
     return rec;
 }
 
-void encodeMsgHdrRec(const TMsgHdrRec& rec, std::uint8_t* p) {
+void encodeMsgHdrRec(const TMsgHdrRec& rec, RecordBytes<kMsgHdrRecSize> bytes) {
+    std::uint8_t* p = bytes.data();
     std::memset(p, 0, kMsgHdrRecSize);
     writeLe16(p + 0, static_cast<std::uint16_t>(rec.QwkNumber));
     writePascal(p + 2, 10, rec.ImportDate);
@@ -40,10 +44,13 @@ void encodeMsgHdrRec(const TMsgHdrRec& rec, std::uint8_t* p) {
     p[110] = rec.IsRead;
     writeLe16(p + 111, rec.FirstBlock);
     writeLe16(p + 113, rec.LastBlock);
+    std::copy(rec.Reserved115.begin(), rec.Reserved115.end(), p + 115);
     p[135] = rec.IsKept;
+    std::copy(rec.Reserved136.begin(), rec.Reserved136.end(), p + 136);
 }
 
-TMsgHdrRec decodeMsgHdrRec(const std::uint8_t* p) {
+TMsgHdrRec decodeMsgHdrRec(ConstRecordBytes<kMsgHdrRecSize> bytes) {
+    const std::uint8_t* p = bytes.data();
     TMsgHdrRec rec;
     rec.QwkNumber = readLeS16(p + 0);
     rec.ImportDate = readPascal(p + 2, 10);
@@ -58,11 +65,33 @@ TMsgHdrRec decodeMsgHdrRec(const std::uint8_t* p) {
     rec.IsRead = p[110];
     rec.FirstBlock = readLe16(p + 111);
     rec.LastBlock = readLe16(p + 113);
+    std::copy(p + 115, p + 135, rec.Reserved115.begin());
     rec.IsKept = p[135];
+    std::copy(p + 136, p + 145, rec.Reserved136.begin());
     return rec;
 }
 
-void encodePersonalRec(const TPersonalRec& rec, std::uint8_t* p) {
+std::int16_t msgHdrAreaNum(ConstRecordBytes<kMsgHdrRecSize> p) { return readLeS16(p.data() + 106); }
+
+void setMsgHdrAreaNum(RecordBytes<kMsgHdrRecSize> p, std::int16_t area) {
+    writeLe16(p.data() + 106, static_cast<std::uint16_t>(area));
+}
+
+bool msgHdrIsRead(ConstRecordBytes<kMsgHdrRecSize> p) { return p[110] != 0; }
+
+void setMsgHdrIsRead(RecordBytes<kMsgHdrRecSize> p) { p[110] = 1; }
+
+bool msgHdrIsKept(ConstRecordBytes<kMsgHdrRecSize> p) { return p[135] != 0; }
+
+void setMsgHdrIsKept(RecordBytes<kMsgHdrRecSize> p, bool kept) { p[135] = kept ? 1 : 0; }
+
+void setMsgHdrBlocks(RecordBytes<kMsgHdrRecSize> p, std::uint16_t first, std::uint16_t last) {
+    writeLe16(p.data() + 111, first);
+    writeLe16(p.data() + 113, last);
+}
+
+void encodePersonalRec(const TPersonalRec& rec, RecordBytes<kPersonalRecSize> bytes) {
+    std::uint8_t* p = bytes.data();
     std::memset(p, 0, kPersonalRecSize);
     writeLe16(p + 0, static_cast<std::uint16_t>(rec.AreaNum));
     writeLe16(p + 2, static_cast<std::uint16_t>(rec.MsgNum));
@@ -70,7 +99,8 @@ void encodePersonalRec(const TPersonalRec& rec, std::uint8_t* p) {
     writePascal(p + 30, 25, rec.Subject);
 }
 
-TPersonalRec decodePersonalRec(const std::uint8_t* p) {
+TPersonalRec decodePersonalRec(ConstRecordBytes<kPersonalRecSize> bytes) {
+    const std::uint8_t* p = bytes.data();
     TPersonalRec rec;
     rec.AreaNum = readLeS16(p + 0);
     rec.MsgNum = readLeS16(p + 2);
@@ -79,7 +109,8 @@ TPersonalRec decodePersonalRec(const std::uint8_t* p) {
     return rec;
 }
 
-void encodeSystemRec(const TSystemRec& rec, std::uint8_t* p) {
+void encodeSystemRec(const TSystemRec& rec, RecordBytes<kSystemRecSize> bytes) {
+    std::uint8_t* p = bytes.data();
     std::memset(p, 0, kSystemRecSize);
     writePascal(p + 0, 8, rec.BBSID);
     writePascal(p + 9, 40, rec.BoardName);
@@ -91,7 +122,8 @@ void encodeSystemRec(const TSystemRec& rec, std::uint8_t* p) {
     p[235] = rec.Archiver;
 }
 
-TSystemRec decodeSystemRec(const std::uint8_t* p) {
+TSystemRec decodeSystemRec(ConstRecordBytes<kSystemRecSize> bytes) {
+    const std::uint8_t* p = bytes.data();
     TSystemRec rec;
     rec.BBSID = readPascal(p + 0, 8);
     rec.BoardName = readPascal(p + 9, 40);

@@ -6,11 +6,15 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+
+#include "qwk/message_block.h"
 
 namespace korvan {
 
-constexpr std::size_t kBlockSize = 128;      ///< one QWK text block
+constexpr std::size_t kBlockSize = kQwkBlockSize;  ///< one QWK text block
 constexpr std::size_t kAreaRecSize = 22;     ///< AREAS.INF
 constexpr std::size_t kMsgHdrRecSize = 145;  ///< AREAn.HDR
 constexpr std::size_t kPersonalRecSize = 56; ///< PERSONAL.DIR
@@ -21,6 +25,22 @@ constexpr int kScanArea = 999;  ///< the area that holds search results
 constexpr long kMaxAreaMessages = 32767;
 /// The most text blocks an area can hold: block numbers are unsigned 16-bit.
 constexpr long kMaxAreaBlocks = 65536;
+
+/// The bytes of one record of `Size`, for the codecs below.
+template <std::size_t Size>
+using RecordBytes = std::span<std::uint8_t, Size>;
+template <std::size_t Size>
+using ConstRecordBytes = std::span<const std::uint8_t, Size>;
+
+/// Record `index` of a file read whole; the caller keeps it within the data.
+template <std::size_t Size>
+ConstRecordBytes<Size> recordAt(std::string_view data, std::size_t index) {
+    return ConstRecordBytes<Size>(reinterpret_cast<const std::uint8_t*>(data.data()) + index * Size, Size);
+}
+template <std::size_t Size>
+RecordBytes<Size> mutableRecordAt(std::string& data, std::size_t index) {
+    return RecordBytes<Size>(reinterpret_cast<std::uint8_t*>(data.data()) + index * Size, Size);
+}
 
 /// AREAS.INF, one per area, 22 bytes:
 ///   0 string[13] AreaName   14 int16 AreaNum (-1: being removed)
@@ -34,8 +54,8 @@ struct TAreaRec {
 
     bool operator==(const TAreaRec&) const = default;
 };
-void encodeAreaRec(const TAreaRec& rec, std::uint8_t* p);
-TAreaRec decodeAreaRec(const std::uint8_t* p);
+void encodeAreaRec(const TAreaRec& rec, RecordBytes<kAreaRecSize> p);
+TAreaRec decodeAreaRec(ConstRecordBytes<kAreaRecSize> p);
 
 /// AREAn.HDR, one per message (record k is message k), 145 bytes:
 ///   0 int16 QwkNumber       2 string[10] ImportDate (dd.mm.yyyy)
@@ -44,6 +64,7 @@ TAreaRec decodeAreaRec(const std::uint8_t* p);
 /// 106 int16 AreaNum       108 IsPublic  109 reserved (1 when imported)
 /// 110 IsRead              111 uint16 FirstBlock     113 uint16 LastBlock
 /// 115 20 reserved zeros   135 IsKept                136 9 reserved zeros
+/// The reserved bytes are carried through decode and encode as they were.
 struct TMsgHdrRec {
     std::int16_t QwkNumber = 0;
     std::string ImportDate;
@@ -58,12 +79,24 @@ struct TMsgHdrRec {
     std::uint8_t IsRead = 0;
     std::uint16_t FirstBlock = 0;
     std::uint16_t LastBlock = 0;
+    std::array<std::uint8_t, 20> Reserved115{};
     std::uint8_t IsKept = 0;
+    std::array<std::uint8_t, 9> Reserved136{};
 
     bool operator==(const TMsgHdrRec&) const = default;
 };
-void encodeMsgHdrRec(const TMsgHdrRec& rec, std::uint8_t* p);
-TMsgHdrRec decodeMsgHdrRec(const std::uint8_t* p);
+void encodeMsgHdrRec(const TMsgHdrRec& rec, RecordBytes<kMsgHdrRecSize> p);
+TMsgHdrRec decodeMsgHdrRec(ConstRecordBytes<kMsgHdrRecSize> p);
+
+/// Single fields of an encoded header, read or changed in place: every
+/// other byte of the record stays exactly as it was, whatever it holds.
+std::int16_t msgHdrAreaNum(ConstRecordBytes<kMsgHdrRecSize> p);
+void setMsgHdrAreaNum(RecordBytes<kMsgHdrRecSize> p, std::int16_t area);
+bool msgHdrIsRead(ConstRecordBytes<kMsgHdrRecSize> p);
+void setMsgHdrIsRead(RecordBytes<kMsgHdrRecSize> p);
+bool msgHdrIsKept(ConstRecordBytes<kMsgHdrRecSize> p);
+void setMsgHdrIsKept(RecordBytes<kMsgHdrRecSize> p, bool kept);
+void setMsgHdrBlocks(RecordBytes<kMsgHdrRecSize> p, std::uint16_t first, std::uint16_t last);
 
 /// PERSONAL.DIR, one per new message to the user, 56 bytes:
 ///   0 int16 AreaNum   2 int16 MsgNum   4 string[25] FromName   30 string[25] Subject
@@ -75,8 +108,8 @@ struct TPersonalRec {
 
     bool operator==(const TPersonalRec&) const = default;
 };
-void encodePersonalRec(const TPersonalRec& rec, std::uint8_t* p);
-TPersonalRec decodePersonalRec(const std::uint8_t* p);
+void encodePersonalRec(const TPersonalRec& rec, RecordBytes<kPersonalRecSize> p);
+TPersonalRec decodePersonalRec(ConstRecordBytes<kPersonalRecSize> p);
 
 /// SYSTEMS.INF, one per board, 236 bytes:
 ///   0 string[8] BBSID    9 string[40] BoardName   50 string[40] City
@@ -94,7 +127,7 @@ struct TSystemRec {
 
     bool operator==(const TSystemRec&) const = default;
 };
-void encodeSystemRec(const TSystemRec& rec, std::uint8_t* p);
-TSystemRec decodeSystemRec(const std::uint8_t* p);
+void encodeSystemRec(const TSystemRec& rec, RecordBytes<kSystemRecSize> p);
+TSystemRec decodeSystemRec(ConstRecordBytes<kSystemRecSize> p);
 
 }  // namespace korvan

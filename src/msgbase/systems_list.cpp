@@ -13,6 +13,12 @@
 #include <unistd.h>
 
 namespace korvan {
+
+std::uint8_t systemsArchiverCode(ArchiverType type) {
+    int index = configIndex(type);
+    return index >= 1 ? static_cast<std::uint8_t>(index - 1) : kNoArchiver;
+}
+
 namespace {
 
 // Records hold the BBSID cut to 8 characters; lookups compare that form.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "msgbase/records.h"
+#include "qwk/archiver.h"
 
 namespace korvan {
 
@@ -17,6 +18,10 @@ class UserPort;
 
 constexpr const char* kSystemsInf = "SYSTEMS.INF";
 constexpr std::uint8_t kNoArchiver = 4;
+
+/// The Archiver byte of SYSTEMS.INF for a type: 0 zip, 1 arj, 2 lha, 3 pak;
+/// kNoArchiver when unknown.
+std::uint8_t systemsArchiverCode(ArchiverType type);
 
 class SystemsList {
 public:

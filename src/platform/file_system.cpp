@@ -185,6 +185,10 @@ bool removeFile(const std::string& path, std::string* err) {
     return false;
 }
 
+void removeIfPresent(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return;
+}
+
 bool removeTree(const std::string& path, std::string* err) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;

@@ -65,17 +65,22 @@ bool directoryExists(const std::string& path);  ///< a directory
 /// Size of a regular file, or -1.
 long long fileSize(const std::string& path);
 
-bool makeDirectory(const std::string& path, std::string* err);
+[[nodiscard]] bool makeDirectory(const std::string& path, std::string* err);
 /// Creates a directory and its missing parents.
-bool makeDirectories(const std::string& path, std::string* err);
-bool removeFile(const std::string& path, std::string* err);
+[[nodiscard]] bool makeDirectories(const std::string& path, std::string* err);
+[[nodiscard]] bool removeFile(const std::string& path, std::string* err);
 /// Removes a directory with everything in it; a missing one is no error.
-bool removeTree(const std::string& path, std::string* err);
-bool renameFile(const std::string& from, const std::string& to, std::string* err);
+[[nodiscard]] bool removeTree(const std::string& path, std::string* err);
+[[nodiscard]] bool renameFile(const std::string& from, const std::string& to, std::string* err);
 /// Copies a file's bytes (not its attributes), through a temporary name.
-bool copyFile(const std::string& from, const std::string& to, std::string* err);
+[[nodiscard]] bool copyFile(const std::string& from, const std::string& to, std::string* err);
 /// Renames, falling back to copy and remove across file systems.
-bool moveFile(const std::string& from, const std::string& to, std::string* err);
+[[nodiscard]] bool moveFile(const std::string& from, const std::string& to, std::string* err);
+
+/// Removes a file that may be there, such as a leftover of an earlier run
+/// or a scratch file. A failure is not reported: the file stays, and the
+/// next run removes it or starts it anew.
+void removeIfPresent(const std::string& path);
 
 /// `path` made absolute against the working directory.
 std::string absolutePath(std::string_view path);

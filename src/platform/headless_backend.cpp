@@ -33,7 +33,10 @@ bool HeadlessBackend::poll(InputEvent* out, int timeoutMs) {
         if (auto* action = std::get_if<std::function<void()>>(&e)) {
             (*action)();
         } else if (auto* d = std::get_if<Delay>(&e)) {
+            // A pause is a poll that timed out, as when the user takes a
+            // moment: the program runs its idle step then.
             ticks_ += d->ms;
+            return false;
         } else if (auto* r = std::get_if<Resize>(&e)) {
             width_ = r->width;
             height_ = r->height;

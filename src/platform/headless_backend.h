@@ -43,7 +43,8 @@ public:
     /// Queues a step that runs when the input before it has been read (the
     /// screen shown by then is the one the user would see).
     void pushAction(std::function<void()> action) { queue_.push_back(std::move(action)); }
-    /// Queues a pause: the clock moves on by `ms` when it is reached.
+    /// Queues a pause: when it is reached the clock moves on by `ms` and
+    /// the poll returns without input, as a real wait would.
     void pushDelay(std::uint64_t ms);
     /// Queues a change of the screen size.
     void resize(int width, int height);

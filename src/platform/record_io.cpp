@@ -54,6 +54,35 @@ bool readWholeFile(const std::string& path, std::string* data, std::string* err)
     return true;
 }
 
+bool readWholeRecords(const std::string& path, std::size_t recordSize, std::string* data) {
+    if (!readWholeFile(path, data, nullptr)) return false;
+    data->resize(data->size() / recordSize * recordSize);
+    return true;
+}
+
+bool writeAllAt(int fd, const void* data, std::size_t size, long long offset) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+long recordsInFile(int fd, std::size_t recordSize) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return 0;
+    return static_cast<long>(st.st_size / static_cast<off_t>(recordSize));
+}
+
+void shortenFile(int fd, long long size) {
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return;
+}
+
 static bool writeAll(int fd, const char* p, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);

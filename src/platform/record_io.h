@@ -41,16 +41,31 @@ std::string readPascal(const std::uint8_t* p, std::size_t capacity);
 void writePascal(std::uint8_t* p, std::size_t capacity, std::string_view text);
 
 /// Reads a whole file. Fails with "Error opening <path>: <reason>" style text.
-bool readWholeFile(const std::string& path, std::string* data, std::string* err);
+[[nodiscard]] bool readWholeFile(const std::string& path, std::string* data, std::string* err);
+
+/// Reads a file of `recordSize` records whole; a partial record at the end
+/// is left out.
+[[nodiscard]] bool readWholeRecords(const std::string& path, std::size_t recordSize, std::string* data);
+
+/// Writes all of `data` at byte `offset` of an open file; false on any
+/// failure (a full disk).
+[[nodiscard]] bool writeAllAt(int fd, const void* data, std::size_t size, long long offset);
+
+/// Whole records of `recordSize` in an open file; 0 when it cannot be told.
+long recordsInFile(int fd, std::size_t recordSize);
+
+/// Shortens an open file after a failed write. A failure here leaves the
+/// tail, which the next append overwrites, so it is not reported.
+void shortenFile(int fd, long long size);
 
 /// Writes `data` to `tempPath`, flushes it, then renames it over `path`, so
 /// a failure (a full disk) leaves the old file as it was. The temporary file
 /// is removed on failure.
-bool writeFileVia(const std::string& path, const std::string& tempPath, std::string_view data,
+[[nodiscard]] bool writeFileVia(const std::string& path, const std::string& tempPath, std::string_view data,
                   std::string* err);
 
 /// writeFileVia with `path` + ".tmp" as the temporary name.
-bool writeFileAtomically(const std::string& path, std::string_view data, std::string* err);
+[[nodiscard]] bool writeFileAtomically(const std::string& path, std::string_view data, std::string* err);
 
 /// A file of fixed-size records with no header. Records are read and
 /// written by index; a single record is updated in place.
@@ -63,7 +78,7 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    bool open(const std::string& path, Mode mode, std::string* err);
+    [[nodiscard]] bool open(const std::string& path, Mode mode, std::string* err);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
@@ -72,12 +87,12 @@ public:
     /// Whole records in the file; a partial record at the end is not counted.
     long count() const;
     /// Reads record `index` into `record` (recordSize bytes). Fails past the end.
-    bool read(long index, std::uint8_t* record, std::string* err) const;
+    [[nodiscard]] bool read(long index, std::uint8_t* record, std::string* err) const;
     /// Writes record `index`; `index == count()` appends.
-    bool write(long index, const std::uint8_t* record, std::string* err);
-    bool append(const std::uint8_t* record, std::string* err) { return write(count(), record, err); }
+    [[nodiscard]] bool write(long index, const std::uint8_t* record, std::string* err);
+    [[nodiscard]] bool append(const std::uint8_t* record, std::string* err) { return write(count(), record, err); }
     /// Shortens the file to `records` records.
-    bool truncate(long records, std::string* err);
+    [[nodiscard]] bool truncate(long records, std::string* err);
 
 private:
     std::size_t recordSize_;

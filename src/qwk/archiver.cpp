@@ -1,30 +1,41 @@
 #include "qwk/archiver.h"
 
 #include <cstdio>
+#include <ostream>
 
 #include "settings/config.h"
+#include "platform/unique_fd.h"
 
 namespace korvan {
 
-int archiverType(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return kUnknownArchiver;
-    unsigned char b[5] = {};
-    std::size_t n = std::fread(b, 1, sizeof b, f);
-    std::fclose(f);
-    if (n >= 2 && b[0] == 'P' && b[1] == 'K') return 1;
-    if (n >= 5 && b[2] == '-' && b[3] == 'l' && b[4] == 'h') return 3;
-    if (n >= 2 && b[0] == 0x60 && b[1] == 0xEA) return 2;
-    if (n >= 1 && b[0] == 0x1A) return 4;
-    return kUnknownArchiver;
+int configIndex(ArchiverType type) { return static_cast<int>(type); }
+
+ArchiverType archiverOfIndex(int index) {
+    return index >= 1 && index <= kArchivers ? static_cast<ArchiverType>(index) : ArchiverType::Unknown;
 }
 
-ProcessSpec archiverCommand(const TConfigRec& config, int type, bool pack,
+std::ostream& operator<<(std::ostream& os, ArchiverType type) { return os << configIndex(type); }
+
+ArchiverType archiverType(const std::string& path) {
+    UniqueFile f(std::fopen(path.c_str(), "rb"));
+    if (!f) return ArchiverType::Unknown;
+    unsigned char b[5] = {};
+    std::size_t n = std::fread(b, 1, sizeof b, f.get());
+    if (n >= 2 && b[0] == 'P' && b[1] == 'K') return ArchiverType::Zip;
+    if (n >= 5 && b[2] == '-' && b[3] == 'l' && b[4] == 'h') return ArchiverType::Lha;
+    if (n >= 2 && b[0] == 0x60 && b[1] == 0xEA) return ArchiverType::Arj;
+    if (n >= 1 && b[0] == 0x1A) return ArchiverType::Pak;
+    return ArchiverType::Unknown;
+}
+
+ProcessSpec archiverCommand(const TConfigRec& config, ArchiverType type, bool pack,
                             const std::vector<std::string>& files, const std::string& workDir) {
     ProcessSpec job;
-    if (type < 1 || type > kArchivers) return job;
-    const std::string& name = pack ? config.PackProg[type] : config.UnpackProg[type];
-    const std::string& options = pack ? config.PackOpts[type] : config.UnpackOpts[type];
+    int index = configIndex(type);
+    if (index < 1 || index > kArchivers) return job;
+    auto at = static_cast<std::size_t>(index);
+    const std::string& name = pack ? config.PackProg[at] : config.UnpackProg[at];
+    const std::string& options = pack ? config.PackOpts[at] : config.UnpackOpts[at];
     job.program = config.PackerDir.empty() || name.empty() ? name : config.PackerDir + name;
     std::size_t pos = 0;
     while (pos < options.size()) {

@@ -4,6 +4,7 @@
 /// string is split at blanks into words and every file is a word of its own,
 /// so no file name can change the command.
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -13,17 +14,29 @@ namespace korvan {
 
 struct TConfigRec;
 
-constexpr int kUnknownArchiver = 0;  ///< otherwise 1 zip, 2 arj, 3 lha, 4 pak
+/// The archivers KORVAN knows. The values are the configuration record's
+/// numbering (PackProg[1] is zip's); use configIndex() where a number is
+/// stored or indexed, never the enum's value directly.
+enum class ArchiverType { Unknown = 0, Zip = 1, Arj = 2, Lha = 3, Pak = 4 };
 
-/// The archiver type of the file: "PK" at 0 is 1, "-lh" at 2 is 3, 0x60 0xEA
-/// at 0 is 2, 0x1A at 0 is 4, tested in that order on as many of the first
-/// five bytes as the file has. 0 when none fits or it cannot be read.
-int archiverType(const std::string& path);
+/// The configuration record's index of the archiver, 1-4; 0 for Unknown.
+int configIndex(ArchiverType type);
+/// The archiver of configuration index 1-4; Unknown for any other number.
+ArchiverType archiverOfIndex(int index);
+/// Writes the configuration index, for test messages.
+std::ostream& operator<<(std::ostream& os, ArchiverType type);
 
-/// The command for archiver `type`: the program PackProg/UnpackProg[type],
-/// found along PATH when PackerDir is empty, else PackerDir + the name; the
-/// option words, then `files`; run in `workDir`.
-ProcessSpec archiverCommand(const TConfigRec& config, int type, bool pack,
+/// The archiver type of the file: "PK" at 0 is zip, "-lh" at 2 is lha, 0x60
+/// 0xEA at 0 is arj, 0x1A at 0 is pak, tested in that order on as many of
+/// the first five bytes as the file has. Unknown when none fits or it
+/// cannot be read.
+ArchiverType archiverType(const std::string& path);
+
+/// The command for archiver `type`: the program PackProg/UnpackProg of its
+/// configuration index, found along PATH when PackerDir is empty, else
+/// PackerDir + the name; the option words, then `files`; run in `workDir`.
+/// An empty program for Unknown.
+ProcessSpec archiverCommand(const TConfigRec& config, ArchiverType type, bool pack,
                             const std::vector<std::string>& files, const std::string& workDir);
 
 }  // namespace korvan

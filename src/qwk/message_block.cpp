@@ -1,24 +1,35 @@
 #include "qwk/message_block.h"
 
+#include <algorithm>
+
 #include "qwk/text_lines.h"
 #include "platform/record_io.h"
 
 namespace korvan {
 namespace {
 
-std::string field(const std::uint8_t* block, std::size_t offset, std::size_t size) {
-    return std::string(reinterpret_cast<const char*>(block + offset), size);
+using Block = std::span<const std::uint8_t, kQwkBlockSize>;
+
+std::string field(Block block, std::size_t offset, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(block.data() + offset), size);
 }
 
 // A number field: a text that is not a number counts as 0.
-long numberField(const std::uint8_t* block, std::size_t offset, std::size_t size) {
+long numberField(Block block, std::size_t offset, std::size_t size) {
     long value;
     return parseDecimal(trimRight(field(block, offset, size)), &value) ? value : 0;
 }
 
+// Writes `text` into [offset, offset + size), cut or blank padded.
+void putField(QwkBlock& block, std::size_t offset, std::size_t size, const std::string& text) {
+    std::size_t n = std::min(size, text.size());
+    std::copy_n(text.begin(), n, block.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(offset + n), size - n, ' ');
+}
+
 }  // namespace
 
-QwkHeader parseQwkHeader(const std::uint8_t* block) {
+QwkHeader parseQwkHeader(Block block) {
     QwkHeader h;
     h.isPrivate = block[0] == '+' || block[0] == '*';
     // Board numbers beyond 16 bits keep their low 16 bits.
@@ -30,8 +41,41 @@ QwkHeader parseQwkHeader(const std::uint8_t* block) {
     h.subject = trimRight(field(block, 71, 25));
     long count = numberField(block, 116, 6);
     h.textBlocks = count > 0 ? count - 1 : -1;
-    h.conference = readLe16(block + 123);
+    h.conference = readLe16(block.data() + 123);
     return h;
+}
+
+QwkHeaderText headerTextOf(const QwkHeader& h) {
+    QwkHeaderText t;
+    t.status = h.isPrivate ? '*' : ' ';
+    t.number = std::to_string(h.number);
+    t.date = h.date;
+    t.time = h.time;
+    t.to = h.to;
+    t.from = h.from;
+    t.subject = h.subject;
+    t.blockCount = std::to_string(h.textBlocks + 1);
+    t.conference = h.conference;
+    return t;
+}
+
+QwkBlock encodeQwkHeader(const QwkHeaderText& f) {
+    QwkBlock b;
+    b.fill(' ');
+    b[0] = static_cast<std::uint8_t>(f.status);
+    putField(b, 1, 7, f.number);
+    putField(b, 8, 8, f.date);
+    putField(b, 16, 5, f.time);
+    putField(b, 21, 25, f.to);
+    putField(b, 46, 25, f.from);
+    putField(b, 71, 25, f.subject);
+    putField(b, 116, 6, f.blockCount);
+    b[122] = 0xE1;
+    writeLe16(b.data() + 123, f.conference);
+    b[125] = 0;
+    b[126] = 0;
+    b[127] = ' ';
+    return b;
 }
 
 }  // namespace korvan

@@ -9,10 +9,16 @@
 /// 122 active flag (not read)   123 16-bit conference number, low byte first
 /// 125 2 logical number (not read)    127 network tag (not read)
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace korvan {
+
+constexpr std::size_t kQwkBlockSize = 128;
+using QwkBlock = std::array<std::uint8_t, kQwkBlockSize>;
 
 struct QwkHeader {
     bool isPrivate = false;
@@ -28,6 +34,30 @@ struct QwkHeader {
     std::uint16_t conference = 0;
 };
 
-QwkHeader parseQwkHeader(const std::uint8_t* block);
+QwkHeader parseQwkHeader(std::span<const std::uint8_t, kQwkBlockSize> block);
+
+/// A header block's fields as the text a door writes into them. Kept as text
+/// (not numbers) so that tests can also write what broken doors send.
+struct QwkHeaderText {
+    char status = ' ';
+    std::string number;
+    std::string date;
+    std::string time;
+    std::string to;
+    std::string from;
+    std::string subject;
+    std::string blockCount;  ///< counts the header block too
+    std::uint16_t conference = 0;
+};
+
+/// The text fields for `h`: status '*' when private, else ' '; the block
+/// count is textBlocks + 1.
+QwkHeaderText headerTextOf(const QwkHeader& h);
+
+/// The header block: every text field cut or blank padded to its width, the
+/// password and reference fields blank, the active flag 0xE1, the
+/// conference number low byte first, the logical number zero and a blank
+/// network tag.
+QwkBlock encodeQwkHeader(const QwkHeaderText& fields);
 
 }  // namespace korvan

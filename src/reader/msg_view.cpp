@@ -79,7 +79,7 @@ TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bo
     }
     next_unread();
     Show_Message(CurMsg);
-    makeDirectory(workDir(), nullptr);
+    if (!makeDirectory(workDir(), nullptr)) messageBox(lang(txt::kErrorCreatingFile) + workDir(), mfError | mfOKButton);
     if (askClearReplies) clear_replies();
     host_.showWelcome(bbsId);
 }
@@ -94,7 +94,8 @@ void TMsgView::done() {
     if (done_) return;
     done_ = true;
     setOperation("TMsgView.done");
-    if (fileExists(base_.textPath(kScanArea))) base_.removeArea(kScanArea);
+    if (fileExists(base_.textPath(kScanArea)) && !base_.removeArea(kScanArea))
+        messageBox(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
     services_.setCurrentBoard("");
     TView::disableCommands(messageCommandSet());
     TView::enableCommands(openingCommands());
@@ -171,7 +172,8 @@ void TMsgView::Show_Message(long n) {
     TextView->scrollTo(0, 0);
     VScroll->setValue(0);
     CurMsg = n;
-    if (services_.config().MarkRead && MarkOnShow) base_.markRead(CurArea, n);
+    if (services_.config().MarkRead && MarkOnShow && !base_.markRead(CurArea, n))
+        messageBox(lang(txt::kErrorUpdatingArea) + base_.areaName(CurArea), mfError | mfOKButton);
 }
 
 void TMsgView::next_msg() {
@@ -227,10 +229,11 @@ void TMsgView::goto_msg_num() {
 
 void TMsgView::toggle_keep(long n) {
     if (!fileExists(base_.headerPath(CurArea))) {
-        base_.toggleKeep(CurArea, n);  // reports the missing file
+        (void)base_.toggleKeep(CurArea, n);  // reports the missing file
         return;
     }
-    base_.toggleKeep(CurArea, n);
+    if (!base_.toggleKeep(CurArea, n))
+        messageBox(lang(txt::kErrorUpdatingArea) + base_.areaName(CurArea), mfError | mfOKButton);
     Show_Message(n);
 }
 
@@ -242,7 +245,8 @@ void TMsgView::clear_replies() {
     if (!any) return;
     if (messageBox(lang(txt::kClearOldRepliesTo) + BoardDir + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     for (const auto& f : files)
-        if (!f.isDirectory) removeFile(joinPath(workDir(), f.name), nullptr);
+        if (!f.isDirectory && !removeFile(joinPath(workDir(), f.name), nullptr))
+            messageBox(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfError | mfOKButton);
 }
 
 void TMsgView::type_msg(long n) {

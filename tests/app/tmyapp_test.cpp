@@ -70,16 +70,23 @@ TEST_F(TMyAppTest, GermanConfigurationRebuildsTheMenuBar) {
 }
 
 TEST_F(TMyAppTest, AShortConfigurationIsReportedInGermanThenDefaultsStand) {
-    dir.write("KORVAN.CFG", std::string(621, '\0'));
-    std::string shown;
-    auto app = start({}, [&](HeadlessBackend& b) {
-        b.pushAction([&] { shown = testing::cellsText(b, 0, 24); });
-        b.pushKey(kbEnter);
-    });
-    EXPECT_NE(shown.find("Du hast vergessen, die"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Error"), std::string::npos) << shown;
-    EXPECT_EQ(config().MaxMsgsPerArea, 0);
-    EXPECT_EQ(config().QwkPath, dir.path());
+    for (std::size_t size : {0, 10, 621}) {
+        SCOPED_TRACE(size);
+        dir.write("KORVAN.CFG", std::string(size, '\0'));
+        config() = TConfigRec{};
+        std::string shown;
+        auto app = start({}, [&](HeadlessBackend& b) {
+            // The box waits for the user as in a terminal: idle steps run first.
+            b.pushDelay(500);
+            b.pushDelay(500);
+            b.pushAction([&] { shown = testing::cellsText(b, 0, 24); });
+            b.pushKey(kbEnter);
+        });
+        EXPECT_NE(shown.find("Du hast vergessen, die"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Error"), std::string::npos) << shown;
+        EXPECT_EQ(config().MaxMsgsPerArea, 0);
+        EXPECT_EQ(config().QwkPath, dir.path());
+    }
 }
 
 TEST_F(TMyAppTest, ConfirmExit) {

@@ -1,6 +1,7 @@
 #include "intake/importer.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <unistd.h>
 
 #include "settings/config.h"
@@ -52,21 +53,21 @@ protected:
         std::string data = dir_.read("B/" + areaFileName(area, "HDR"));
         std::vector<TMsgHdrRec> out;
         for (std::size_t i = 0; i + kMsgHdrRecSize <= data.size(); i += kMsgHdrRecSize)
-            out.push_back(decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+            out.push_back(decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(data, i / kMsgHdrRecSize)));
         return out;
     }
     std::vector<TAreaRec> areas() {
         std::string data = dir_.read("B/AREAS.INF");
         std::vector<TAreaRec> out;
         for (std::size_t i = 0; i + kAreaRecSize <= data.size(); i += kAreaRecSize)
-            out.push_back(decodeAreaRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+            out.push_back(decodeAreaRec(recordAt<kAreaRecSize>(data, i / kAreaRecSize)));
         return out;
     }
     std::vector<TPersonalRec> personal() {
         std::string data = dir_.read("B/PERSONAL.DIR");
         std::vector<TPersonalRec> out;
         for (std::size_t i = 0; i + kPersonalRecSize <= data.size(); i += kPersonalRecSize)
-            out.push_back(decodePersonalRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+            out.push_back(decodePersonalRec(recordAt<kPersonalRecSize>(data, i / kPersonalRecSize)));
         return out;
     }
     // Imports `count` messages into `area` on the given day.
@@ -183,6 +184,58 @@ TEST_F(ImporterTest, ExpiryKeepsTodayAndDropsOldest) {
     EXPECT_TRUE(port_.texts().empty());
 }
 
+TEST_F(ImporterTest, KeptMessagesNeverExpireNorCountAgainstTheLimit) {
+    struct Case {
+        const char* name;
+        int stored;
+        std::vector<long> keep;  // 1-based numbers of stored messages the user keeps
+        int incoming;
+        std::vector<std::string> after;  // the texts left, in order
+    } cases[] = {
+        {"a kept old message survives the others' expiry", 3, {2}, 3, {"old1", "new0", "new1", "new2"}},
+        {"kept ones leave room for the others", 3, {1}, 1, {"old0", "old1", "old2", "new0"}},
+        {"several kept, before and after the cut", 5, {1, 3, 5}, 3, {"old0", "old2", "old4", "new0", "new1", "new2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeFile(dir_.file("B/AREA0.HDR"), nullptr);
+        removeFile(dir_.file("B/AREA0.MSG"), nullptr);
+        cfg_.MaxMsgsPerArea = 3;
+        // Texts of different lengths, so moved text shows in the block numbers.
+        clock_.setLocal(2026, 12, 10);
+        std::vector<Message> old;
+        for (int i = 0; i < c.stored; ++i)
+            old.push_back(msg(0, "old" + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 150, 'o')));
+        ASSERT_TRUE(import(old));
+        MessageBase base(port_, cfg_, "B");
+        std::map<std::string, std::string> keptText;
+        for (long n : c.keep) {
+            ASSERT_TRUE(base.toggleKeep(0, n));
+            TMsgHdrRec h;
+            ASSERT_TRUE(base.readHeader(0, n, &h));
+            keptText["old" + std::to_string(n - 1)] = base.readText(0, h);
+        }
+        importOn(16, 0, c.incoming, "new");
+
+        auto h = headers(0);
+        ASSERT_EQ(h.size(), c.after.size());
+        long nextBlock = 0;
+        for (std::size_t i = 0; i < h.size(); ++i) {
+            std::string text = base.readText(0, h[i]);
+            EXPECT_EQ(text.substr(0, c.after[i].size()), c.after[i]) << i;
+            if (keptText.count(c.after[i])) {
+                EXPECT_EQ(text, keptText[c.after[i]]) << "kept text changed: " << c.after[i];
+                EXPECT_EQ(h[i].IsKept, 1);
+            }
+            EXPECT_EQ(h[i].FirstBlock, nextBlock) << i;  // the text file is compacted
+            nextBlock = h[i].LastBlock + 1;
+        }
+        EXPECT_EQ(static_cast<long>(dir_.read("B/AREA0.MSG").size()), nextBlock * 128);
+        EXPECT_EQ(areas()[0].HighMsg, static_cast<int>(c.after.size()));
+    }
+    EXPECT_TRUE(port_.texts().empty());
+}
+
 TEST_F(ImporterTest, ScratchFilesFromThePacketAreNotJoined) {
     cfg_.MaxMsgsPerArea = 10;
     dir_.write("$$$TMP/AREA0.H$$", std::string(145 * 3, 'x'));
@@ -214,7 +267,7 @@ TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
     EXPECT_EQ(personal(), (std::vector<TPersonalRec>{{300, 1, "SYSOP", "Hello"}}));
     // Read messages count towards LastRead and are not personal.
     MessageBase base(port_, cfg_, "B");
-    base.markRead(300, 1);
+    ASSERT_TRUE(base.markRead(300, 1));
     ASSERT_TRUE(import({msg(300, "c")}));
     EXPECT_TRUE(personal().empty());
     EXPECT_EQ(areas()[1], (TAreaRec{"Three hundred", 300, 1, 1, 2}));
@@ -282,7 +335,7 @@ TEST_F(ImporterTest, AreaLimitsStopBeforeAnyNumberWraps) {
         big.FirstBlock = 0;
         big.LastBlock = 65534;
         std::string rec(kMsgHdrRecSize, '\0');
-        encodeMsgHdrRec(big, reinterpret_cast<std::uint8_t*>(rec.data()));
+        encodeMsgHdrRec(big, mutableRecordAt<kMsgHdrRecSize>(rec, 0));
         dir_.write("B/AREA6.HDR", rec);
         dir_.write("B/AREA6.MSG", std::string(65535 * kBlockSize, ' '));
         port_ = testing::ScriptedUserPort();

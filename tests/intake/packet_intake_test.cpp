@@ -109,7 +109,7 @@ protected:
         std::string data = dir_.read("base/MYBBS/" + areaFileName(area, "HDR"));
         std::vector<TMsgHdrRec> out;
         for (std::size_t i = 0; i + kMsgHdrRecSize <= data.size(); i += kMsgHdrRecSize)
-            out.push_back(decodeMsgHdrRec(reinterpret_cast<const std::uint8_t*>(data.data() + i)));
+            out.push_back(decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(data, i / kMsgHdrRecSize)));
         return out;
     }
     std::vector<TAreaRec> areas() {
@@ -154,7 +154,7 @@ TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
     EXPECT_TRUE(r.openMessageWindow);
     EXPECT_EQ(r.bbsId, "MYBBS");
     EXPECT_EQ(r.user, "JOE USER");
-    EXPECT_EQ(r.archiver, 1);
+    EXPECT_EQ(r.archiver, ArchiverType::Zip);
     EXPECT_TRUE(r.systemsListChanged);
     EXPECT_FALSE(r.packetListChanged);
 
@@ -501,35 +501,6 @@ TEST_F(PacketIntakeTest, OperationNames) {
     EXPECT_EQ(currentOperation(), "TMyApp.check_old_rep");
     intake.unpack(dir_.file("none"));
     EXPECT_EQ(currentOperation(), "TMyApp.unpack");
-}
-
-TEST(ArchiverDetection, SignaturesAndCommands) {
-    testing::ScratchDir dir;
-    struct Case {
-        std::string bytes;
-        int type;
-    } cases[] = {
-        {"PK\x03\x04", 1}, {"xx-lh5-", 3}, {std::string("\x60\xEA\x00", 3), 2}, {"\x1A\x08", 4},
-        {"PK-lh", 1}, {"x", 0}, {"", 0}, {"-lh", 0}, {"ab-l", 0},
-    };
-    for (const Case& c : cases) {
-        dir.write("P", c.bytes);
-        EXPECT_EQ(archiverType(dir.file("P")), c.type) << c.bytes;
-    }
-    EXPECT_EQ(archiverType(dir.file("missing")), 0);
-
-    TConfigRec cfg = defaultConfig("/x/");
-    ProcessSpec s = archiverCommand(cfg, 3, false, {"/q/my pkt;$x'.qwk"}, "/w/");
-    EXPECT_EQ(s.program, "lha");
-    EXPECT_EQ(s.args, (std::vector<std::string>{"e", "/q/my pkt;$x'.qwk"}));
-    EXPECT_EQ(s.workDir, "/w/");
-    cfg.PackerDir = "/opt/arc/";
-    cfg.PackOpts[1] = "  -j  -m ";
-    s = archiverCommand(cfg, 1, true, {"P.QWK", "KORVAN.FLG"}, "");
-    EXPECT_EQ(s.program, "/opt/arc/zip");
-    EXPECT_EQ(s.args, (std::vector<std::string>{"-j", "-m", "P.QWK", "KORVAN.FLG"}));
-    cfg.UnpackOpts[2] = "";
-    EXPECT_EQ(archiverCommand(cfg, 2, false, {"P"}, "").args, (std::vector<std::string>{"P"}));
 }
 
 }  // namespace

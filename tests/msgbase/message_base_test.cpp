@@ -1,6 +1,7 @@
 #include "msgbase/message_base.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "settings/config.h"
 #include "settings/language.h"
@@ -71,7 +72,7 @@ TEST_F(MessageBaseTest, LookupsOnMissingFiles) {
     TMsgHdrRec h;
     EXPECT_FALSE(base_.readHeader(3, 1, &h));
     EXPECT_EQ(base_.readText(3, h), "");
-    base_.toggleKeep(3, 1);
+    EXPECT_FALSE(base_.toggleKeep(3, 1));
     ASSERT_EQ(port_.texts().size(), 1u);
     EXPECT_EQ(port_.texts()[0], "Error opening file " + dir_.path() + "B/AREA3.HDR");
 }
@@ -92,19 +93,19 @@ TEST_F(MessageBaseTest, FirstToShowIndexAndCounts) {
 TEST_F(MessageBaseTest, MarkReadAndKeep) {
     writeAreas({{"Three", 3, 4, 1, 5}});
     writeHeaders(3, 5);
-    base_.markRead(3, 2);  // LastRead stays 4, the header gets IsRead
+    EXPECT_TRUE(base_.markRead(3, 2));  // LastRead stays 4, the header gets IsRead
     EXPECT_EQ(areas()[0].LastRead, 4);
     TMsgHdrRec h;
     ASSERT_TRUE(base_.readHeader(3, 2, &h));
     EXPECT_EQ(h.IsRead, 1);
-    base_.markRead(3, 5);
+    EXPECT_TRUE(base_.markRead(3, 5));
     EXPECT_EQ(areas()[0].LastRead, 5);
-    base_.markRead(3, 9);  // beyond the file: only AREAS.INF changes
+    EXPECT_TRUE(base_.markRead(3, 9));  // beyond the file: only AREAS.INF changes
     EXPECT_EQ(areas()[0].LastRead, 9);
-    base_.toggleKeep(3, 1);
+    EXPECT_TRUE(base_.toggleKeep(3, 1));
     ASSERT_TRUE(base_.readHeader(3, 1, &h));
     EXPECT_EQ(h.IsKept, 1);
-    base_.toggleKeep(3, 1);
+    EXPECT_TRUE(base_.toggleKeep(3, 1));
     ASSERT_TRUE(base_.readHeader(3, 1, &h));
     EXPECT_EQ(h.IsKept, 0);
     EXPECT_TRUE(port_.texts().empty());
@@ -112,9 +113,9 @@ TEST_F(MessageBaseTest, MarkReadAndKeep) {
 
 TEST_F(MessageBaseTest, SetAreaCountAppendsNamedRecordAndSetLastRead) {
     writeAreas({{"Three", 3, 4, 0, 5}});
-    base_.setAreaCount(3, 7);
-    base_.setAreaCount(4017, 2);
-    base_.setLastRead(4017, 1);
+    EXPECT_TRUE(base_.setAreaCount(3, 7));
+    EXPECT_TRUE(base_.setAreaCount(4017, 2));
+    EXPECT_TRUE(base_.setLastRead(4017, 1));
     auto a = areas();
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0], (TAreaRec{"Three", 3, 4, 1, 7}));
@@ -122,9 +123,21 @@ TEST_F(MessageBaseTest, SetAreaCountAppendsNamedRecordAndSetLastRead) {
 }
 
 TEST_F(MessageBaseTest, SetAreaCountWithoutAreasInf) {
-    base_.setAreaCount(3, 1);
+    EXPECT_FALSE(base_.setAreaCount(3, 1));
     ASSERT_EQ(port_.texts().size(), 1u);
     EXPECT_EQ(port_.texts()[0], "Error updating AREAS.INF");
+}
+
+TEST_F(MessageBaseTest, FailedWritesAreReported) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    // Every write to AREAS.INF fails as on a full disk.
+    ASSERT_EQ(::symlink("/dev/full", dir_.file("B/AREAS.INF").c_str()), 0);
+    EXPECT_FALSE(base_.setAreaCount(3, 1));
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error updating AREAS.INF"}));
+    // A header file whose parent is a file cannot be made.
+    dir_.write("C", "not a directory");
+    MessageBase blocked(port_, cfg_, "C/D");
+    EXPECT_FALSE(blocked.toggleKeep(3, 1));
 }
 
 TEST_F(MessageBaseTest, ReadTextStopsAtEndAndEmptyMessage) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 namespace korvan {
 namespace {
@@ -56,6 +59,70 @@ TEST(Records, MsgHdrRecFieldOffsets) {
     EXPECT_EQ(p[135], 1);
     for (int i = 136; i < 145; ++i) EXPECT_EQ(p[i], 0) << i;
     EXPECT_EQ(decodeMsgHdrRec(p), rec);
+}
+
+// A header written by another program: every byte set, reserved ones too.
+std::array<std::uint8_t, kMsgHdrRecSize> busyHeader() {
+    std::array<std::uint8_t, kMsgHdrRecSize> p;
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>(0x40 + i % 50);
+    // String fields hold what their length bytes say, zeros after.
+    const struct { std::size_t at, capacity; } strings[] = {{2, 10}, {13, 8}, {22, 5}, {28, 25}, {54, 25}, {80, 25}};
+    for (const auto& f : strings) {
+        p[f.at] = 3;
+        for (std::size_t i = f.at + 4; i <= f.at + f.capacity; ++i) p[i] = 0;
+    }
+    return p;
+}
+
+TEST(Records, MsgHdrRecKeepsReservedBytes) {
+    auto p = busyHeader();
+    TMsgHdrRec rec = decodeMsgHdrRec(p);
+    std::array<std::uint8_t, kMsgHdrRecSize> out;
+    encodeMsgHdrRec(rec, out);
+    EXPECT_EQ(hex(out.data(), out.size()), hex(p.data(), p.size()));
+}
+
+TEST(Records, MsgHdrFieldEditsChangeOnlyTheirBytes) {
+    const struct {
+        const char* what;
+        void (*edit)(RecordBytes<kMsgHdrRecSize>);
+        std::vector<std::size_t> changed;
+    } cases[] = {
+        {"read", [](RecordBytes<kMsgHdrRecSize> p) { setMsgHdrIsRead(p); }, {110}},
+        {"kept", [](RecordBytes<kMsgHdrRecSize> p) { setMsgHdrIsKept(p, true); }, {135}},
+        {"area", [](RecordBytes<kMsgHdrRecSize> p) { setMsgHdrAreaNum(p, 4017); }, {106, 107}},
+        {"blocks", [](RecordBytes<kMsgHdrRecSize> p) { setMsgHdrBlocks(p, 0x0102, 0x0304); }, {111, 112, 113, 114}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto before = busyHeader();
+        before[110] = 0;
+        before[135] = 0;
+        auto after = before;
+        c.edit(after);
+        for (std::size_t i = 0; i < kMsgHdrRecSize; ++i) {
+            bool listed = std::find(c.changed.begin(), c.changed.end(), i) != c.changed.end();
+            EXPECT_EQ(after[i] != before[i], listed) << i;
+        }
+    }
+    auto p = busyHeader();
+    p[110] = 0;
+    p[135] = 7;
+    EXPECT_FALSE(msgHdrIsRead(p));
+    EXPECT_TRUE(msgHdrIsKept(p));
+    setMsgHdrIsRead(p);
+    setMsgHdrIsKept(p, false);
+    setMsgHdrAreaNum(p, -1);
+    setMsgHdrBlocks(p, 7, 9);
+    EXPECT_TRUE(msgHdrIsRead(p));
+    EXPECT_FALSE(msgHdrIsKept(p));
+    EXPECT_EQ(msgHdrAreaNum(p), -1);
+    TMsgHdrRec rec = decodeMsgHdrRec(p);
+    EXPECT_EQ(rec.IsRead, 1);
+    EXPECT_EQ(rec.IsKept, 0);
+    EXPECT_EQ(rec.AreaNum, -1);
+    EXPECT_EQ(rec.FirstBlock, 7);
+    EXPECT_EQ(rec.LastBlock, 9);
 }
 
 TEST(Records, PersonalAndSystemRecBytes) {

@@ -85,5 +85,13 @@ TEST_F(SystemsListTest, AddBoardReportsWhenListCannotBeCreated) {
     EXPECT_EQ(port_.texts()[0], "Error creating file SYSTEMS.INF");
 }
 
+TEST(SystemsArchiverCode, IsTheConfigurationIndexLessOne) {
+    EXPECT_EQ(systemsArchiverCode(ArchiverType::Zip), 0);
+    EXPECT_EQ(systemsArchiverCode(ArchiverType::Arj), 1);
+    EXPECT_EQ(systemsArchiverCode(ArchiverType::Lha), 2);
+    EXPECT_EQ(systemsArchiverCode(ArchiverType::Pak), 3);
+    EXPECT_EQ(systemsArchiverCode(ArchiverType::Unknown), kNoArchiver);
+}
+
 }  // namespace
 }  // namespace korvan

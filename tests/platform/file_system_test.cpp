@@ -50,7 +50,7 @@ TEST(FileSystem, ListsWithAttributesSizesAndDates) {
     dir.write("B.QWK", "12345");
     dir.write("a.qwk", "");
     dir.write("c.txt", "");
-    makeDirectory(dir.file("SUB.QWK"), nullptr);
+    ASSERT_TRUE(makeDirectory(dir.file("SUB.QWK"), nullptr));
     std::vector<DirEntry> entries;
     std::string err;
     ASSERT_TRUE(listDirectory(dir.path(), "*.QWK", &entries, &err)) << err;

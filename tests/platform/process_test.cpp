@@ -39,7 +39,7 @@ TEST(RunProcess, RelativeProgramPathIsOursNotTheChilds) {
     testing::WorkingDirectory cwd(dir.path());
     dir.write("tools/prog", "#!/bin/sh\nexit 3\n");
     ASSERT_EQ(::chmod(dir.file("tools/prog").c_str(), 0755), 0);
-    makeDirectory(dir.file("work"), nullptr);
+    ASSERT_TRUE(makeDirectory(dir.file("work"), nullptr));
     EXPECT_EQ(runProcess({"tools/prog", {}, dir.file("work/")}), 3);
 }
 

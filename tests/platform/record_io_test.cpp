@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file_system.h"
+#include "platform/unique_fd.h"
 
 #include "support/scratch_dir.h"
 
@@ -100,6 +102,18 @@ TEST(RecordIo, FullDiskLeavesTheOldFile) {
 
 namespace korvan {
 namespace {
+
+TEST(RecordFile, FailedWriteIsReported) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    RecordFile f(4);
+    ASSERT_TRUE(f.open("/dev/full", RecordFile::Mode::ReadWrite, nullptr));
+    const std::uint8_t rec[4] = {1, 2, 3, 4};
+    std::string err;
+    EXPECT_FALSE(f.write(0, rec, &err));
+    EXPECT_EQ(err, "Error writing /dev/full: No space left on device");
+    UniqueFd readOnly(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    EXPECT_FALSE(writeAllAt(readOnly.get(), rec, 4, 0));
+}
 
 TEST(RecordIo, TheTemporaryFileIsNeverWrittenThroughALink) {
     testing::ScratchDir dir;

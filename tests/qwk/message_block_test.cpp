@@ -7,6 +7,11 @@
 namespace korvan {
 namespace {
 
+std::span<const std::uint8_t, kQwkBlockSize> blockOf(const std::string& block) {
+    return std::span<const std::uint8_t, kQwkBlockSize>(
+        reinterpret_cast<const std::uint8_t*>(block.data()), kQwkBlockSize);
+}
+
 TEST(QwkHeader, FieldsAsTheDoorWritesThem) {
     struct Case {
         char status;
@@ -36,7 +41,7 @@ TEST(QwkHeader, FieldsAsTheDoorWritesThem) {
         m.date = "12-31-99";
         m.time = "23:59";
         std::string block = builder::headerBlock(m, 0);
-        QwkHeader h = parseQwkHeader(reinterpret_cast<const std::uint8_t*>(block.data()));
+        QwkHeader h = parseQwkHeader(blockOf(block));
         SCOPED_TRACE(c.number + "/" + c.count);
         EXPECT_EQ(h.isPrivate, c.isPrivate);
         EXPECT_EQ(h.number, c.parsedNumber);
@@ -52,7 +57,51 @@ TEST(QwkHeader, FieldsAsTheDoorWritesThem) {
     std::string block(128, ' ');
     block[123] = 0x2C;
     block[124] = 0x01;
-    EXPECT_EQ(parseQwkHeader(reinterpret_cast<const std::uint8_t*>(block.data())).conference, 300);
+    EXPECT_EQ(parseQwkHeader(blockOf(block)).conference, 300);
+}
+
+TEST(QwkHeader, EncodedBlockParsesBackToTheSameFields) {
+    const QwkHeader cases[] = {
+        // A public message with text.
+        {false, 1, "12-16-26", "12:00", "ALL", "SYSOP", "Hello", 2, 0},
+        // Private, a five-digit conference: both bytes of its field count.
+        {true, 32767, "01-02-99", "23:59", "Joe User", "Sy Sop", "Re: long", 0, 40017},
+        // The highest conference number and the lowest message number.
+        {false, -32768, "06-30-94", "00:00", "A", "B", "", 99, 65535},
+        // Names that fill their fields exactly.
+        {true, 42, "12-31-99", "07:05", std::string(25, 'T'), std::string(25, 'F'), std::string(25, 'S'),
+         5, 256},
+    };
+    for (const QwkHeader& c : cases) {
+        SCOPED_TRACE(c.conference);
+        QwkBlock b = encodeQwkHeader(headerTextOf(c));
+        QwkHeader h = parseQwkHeader(b);
+        EXPECT_EQ(h.isPrivate, c.isPrivate);
+        EXPECT_EQ(h.number, c.number);
+        EXPECT_EQ(h.date, c.date);
+        EXPECT_EQ(h.time, c.time);
+        EXPECT_EQ(h.to, c.to);
+        EXPECT_EQ(h.from, c.from);
+        EXPECT_EQ(h.subject, c.subject);
+        EXPECT_EQ(h.textBlocks, c.textBlocks);
+        EXPECT_EQ(h.conference, c.conference);
+        EXPECT_EQ(b[123], c.conference & 0xFF);
+        EXPECT_EQ(b[124], c.conference >> 8);
+    }
+}
+
+TEST(QwkHeader, EncoderFillsExactlyOneBlock) {
+    QwkHeaderText f;
+    f.status = '+';
+    f.number = "12345678";  // one too long for its field: cut
+    f.to = std::string(30, 'x');
+    f.blockCount = "3";
+    f.conference = 0x1234;
+    QwkBlock b = encodeQwkHeader(f);
+    std::string s(reinterpret_cast<const char*>(b.data()), b.size());
+    std::string want = "+1234567" + std::string(13, ' ') + std::string(25, 'x') + std::string(70, ' ') +
+                       "3     " + "\xE1\x34\x12" + std::string(2, '\0') + " ";
+    EXPECT_EQ(s, want);
 }
 
 }  // namespace

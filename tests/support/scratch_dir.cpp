@@ -15,19 +15,21 @@ ScratchDir::ScratchDir() {
     path_ = templ + "/";
 }
 
-ScratchDir::~ScratchDir() { removeTree(path_.substr(0, path_.size() - 1), nullptr); }
+// A directory that cannot be removed stays in /tmp; the test has its result.
+ScratchDir::~ScratchDir() { (void)removeTree(path_.substr(0, path_.size() - 1), nullptr); }
 
 std::string ScratchDir::write(std::string_view name, std::string_view data) const {
     std::string full = file(name);
     std::string err;
-    makeDirectories(dirName(full), &err);
-    if (!writeFileAtomically(full, data, &err)) throw std::runtime_error(err);
+    if (!makeDirectories(dirName(full), &err) || !writeFileAtomically(full, data, &err))
+        throw std::runtime_error(err);
     return full;
 }
 
 std::string ScratchDir::read(std::string_view name) const {
     std::string data;
-    readWholeFile(file(name), &data, nullptr);
+    // A missing file reads as empty, which the tests compare against.
+    if (!readWholeFile(file(name), &data, nullptr)) data.clear();
     return data;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "qwk/message_block.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/record_io.h"
@@ -10,7 +11,7 @@
 namespace korvan::builder {
 namespace {
 
-constexpr std::size_t kBlock = 128;
+constexpr std::size_t kBlock = kQwkBlockSize;
 
 std::string padded(const std::string& s, std::size_t width) {
     std::string out = s.substr(0, width);
@@ -35,22 +36,18 @@ std::string controlDat(const Packet& p) {
 }
 
 std::string headerBlock(const Message& m, long blocks) {
-    std::string b(kBlock, ' ');
-    b[0] = m.status;
-    b.replace(1, 7, padded(m.number, 7));
-    b.replace(8, 8, padded(m.date, 8));
-    b.replace(16, 5, padded(m.time, 5));
-    b.replace(21, 25, padded(m.to, 25));
-    b.replace(46, 25, padded(m.from, 25));
-    b.replace(71, 25, padded(m.subject, 25));
-    b.replace(116, 6, padded(m.blockCountField.empty() ? std::to_string(blocks) : m.blockCountField, 6));
-    b[122] = '\xE1';
-    b[123] = static_cast<char>(m.conference & 0xFF);
-    b[124] = static_cast<char>(m.conference >> 8);
-    b[125] = 0;
-    b[126] = 0;
-    b[127] = ' ';
-    return b;
+    QwkHeaderText f;
+    f.status = m.status;
+    f.number = m.number;
+    f.date = m.date;
+    f.time = m.time;
+    f.to = m.to;
+    f.from = m.from;
+    f.subject = m.subject;
+    f.blockCount = m.blockCountField.empty() ? std::to_string(blocks) : m.blockCountField;
+    f.conference = m.conference;
+    QwkBlock b = encodeQwkHeader(f);
+    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
 std::string textBlocks(const std::string& text) {
@@ -126,7 +123,7 @@ bool buildPacket(const Packet& packet, const std::string& archiver, const std::s
     }
     std::string dir = templ + "/";
     std::vector<std::string> names;
-    removeFile(absolutePath(archive), nullptr);
+    removeIfPresent(absolutePath(archive));
     bool ok = writePacketFiles(packet, dir, &names, err);
     if (ok && !packet.includes.empty()) {
         std::string incDir = dir + "inc/";
@@ -141,7 +138,8 @@ bool buildPacket(const Packet& packet, const std::string& archiver, const std::s
         names.push_back("INCLUDE.ZIP");
     }
     ok = ok && packFiles(archiver, dir, names, archive, err);
-    removeTree(templ, nullptr);
+    // A scratch directory left in /tmp does not spoil the packet.
+    (void)removeTree(templ, nullptr);
     return ok;
 }
 

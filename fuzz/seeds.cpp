@@ -1,0 +1,151 @@
+// fuzz_seeds DIR TARGET [SOURCE_DIR]: writes the starting corpus of one fuzz
+// target into DIR, from packets made by the packet builder (SOURCE_DIR, the
+// project's top, gives the help sources).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fuzz_support.h"
+#include "msgbase/records.h"
+#include "packet_builder.h"
+#include "settings/config.h"
+
+using namespace korvan;
+
+namespace {
+
+std::string dir;
+int written = 0;
+
+void seed(std::string_view data) {
+    fuzz::writeFile(dir + "/seed" + std::to_string(++written), data);
+}
+
+std::vector<builder::Packet> packets() {
+    std::vector<builder::Packet> out;
+    for (std::uint32_t s = 1; s <= 4; ++s) {
+        builder::RandomOptions o;
+        o.seed = s;
+        o.messages = 6 * s;
+        o.conferences = static_cast<int>(s);
+        o.doorId = s % 2 == 0;
+        o.screens = s % 2 == 1;
+        out.push_back(builder::randomPacket(o));
+    }
+    return out;
+}
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    bool first = true;
+    for (std::string_view p : parts) {
+        if (!first) out += fuzz::kPartSeparator;
+        out += p;
+        first = false;
+    }
+    return out;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A small stored base: AREAS.INF, CONTROL.DAT, AREA1.HDR, AREA1.MSG, AREA2.HDR.
+std::string baseSeed(const builder::Packet& p, bool keptAndRead) {
+    std::string areas(2 * kAreaRecSize, '\0');
+    for (int i = 0; i < 2; ++i) {
+        TAreaRec a;
+        a.AreaName = "AREA " + std::to_string(i + 1);
+        a.AreaNum = static_cast<std::int16_t>(i + 1);
+        a.HighMsg = static_cast<std::int16_t>(i == 0 ? p.messages.size() : 0);
+        a.LastRead = keptAndRead ? 1 : 0;
+        encodeAreaRec(a, RecordBytes<kAreaRecSize>(
+                             reinterpret_cast<std::uint8_t*>(areas.data() + i * kAreaRecSize), kAreaRecSize));
+    }
+    std::string headers, text;
+    for (const builder::Message& m : p.messages) {
+        std::string blocks = builder::textBlocks(m.text);
+        TMsgHdrRec h;
+        h.QwkNumber = 1;
+        h.ImportDate = "16.12.2026";
+        h.MsgDate = m.date;
+        h.MsgTime = m.time;
+        h.ToName = m.to;
+        h.FromName = m.from;
+        h.Subject = m.subject;
+        h.AreaNum = 1;
+        h.IsRead = keptAndRead;
+        h.IsKept = keptAndRead;
+        h.FirstBlock = static_cast<std::uint16_t>(text.size() / 128);
+        h.LastBlock = static_cast<std::uint16_t>((text.size() + blocks.size()) / 128 - 1);
+        text += blocks;
+        std::string rec(kMsgHdrRecSize, '\0');
+        encodeMsgHdrRec(h, RecordBytes<kMsgHdrRecSize>(reinterpret_cast<std::uint8_t*>(rec.data()),
+                                                       kMsgHdrRecSize));
+        headers += rec;
+    }
+    return joined({areas, builder::controlDat(p), headers, text, ""});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR TARGET [SOURCE_DIR]\n");
+        return 2;
+    }
+    dir = argv[1];
+    std::string target = argv[2];
+    std::string source = argc > 3 ? argv[3] : ".";
+    std::filesystem::create_directories(dir);
+    auto all = packets();
+
+    if (target == "control_file") {
+        for (const auto& p : all) seed(builder::controlDat(p));
+    } else if (target == "door_id") {
+        for (const auto& p : all)
+            if (p.files.count("DOOR.ID")) seed(p.files.at("DOOR.ID"));
+        seed("DOOR = X\r\nCONTROLTYPE = ADD\r\nCONTROLTYPE = DROP\r\nMIXEDCASE = YES\r\n");
+    } else if (target == "message_block") {
+        for (const auto& p : all)
+            for (const auto& m : p.messages) seed(builder::headerBlock(m, 3));
+    } else if (target == "config") {
+        Bytes cfg = encodeConfig(defaultConfig("/home/user/"));
+        seed({reinterpret_cast<const char*>(cfg.data()), cfg.size()});
+        seed({reinterpret_cast<const char*>(cfg.data()), 100});
+    } else if (target == "colour_file") {
+        // Length 101, the palette, then the dialog position: group 0 of 3.
+        std::string palette(101, '\x1e');
+        seed(std::string(1, '\x65') + palette + std::string("\x05\x00\x03\x01\x02\x00", 6));
+        seed(std::string(1, '\x65') + palette + std::string(1, '\0'));
+    } else if (target == "help_file") {
+        for (const char* name : {"help/korvan_e.txt", "help/korvan_d.txt"}) seed(fileText(source + "/" + name));
+        seed("KORVAN HELP 1\r\n.topic 1 One\r\nsee {two:2}\r\n.topic 2 Two\r\n..dot\r\n");
+    } else if (target == "colour_codes") {
+        for (const auto& p : all)
+            for (const auto& m : p.messages) seed(m.text);
+        seed("\\RE red \\bl\\BL blue \x1b[1;37mwhite\x1b[0m #9x \\\\NO");
+    } else if (target == "key_decoder") {
+        for (const char* keys : {"\x1b[A\x1b[1;5C\x1bOP\x1b[15~", "\x1b[<0;10;5M\x1b[<0;10;5m",
+                                 "\x1b[M !!", "\x1bx\xc3\xa4\x7f\x08", "\x1b[27;5;9~\x1b[9;5u"})
+            seed(std::string("\0", 1) + keys);
+    } else if (target == "import") {
+        char settings = 0;
+        for (const auto& p : all) {
+            std::string door = p.files.count("DOOR.ID") ? p.files.at("DOOR.ID") : "";
+            seed(joined({std::string(1, settings), builder::controlDat(p), builder::messagesDat(p.messages), door}));
+            settings = static_cast<char>(settings + 3);
+        }
+    } else if (target == "message_base") {
+        seed(baseSeed(all[1], false));
+        seed(baseSeed(all[2], true));
+    } else {
+        std::fprintf(stderr, "fuzz_seeds: no such target: %s\n", target.c_str());
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,335 @@
+// The message-base side of taking in a packet: bringing the area list in
+// line with the packet's conference list, marking everything read, and
+// joining new messages to an area under its message limit.
+
+#include "msgbase/message_base.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "qwk/control_file.h"
+#include "qwk/text_lines.h"
+#include "platform/file_system.h"
+#include "platform/record_io.h"
+#include "platform/unique_fd.h"
+#include "platform/user_port.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::size_t kJoinChunk = 16384;
+
+void errorBox(UserPort& port, const std::string& text) { port.ask(text, mfError | mfOKButton); }
+
+// The number in an area file name such as AREA27.HDR; -1 for other names.
+long areaOfFileName(const std::string& name) {
+    if (name.size() < 5 || upperAscii(name.substr(0, 4)) != "AREA") return -1;
+    std::size_t dot = name.find('.');
+    long n;
+    if (dot == std::string::npos || !parseDecimal(name.substr(4, dot - 4), &n)) return -1;
+    if (name[4] == ' ' || name[4] == '+' || name[4] == '-') return -1;
+    return n;
+}
+
+// Blocks a stored header spans; LastBlock = FirstBlock - 1 (wrapping at 16
+// bits) means none.
+long blockCount(const TMsgHdrRec& h) {
+    return static_cast<std::uint16_t>(h.LastBlock - h.FirstBlock + 1);
+}
+
+// Copies bytes [from, from + length) of `source` to `targetFd` at
+// `targetOffset`, in chunks. A source that ends early gives what it has.
+bool copyRange(const std::string& source, long long from, long long length, int targetFd,
+               long long targetOffset) {
+    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in) return false;
+    std::vector<char> buf(kJoinChunk);
+    while (length > 0) {
+        std::size_t want = static_cast<std::size_t>(std::min<long long>(length, kJoinChunk));
+        ssize_t n = ::pread(in.get(), buf.data(), want, static_cast<off_t>(from));
+        if (n <= 0) break;
+        if (!writeAllAt(targetFd, buf.data(), static_cast<std::size_t>(n), targetOffset)) return false;
+        from += n;
+        targetOffset += n;
+        length -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
+void MessageBase::followConferenceList(const ConferenceList& list) {
+    RecordFile areas(kAreaRecSize);
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return;
+    std::vector<TAreaRec> before;
+    readAreas(&before);
+    bool dropped = false;
+    std::uint8_t buf[kAreaRecSize];
+    for (long i = 0; i < areas.count(); ++i) {
+        if (!areas.read(i, buf, nullptr)) break;
+        TAreaRec rec = decodeAreaRec(buf);
+        long n = rec.AreaNum;
+        // Numbers of other areas stored under the same (cut) name.
+        std::vector<long> taken;
+        for (std::size_t j = 0; j < before.size(); ++j)
+            if (static_cast<long>(j) != i && before[j].AreaName == rec.AreaName)
+                taken.push_back(before[j].AreaNum);
+        long m = conferenceNumberOf(list, rec.AreaName, n, taken);
+        // A list cut short cannot tell that a conference is gone.
+        if (m < 0 && !list.complete) continue;
+        if (m < 0 || m > 32767 || m == kScanArea) {
+            removeIfPresent(headerPath(n));
+            removeIfPresent(textPath(n));
+            rec.AreaNum = -1;
+            rec.LastRead = rec.FirstMsg = rec.HighMsg = 0;
+            dropped = true;
+        } else if (m != n) {
+            if (fileExists(headerPath(n))) {
+                if (!renameFile(headerPath(n), path(areaFileName(m, "HD$")), nullptr))
+                    errorBox(port_, "Error with HDR-File, Area " + std::to_string(n));
+                if (!renameFile(textPath(n), path(areaFileName(m, "MS$")), nullptr))
+                    errorBox(port_, "Error with MSG-File, Area " + std::to_string(n));
+            }
+            rec.AreaNum = static_cast<std::int16_t>(m);
+        } else {
+            continue;
+        }
+        encodeAreaRec(rec, buf);
+        if (!areas.write(i, buf, nullptr)) errorBox(port_, lang(txt::kErrorUpdatingAreasInf));
+    }
+    areas.close();
+
+    if (dropped) {
+        std::vector<TAreaRec> all;
+        std::string kept;
+        if (readAreas(&all)) {
+            for (TAreaRec rec : all) {
+                if (rec.AreaNum == -1) continue;
+                if (rec.LastRead > rec.HighMsg) rec.LastRead = rec.HighMsg;
+                encodeAreaRec(rec, buf);
+                kept.append(reinterpret_cast<const char*>(buf), kAreaRecSize);
+            }
+            std::string temp = path("AREAS.$$$");
+            std::string old = path("AREAS.$$!");
+            std::string err;
+            if (!writeFileAtomically(temp, kept, &err) || !renameFile(path(kAreasInf), old, &err) ||
+                !renameFile(temp, path(kAreasInf), &err)) {
+                errorBox(port_, "Error updating area list!");
+                return;
+            }
+            removeIfPresent(old);
+        }
+    }
+
+    std::vector<DirEntry> moved;
+    if (listDirectory(boardDir() + "/", "*.HD$", &moved, nullptr)) {
+        for (const DirEntry& e : moved) {
+            std::string stem = e.name.substr(0, e.name.size() - 4);
+            std::string hdr = path(stem + ".HDR");
+            std::string msg = path(stem + ".MSG");
+            if (fileExists(hdr)) removeIfPresent(hdr);
+            if (!renameFile(path(e.name), hdr, nullptr)) errorBox(port_, "Error renaming to new HDR file");
+            if (fileExists(msg)) removeIfPresent(msg);
+            if (!renameFile(path(stem + ".MS$"), msg, nullptr)) errorBox(port_, "Error renaming to new MSG file");
+        }
+    }
+
+    std::vector<DirEntry> headers;
+    if (!listDirectory(boardDir() + "/", "*.HDR", &headers, nullptr)) return;
+    for (const DirEntry& e : headers) {
+        long area = areaOfFileName(e.name);
+        if (area < 0 || area > 32767 || area == kScanArea) continue;
+        RecordFile file(kMsgHdrRecSize);
+        if (!file.open(path(e.name), RecordFile::Mode::ReadWrite, nullptr)) continue;
+        std::uint8_t rec[kMsgHdrRecSize];
+        for (long i = 0; i < file.count(); ++i) {
+            if (!file.read(i, rec, nullptr)) break;
+            if (msgHdrAreaNum(rec) == area) continue;
+            setMsgHdrAreaNum(rec, static_cast<std::int16_t>(area));
+            if (!file.write(i, rec, nullptr)) {
+                errorBox(port_, ioError("Error writing", path(e.name)));
+                break;
+            }
+        }
+    }
+}
+
+bool MessageBase::markAllRead() {
+    RecordFile areas(kAreaRecSize);
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
+    bool ok = true;
+    std::uint8_t buf[kAreaRecSize];
+    for (long i = 0; i < areas.count(); ++i) {
+        if (!areas.read(i, buf, nullptr)) break;
+        TAreaRec rec = decodeAreaRec(buf);
+        if (rec.HighMsg > rec.LastRead) {
+            rec.LastRead = rec.HighMsg;
+            encodeAreaRec(rec, buf);
+            ok = areas.write(i, buf, nullptr) && ok;
+        }
+        RecordFile headers(kMsgHdrRecSize);
+        if (!headers.open(headerPath(rec.AreaNum), RecordFile::Mode::ReadWrite, nullptr)) continue;
+        long last = headers.count() - 1;
+        std::uint8_t hdr[kMsgHdrRecSize];
+        if (last >= 0 && headers.read(last, hdr, nullptr)) {
+            setMsgHdrIsRead(hdr);
+            ok = headers.write(last, hdr, nullptr) && ok;
+        }
+    }
+    return ok;
+}
+
+long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg,
+                           long limit, const std::string& today) {
+    std::string a = "AREA" + std::to_string(area);
+    std::string hdr = headerPath(area);
+    std::string msg = textPath(area);
+    std::string scratchRecords;
+    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords)) {
+        port_.ask("Error opening " + a + ".H$$", mfError | mfOKButton);
+        return 0;
+    }
+    if (!fileExists(hdr)) {
+        std::string err;
+        if (!moveFile(scratchMsg, msg, &err) || !moveFile(scratchHdr, hdr, &err))
+            port_.ask(lang(txt::kErrorMovingFile) + a, mfError | mfOKButton);
+        return 0;
+    }
+    long n = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
+    std::string stored;
+    if (!readWholeRecords(hdr, kMsgHdrRecSize, &stored)) stored.clear();
+    long e = static_cast<long>(stored.size() / kMsgHdrRecSize);
+    auto storedAt = [&](long i) {
+        return decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(stored, static_cast<std::size_t>(i)));
+    };
+    // From the newest back, the first message over the limit that was not
+    // imported today goes, and every older one with it, except the ones
+    // the user keeps: those never expire and do not count against the limit.
+    long i = e - 1;
+    for (long counted = 0; i >= 0; --i) {
+        TMsgHdrRec r = storedAt(i);
+        if (r.IsKept) continue;
+        if (++counted + n > limit && r.ImportDate != today) break;
+    }
+    bool dropsSome = false;
+    for (long k = 0; k <= i && !dropsSome; ++k) dropsSome = !storedAt(k).IsKept;
+    if (dropsSome) {
+        // The kept messages from before the cut come first, their text
+        // moved to the front; the messages after the cut follow, their text
+        // from the first of them on. Only block numbers change in a record.
+        long msgBlocks = fileSize(msg) < 0 ? 0 : static_cast<long>(fileSize(msg) / kBlockSize);
+        struct Piece {
+            long from, blocks, target;
+        };
+        std::vector<Piece> pieces;
+        std::string kept;
+        long next = 0;
+        auto keep = [&](long k, long shift) {
+            TMsgHdrRec r = storedAt(k);
+            std::string raw = stored.substr(static_cast<std::size_t>(k) * kMsgHdrRecSize, kMsgHdrRecSize);
+            setMsgHdrBlocks(mutableRecordAt<kMsgHdrRecSize>(raw, 0), static_cast<std::uint16_t>(r.FirstBlock - shift),
+                            static_cast<std::uint16_t>(r.LastBlock - shift));
+            kept += raw;
+        };
+        for (long k = 0; k <= i; ++k) {
+            TMsgHdrRec r = storedAt(k);
+            if (!r.IsKept) continue;
+            long from = r.FirstBlock;
+            long blocks = std::min(blockCount(r), std::max(0L, msgBlocks - from));
+            pieces.push_back({from, blocks, next});
+            keep(k, from - next);
+            next += blockCount(r);
+        }
+        long cut = i + 1 < e ? storedAt(i + 1).FirstBlock : msgBlocks;
+        pieces.push_back({cut, std::max(0L, msgBlocks - cut), next});
+        for (long k = i + 1; k < e; ++k) keep(k, cut - next);
+
+        std::string tmpHdr = path(a + ".H$!");
+        std::string tmpMsg = path(a + ".M$!");
+        UniqueFd out(::open(tmpMsg.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        bool ok = static_cast<bool>(out);
+        for (const Piece& piece : pieces)
+            ok = ok && copyRange(msg, static_cast<long long>(piece.from) * kBlockSize,
+                                 static_cast<long long>(piece.blocks) * kBlockSize, out.get(),
+                                 static_cast<long long>(piece.target) * kBlockSize);
+        ok = out.close() && ok;
+        std::string err;
+        if (!ok || !writeFileVia(hdr, tmpHdr, kept, &err)) {
+            // The stored area stays as it was; the new messages are not joined.
+            removeIfPresent(tmpMsg);
+            port_.ask("Error renaming " + path(a + (ok ? ".H$!" : ".M$!")), mfError | mfOKButton);
+            return 0;
+        }
+        if (!renameFile(tmpMsg, msg, &err)) {
+            port_.ask("Error renaming " + tmpMsg, mfError | mfOKButton);
+            return 0;
+        }
+        stored = kept;
+        e = static_cast<long>(stored.size() / kMsgHdrRecSize);
+    }
+
+    // Append the new messages that fit the area's limits.
+    UniqueFd msgFd(::open(msg.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    UniqueFd hdrFd(::open(hdr.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!msgFd || !hdrFd) {
+        port_.ask(lang(txt::kErrorOpeningFile) + (!msgFd ? msg : hdr), mfError | mfOKButton);
+        return 0;
+    }
+    long base = recordsInFile(msgFd.get(), kBlockSize);
+    long next = base;  // where the next message's text goes
+    // Text is copied in runs of consecutive kept messages; a message that
+    // does not fit ends a run and is skipped.
+    long runFrom = 0, runBlocks = 0, runTarget = base;
+    bool ok = true;
+    auto flush = [&] {
+        if (runBlocks > 0 && ok)
+            ok = copyRange(scratchMsg, static_cast<long long>(runFrom) * kBlockSize,
+                           static_cast<long long>(runBlocks) * kBlockSize, msgFd.get(),
+                           static_cast<long long>(runTarget) * kBlockSize);
+        runBlocks = 0;
+        runTarget = next;
+    };
+    std::string appended;
+    long skipped = 0;
+    for (long k = 0; k < n; ++k) {
+        TMsgHdrRec r = decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(scratchRecords, static_cast<std::size_t>(k)));
+        long blocks = blockCount(r);
+        long records = e + static_cast<long>(appended.size() / kMsgHdrRecSize);
+        if (records + 1 > kMaxAreaMessages || next + blocks > kMaxAreaBlocks || next > 0xFFFF) {
+            ++skipped;
+            flush();
+            continue;
+        }
+        if (runBlocks > 0 && runFrom + runBlocks != r.FirstBlock) flush();
+        if (runBlocks == 0) {
+            runFrom = r.FirstBlock;
+            runTarget = next;
+        }
+        runBlocks += blocks;
+        r.FirstBlock = static_cast<std::uint16_t>(next);
+        r.LastBlock = static_cast<std::uint16_t>(next + blocks - 1);
+        next += blocks;
+        std::uint8_t rec[kMsgHdrRecSize];
+        encodeMsgHdrRec(r, rec);
+        appended.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);
+    }
+    flush();
+    ok = ok && writeAllAt(hdrFd.get(), appended.data(), appended.size(),
+                          static_cast<long long>(e) * kMsgHdrRecSize);
+    if (!ok) {
+        // Undo a partial append so the stored messages stay consistent.
+        shortenFile(msgFd.get(), static_cast<long long>(base) * kBlockSize);
+        shortenFile(hdrFd.get(), static_cast<long long>(e) * kMsgHdrRecSize);
+        port_.ask(ioError("Error writing", msg), mfError | mfOKButton);
+    }
+    msgFd.reset();
+    hdrFd.reset();
+    removeIfPresent(scratchMsg);
+    removeIfPresent(scratchHdr);
+    return skipped;
+}
+
+}  // namespace korvan
