@@ -66,7 +66,7 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
         const std::string& board = services_.currentBoard();
         return board.empty() ? std::string() : "System : " + board;
     };
-    services_.boardChanged = [this] {
+    services_.boardChanged = [] {
         if (statusLine) statusLine->drawView();
     };
     setStoredPalette(buildAppPalette(standardColorPalette()));

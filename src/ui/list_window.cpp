@@ -42,9 +42,10 @@ TListWindow::TListWindow(Services& services, const ListWindowLayout& layout)
     insert(menuBar);
     for (const auto& h : layout.headings)
         insert(new TStaticText(TRect(h.x, 2, h.x + static_cast<int>(h.text.size()), 3), h.text));
-    scrollBar = new TScrollBar(TRect(size.x - 3, 3, size.x - 2, 15));
+    int bottom = 3 + layout.listRows;
+    scrollBar = new TScrollBar(TRect(size.x - 3, 3, size.x - 2, bottom));
     insert(scrollBar);
-    list = new TListBox(TRect(1, 3, size.x - 3, 15), 1, scrollBar);
+    list = new TListBox(TRect(1, 3, size.x - 3, bottom), 1, scrollBar);
     list->doubleClickCommand = cmOK;
     insert(list);
 }

@@ -36,6 +36,9 @@ struct ListWindowLayout {
         std::string text;
     };
     std::vector<Heading> headings;
+    /// The list's rows, from the window's row 3; they stay when a short
+    /// desktop makes the window smaller.
+    int listRows = 12;
     /// The broadcast on which the lines are read again; 0 for none.
     std::uint16_t rereadOn = 0;
 };

@@ -99,25 +99,30 @@ TEST(CommandTable, EveryHelpContextHasATopicInBothLanguages) {
     }
 }
 
-TEST(CommandTable, SetsReadFromItAreTheProgramsOwn) {
-    // What the message window switches on, what it switches off, and what
-    // stays greyed: a row with a wrong column shows up here.
-    auto sorted = [](const TCommandSet& set) {
-        std::vector<std::uint16_t> out;
-        for (int c = 0; c < 256; ++c)
-            if (set.has(static_cast<std::uint16_t>(c))) out.push_back(static_cast<std::uint16_t>(c));
-        return out;
-    };
-    EXPECT_EQ(sorted(commandsWhen(When::BoardOpen)),
-              (std::vector<std::uint16_t>{108, 110, 111, 112, 114, 115, 117, 118, 119, 121, 125, 127, 128,
-                                          130, 133, 134, 136, 137, 143, 152, 156, 162, 164, 165, 170}));
-    EXPECT_EQ(kMessageCommands.size(), 25u);
-    EXPECT_EQ(sorted(commandsWhen(When::NoBoard)), (std::vector<std::uint16_t>{cmOpenPacket, cmRemoveSystem}));
-    EXPECT_EQ(sorted(notYetBuilt()),
-              (std::vector<std::uint16_t>{cmSetup, cmSessionInfo, cmReply, cmPrinterSetup, cmExport, cmWrite, cmPrint,
-                                          cmDoorInfo, cmStealTag, cmScan, cmBulletins, cmNewFiles, cmColours,
-                                          cmSaveColours, cmReplies, cmPrograms, cmAreaManagement, cmMessagesToMe,
-                                          cmForward, cmNextPersonal}));
+TEST(CommandTable, WhenACommandWorksFitsWhoHandlesIt) {
+    TCommandSet boardOpen = commandsWhen(When::BoardOpen);
+    for (const CommandRow& r : kCommandTable) {
+        // Only the message window's commands wait for a board; only the
+        // application's wait until none is open.
+        if (r.when == When::BoardOpen) {
+            EXPECT_EQ(r.scope, Scope::MessageWindow) << r.name;
+        }
+        if (r.when == When::NoBoard) {
+            EXPECT_EQ(r.scope, Scope::Application) << r.name;
+        }
+        // A window's command follows one that the application switches.
+        if (r.follows) {
+            const CommandRow* followed = findMenuCommand(r.follows);
+            ASSERT_NE(followed, nullptr) << r.name;
+            EXPECT_NE(followed->when, When::Always) << r.name << " follows a command that is never switched";
+        }
+        // What the main menu bar binds as a hot key has a text to show.
+        if (inMainMenu(r.scope) && r.keyCode) {
+            EXPECT_FALSE(r.label.empty()) << r.name;
+        }
+    }
+    for (std::uint16_t c : kMessageCommands) EXPECT_TRUE(boardOpen.has(c)) << c;
+    EXPECT_EQ(kMessageCommands.size(), countRows([](const CommandRow& r) { return r.when == When::BoardOpen; }));
 }
 
 TEST(CommandTable, StatusLineAndWindowMenus) {
