@@ -1,6 +1,5 @@
 #include "reader/msg_view.h"
 
-
 #include "ui/command_table.h"
 #include "ui/services.h"
 #include "settings/config.h"
