@@ -152,7 +152,16 @@ bool PacketIntake::unpack(const std::string& name) {
 
 bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type) {
     port_.progress(lang(txt::kDecompressing));
-    int status = port_.runSuspended(archiverCommand(config_, type, false, {packet}, scratch_));
+    // arj reads "NAME.arj" when given a name without an extension: such a
+    // packet is given to it through a link that has one.
+    std::string source = packet;
+    if (baseName(packet).find('.') == std::string::npos) {
+        std::string link = scratch_ + "$PKT$/PACKET" + archiveExtension(type);
+        if (makeDirectory(scratch_ + "$PKT$", nullptr) && ::symlink(packet.c_str(), link.c_str()) == 0)
+            source = link;
+    }
+    int status = port_.runSuspended(archiverCommand(config_, type, false, {source}, scratch_));
+    (void)removeTree(scratch_ + "$PKT$", nullptr);
     archiver_ = type;
     dropSpecialFiles(scratch_);
 
@@ -161,13 +170,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     // Only a packet that really unpacked is flagged. Some archivers report
     // success on a broken archive; packing the flag into it would replace
     // the user's file with a new archive.
-    if (!already && status == 0 && findFileNoCase(scratch_, "MESSAGES.DAT", &found)) {
-        std::string flag = scratch_ + kFlagFile;
-        if (createNewFile(flag, std::string(kFlagText) + "\r\n")) {
-            port_.runSuspended(archiverCommand(config_, type, true, {packet, kFlagFile}, scratch_));
-            if (fileExists(flag)) removeIfPresent(flag);
-        }
-    }
+    if (!already && status == 0 && findFileNoCase(scratch_, "MESSAGES.DAT", &found)) flagPacket(packet, type);
     if (status != 0) {
         errorBox(port_, lang(txt::kErrorUncompressingQwkFile) + " : " + std::to_string(status));
         return false;
@@ -227,6 +230,24 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         for (const DirEntry& e : includes)
             if (!e.isDirectory) unpackInclude(scratch_ + e.name, bbsId);
     return imported;
+}
+
+// The flag goes into a copy of the packet in the scratch directory, which
+// then replaces the packet in one rename: given a name without its
+// extension, zip and arj would write a new archive beside the packet, and
+// jlha leaves a backup beside the archive it changes; neither may touch a
+// file of the user's.
+void PacketIntake::flagPacket(const std::string& packet, ArchiverType type) {
+    std::string dir = scratch_ + "$FLAG$/";
+    std::string copy = dir + "PACKET" + archiveExtension(type);
+    if (makeDirectory(dir, nullptr) && copyFile(packet, copy, nullptr) &&
+        createNewFile(dir + kFlagFile, std::string(kFlagText) + "\r\n")) {
+        long long before = fileSize(copy);
+        int status = port_.runSuspended(archiverCommand(config_, type, true, {copy, kFlagFile}, dir));
+        // A packet the archiver could not add to stays as it was.
+        if (status == 0 && fileSize(copy) > before) (void)moveFile(copy, packet, nullptr);
+    }
+    (void)removeTree(dir, nullptr);
 }
 
 void PacketIntake::areaListUpdate(const std::string& bbsId) {

@@ -73,6 +73,7 @@ public:
 
 private:
     std::string boardDir(const std::string& bbsId) const;
+    void flagPacket(const std::string& packet, ArchiverType type);
     bool unpackAndImport(const std::string& packet, ArchiverType type);
 
     UserPort& port_;

@@ -28,6 +28,17 @@ ArchiverType archiverType(const std::string& path) {
     return ArchiverType::Unknown;
 }
 
+std::string archiveExtension(ArchiverType type) {
+    switch (type) {
+        case ArchiverType::Zip: return ".zip";
+        case ArchiverType::Arj: return ".arj";
+        case ArchiverType::Lha: return ".lzh";
+        case ArchiverType::Pak: return ".pak";
+        case ArchiverType::Unknown: break;
+    }
+    return {};
+}
+
 ProcessSpec archiverCommand(const TConfigRec& config, ArchiverType type, bool pack,
                             const std::vector<std::string>& files, const std::string& workDir) {
     ProcessSpec job;

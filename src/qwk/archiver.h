@@ -32,6 +32,11 @@ std::ostream& operator<<(std::ostream& os, ArchiverType type);
 /// cannot be read.
 ArchiverType archiverType(const std::string& path);
 
+/// The extension an archive of `type` carries (".zip", ".arj", ".lzh",
+/// ".pak"); empty for Unknown. Given the archive's name with it, no
+/// archiver adds one of its own.
+std::string archiveExtension(ArchiverType type);
+
 /// The command for archiver `type`: the program PackProg/UnpackProg of its
 /// configuration index, found along PATH when PackerDir is empty, else
 /// PackerDir + the name; the option words, then `files`; run in `workDir`.

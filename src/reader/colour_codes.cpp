@@ -93,8 +93,10 @@ std::string convertAnsi(std::string_view line) {
             out += kPlain[kCodeNormal];
             continue;
         }
-        // "[37m" is read as "[0;37m".
-        std::string normal(line);
+        // "[37m" is read as "[0;37m". Only the sequence's first bytes are
+        // looked at: copying the rest of the line for each ESC made a long
+        // line of them quadratic.
+        std::string normal(line.substr(0, kAnsiIn[0].size()));
         bool inserted = false;
         if (normal.size() < 3 || normal[2] != ';') {
             if (!normal.empty() && normal[0] == '[') {

@@ -25,6 +25,13 @@ constexpr std::uint16_t cmHelp = 9;
 // cmOK 10, cmCancel 11, cmYes 12, cmNo 13 come from message_flags.h.
 constexpr std::uint16_t cmDefault = 14;
 
+// Editing commands that any text view may answer.
+constexpr std::uint16_t cmCut = 20;
+constexpr std::uint16_t cmCopy = 21;
+constexpr std::uint16_t cmPaste = 22;
+constexpr std::uint16_t cmUndo = 23;
+constexpr std::uint16_t cmClear = 24;
+
 constexpr std::uint16_t cmReceivedFocus = 50;
 constexpr std::uint16_t cmReleasedFocus = 51;
 constexpr std::uint16_t cmCommandSetChanged = 52;

@@ -38,38 +38,62 @@ Message msg(std::uint16_t conference, std::string text, std::string to = "ALL") 
 /// Stands in for zip/unzip: a packet is a file starting with "PK" whose
 /// contents live in a map; unpacking writes them into the working
 /// directory, packing adds the named files and removes them (like -m).
+// A stand-in for zip and unzip: the archive file holds its members itself
+// (after a "PK" signature), so copies and renames of it behave as real ones.
 class FakeZip {
 public:
     int run(const ProcessSpec& job) {
         if (job.args.empty()) return 1;
         if (job.program == "unzip") {
-            auto it = archives_.find(job.args.back());
-            if (it == archives_.end()) return 9;
-            for (const auto& [name, data] : it->second)
+            Files files;
+            if (!load(job.args.back(), &files)) return 9;
+            for (const auto& [name, data] : files)
                 if (!writeFileAtomically(job.workDir + name, data, nullptr)) return 50;
             return 0;
         }
         if (job.program == "zip") {
             std::size_t first = job.args.size() - 2;
-            Files& files = archives_[job.args[first]];
+            const std::string& archive = job.args[first];
+            Files files;
+            if (!load(archive, &files)) return 9;
             for (std::size_t i = first + 1; i < job.args.size(); ++i) {
                 std::string data;
                 if (!readWholeFile(job.workDir + job.args[i], &data, nullptr)) return 12;
                 files[job.args[i]] = data;
-                removeFile(job.workDir + job.args[i], nullptr);
+                (void)removeFile(job.workDir + job.args[i], nullptr);
             }
-            return 0;
+            return store(archive, files) ? 0 : 15;
         }
         return 127;
     }
-    void put(const std::string& path, const Files& files) {
-        archives_[path] = files;
-        writeFileAtomically(path, "PK\x03\x04 fake", nullptr);
+    void put(const std::string& path, const Files& files) { ASSERT_TRUE(store(path, files)); }
+    Files at(const std::string& path) {
+        Files files;
+        EXPECT_TRUE(load(path, &files)) << path;
+        return files;
     }
-    const Files& at(const std::string& path) { return archives_[path]; }
 
 private:
-    std::map<std::string, Files> archives_;
+    static constexpr std::string_view kSignature = "PK\x03\x04 fake\n";
+    static bool store(const std::string& path, const Files& files) {
+        std::string data(kSignature);
+        for (const auto& [name, content] : files) data += name + "\n" + std::to_string(content.size()) + "\n" + content;
+        return writeFileAtomically(path, data, nullptr);
+    }
+    static bool load(const std::string& path, Files* files) {
+        std::string data;
+        if (!readWholeFile(path, &data, nullptr) || data.rfind(kSignature, 0) != 0) return false;
+        std::size_t at = kSignature.size();
+        while (at < data.size()) {
+            std::size_t nameEnd = data.find('\n', at);
+            std::size_t sizeEnd = nameEnd == std::string::npos ? nameEnd : data.find('\n', nameEnd + 1);
+            if (sizeEnd == std::string::npos) return false;
+            std::size_t size = std::stoul(data.substr(nameEnd + 1, sizeEnd - nameEnd - 1));
+            (*files)[data.substr(at, nameEnd - at)] = data.substr(sizeEnd + 1, size);
+            at = sizeEnd + 1 + size;
+        }
+        return true;
+    }
 };
 
 class PacketIntakeTest : public ::testing::Test {
@@ -163,7 +187,10 @@ TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
     EXPECT_EQ(port_.runs()[0].args, (std::vector<std::string>{"-oj", dir_.file("MYBBS.QWK")}));
     EXPECT_EQ(port_.runs()[0].workDir, dir_.path() + "$$$TMP/");
     EXPECT_EQ(port_.runs()[1].program, "zip");
-    EXPECT_EQ(port_.runs()[1].args, (std::vector<std::string>{"-jm", dir_.file("MYBBS.QWK"), "KORVAN.FLG"}));
+    // The flag is added to a copy under the archiver's own extension, which
+    // then replaces the packet.
+    EXPECT_EQ(port_.runs()[1].args,
+              (std::vector<std::string>{"-jm", dir_.path() + "$$$TMP/$FLAG$/PACKET.zip", "KORVAN.FLG"}));
     EXPECT_EQ(zip_.at(dir_.file("MYBBS.QWK")).at("KORVAN.FLG"),
               "This file serves as a flag for KORVAN to prevent multiple import of packet\r\n");
 

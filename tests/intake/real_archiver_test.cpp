@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "settings/config.h"
 #include "settings/language.h"
@@ -67,6 +68,57 @@ TEST_P(RealArchiverTest, ImportsBuiltPacketAndFlagsIt) {
     EXPECT_FALSE(intake.openNamedPacket(name).imported);
     ASSERT_EQ(port.texts().size(), 2u);
     EXPECT_EQ(port.texts()[1], "QWK packet already imported.\nProceed?");
+}
+
+// Flagging touches no file but the packet: not for a name without an
+// extension (zip and arj would add theirs and write a new archive), nor the
+// backup jlha leaves beside an archive it changes.
+TEST_P(RealArchiverTest, FlaggingTouchesNoFileButThePacket) {
+    for (std::string name : {"NOEXT", "MAIL.QWK"}) {
+        SCOPED_TRACE(name);
+        testing::ScratchDir dir;
+        testing::WorkingDirectory cwd(dir.path());
+        setLanguage(kEnglish);
+        TConfigRec cfg = defaultConfig(dir.path());
+        FixedClock clock;
+        clock.setLocal(2026, 12, 16);
+        testing::ScriptedUserPort port;
+
+        builder::RandomOptions options;
+        options.messages = 5;
+        std::string err;
+        // Built under a name with an extension, which every archiver takes as it is.
+        ASSERT_TRUE(builder::buildPacket(builder::randomPacket(options), GetParam(), dir.file("BUILT.TMP"), &err))
+            << err;
+        ASSERT_TRUE(renameFile(dir.file("BUILT.TMP"), dir.file(name), nullptr));
+        std::string base = name.substr(0, name.find('.'));
+        std::vector<std::string> mine;
+        for (const char* ext : {".bak", ".BAK", ".zip", ".ZIP", ".arj", ".ARJ", ".lzh", ".LZH"}) {
+            mine.push_back(base + ext);
+            dir.write(mine.back(), "mine");
+        }
+        auto names = [&] {
+            std::vector<DirEntry> entries;
+            EXPECT_TRUE(listDirectory(dir.path(), "*", &entries, nullptr));
+            std::set<std::string> out;
+            for (const DirEntry& e : entries) out.insert(e.name);
+            return out;
+        };
+        std::set<std::string> expected = names();
+        expected.insert({"TESTBBS", "SYSTEMS.INF"});
+
+        PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"));
+        ASSERT_TRUE(intake.openNamedPacket(name).imported);
+        EXPECT_EQ(names(), expected);
+        for (const std::string& f : mine) EXPECT_EQ(dir.read(f), "mine") << f;
+
+        // The flag is in the packet itself.
+        port.answer(cmNo);
+        EXPECT_FALSE(intake.openNamedPacket(name).imported);
+        ASSERT_EQ(port.texts().size(), 2u);
+        EXPECT_EQ(port.texts()[1], "QWK packet already imported.\nProceed?");
+        EXPECT_EQ(names(), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Archivers, RealArchiverTest, ::testing::Values("zip", "arj", "lha"));

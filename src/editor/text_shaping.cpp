@@ -1,0 +1,244 @@
+// How the editor shapes text: new lines with indentation, trailing blanks,
+// tab stops, wrapping at the right margin, reformatting paragraphs and
+// centring lines. Lengths inside these rules are bytes from the line start
+// (a tab counts 1); only the triggers look at the display column.
+
+#include <string>
+
+#include "editor/editor_dialog.h"
+#include "editor/text_editor.h"
+
+namespace korvan {
+
+namespace {
+
+constexpr std::uint8_t kCR = 13;
+constexpr std::uint8_t kLF = 10;
+constexpr std::uint8_t kTab = 9;
+
+}  // namespace
+
+void TTextEditor::trimLineEnd() {
+    std::uint16_t end = lineEnd(Caret);
+    std::uint16_t start = lineStart(Caret);
+    std::uint16_t from = end;
+    while (from > start && charAt(from - 1u) == ' ') --from;
+    if (from == end) return;
+    std::uint16_t n = static_cast<std::uint16_t>(end - from);
+    std::uint16_t caret = Caret, selFrom = SelFrom, selTo = SelTo;
+    bool caretAtStart = Caret == SelFrom && SelFrom != SelTo;
+    // Positions inside the removed blanks land on the new line end.
+    auto shifted = [&](std::uint16_t p) -> std::uint16_t {
+        if (p >= end) return static_cast<std::uint16_t>(p - n);
+        return std::min(p, from);
+    };
+    marksDeleted(from, end);
+    setSelect(from, end, false);
+    deleteSelection();
+    if (selFrom != selTo)
+        setSelect(shifted(selFrom), shifted(selTo), caretAtStart);
+    else
+        setSelect(shifted(caret), shifted(caret), false);
+}
+
+void TTextEditor::newLine() {
+    static const std::uint8_t kBreak[] = {kCR, kLF};
+    std::uint16_t start = lineStart(Caret);
+    trimLineEnd();
+    std::uint16_t indentEnd = start;
+    while (indentEnd < Caret && (charAt(indentEnd) == ' ' || charAt(indentEnd) == kTab)) ++indentEnd;
+    std::string indent = textRange(start, indentEnd);
+    if (!insertText(kBreak, 2, false)) return;
+    if (IndentMode && !indent.empty()) insertChars(indent, false);
+    // Neither the ended line nor the new one keeps trailing blanks.
+    std::uint16_t here = Caret;
+    std::uint16_t before = TextLen;
+    setCurPtr(lineMove(Caret, -1), 0);
+    trimLineEnd();
+    setCurPtr(static_cast<std::uint16_t>(here - (before - TextLen)), 0);
+}
+
+void TTextEditor::tabToStop() {
+    int x = CaretXY.x;
+    int rulerLen = static_cast<int>(TabRuler.size());
+    int stop = 0;
+    for (int t = x + 2; t <= rulerLen; ++t)
+        if (TabRuler[static_cast<std::size_t>(t - 1)] != ' ') {
+            stop = t;
+            break;
+        }
+    if (stop == 0) stop = x + 2 > rulerLen ? x + 2 : rulerLen;
+    auto toNextLine = [this] { setCurPtr(nextLine(Caret), 0); };
+    if (!OverwriteMode) {
+        if (stop > RightMargin || stop > rulerLen) {
+            toNextLine();
+            return;
+        }
+        insertChars(std::string(static_cast<std::size_t>(stop - x - 1), ' '), false);
+        return;
+    }
+    int lineBytes = lineEnd(Caret) - lineStart(Caret);
+    if (stop > lineBytes || stop > rulerLen) {
+        toNextLine();
+        return;
+    }
+    for (int i = 0; i < stop - x - 1; ++i) setCurPtr(nextChar(Caret), 0);
+}
+
+bool TTextEditor::wrap() {
+    if (Capacity - TextLen < 2) return false;
+    std::uint16_t p = Caret;
+    std::uint16_t len = TextLen;
+    std::uint16_t start = lineStart(Caret);
+    // The first place a break may go: after the indentation of an indented
+    // line, else after the line's first word.
+    std::uint16_t first;
+    if (IndentMode && start < TextLen && charAt(start) == ' ') {
+        first = start;
+        while (first < Caret && first < TextLen && (charAt(first) == ' ' || charAt(first) == kTab)) ++first;
+    } else {
+        first = nextWord(start);
+    }
+    trimLineEnd();
+    if (CaretXY.x == 0) {
+        newLine();
+        return true;
+    }
+    if (prevWord(Caret) <= start) {
+        // The cursor is in the line's first word.
+        bool anyBlank = false, allBlank = true;
+        for (std::uint32_t i = Caret; i > static_cast<std::uint32_t>(start) + 1; --i) {
+            bool blank = charAt(i - 1) == ' ';
+            anyBlank = anyBlank || blank;
+            allBlank = allBlank && blank;
+        }
+        if (!anyBlank) {
+            // One continuous line: the character just typed cannot stay.
+            deleteRange(prevChar(Caret), Caret, false);
+            return false;
+        }
+        if (allBlank) {
+            bool indent = IndentMode;
+            IndentMode = false;
+            newLine();
+            IndentMode = indent;
+        }
+    } else {
+        std::uint16_t q = Caret;
+        while (q - start > RightMargin) q = prevWord(q);
+        if (q == first) return false;  // the only break would leave the first word alone
+        setCurPtr(q, 0);
+        newLine();
+    }
+    trackCursor(false);
+    setCurPtr(static_cast<std::uint16_t>(p + (TextLen - len)), 0);
+    return true;
+}
+
+bool TTextEditor::reformatParagraph() {
+    if (!WordWrap) {
+        WordWrap = true;
+        update(ufUpdate);
+    }
+    if (lineStart(Caret) == lineEnd(Caret)) {
+        setCurPtr(nextLine(Caret), 0);
+        return true;
+    }
+    std::uint16_t start = lineStart(Caret);
+    if (nextWord(start) - start >= RightMargin - 1) {
+        editorDialog(edReformatNotPossible);
+        return false;
+    }
+    // The paragraph runs down to the text end or an empty line.
+    std::uint16_t line = start;
+    for (;;) {
+        if (lineEnd(line) == TextLen) {
+            ParagraphEnd = TextLen;
+            break;
+        }
+        line = nextLine(line);
+        if (lineStart(line) == lineEnd(line)) {
+            ParagraphEnd = line;
+            break;
+        }
+    }
+    // Each round joins the next line on and wraps what has grown too long;
+    // every round shortens the text or moves on, so a bound is a safety net.
+    for (std::uint32_t round = 0; round <= kMaxEditorText; ++round) {
+        setCurPtr(lineEnd(Caret), 0);
+        trimLineEnd();
+        if (Caret + 2 != ParagraphEnd) deleteRange(Caret, nextWord(Caret), false);
+        trimLineEnd();
+        std::uint8_t before = Caret > 0 ? charAt(Caret - 1u) : 0;
+        bool sentenceEnd = before == '!' || before == '.' || before == ':' || before == '?';
+        insertChars(sentenceEnd ? "  " : " ", false);
+        setCurPtr(lineEnd(Caret), 0);
+        while (lineEnd(Caret) - lineStart(Caret) > RightMargin) {
+            // A line of one word longer than the margin cannot be broken;
+            // Wrap would drop its last character as if it had been typed.
+            if (prevWord(Caret) <= lineStart(Caret)) return false;
+            if (!wrap()) return false;
+        }
+        std::uint16_t ls = lineStart(Caret);
+        if (lineEnd(Caret) - ls > RightMargin)
+            setCurPtr(static_cast<std::uint16_t>(ls + RightMargin), 0);
+        else
+            setCurPtr(lineEnd(Caret), 0);
+        if (Caret == TextLen || Caret + 2 == ParagraphEnd) break;
+    }
+    if (Caret != TextLen) setCurPtr(nextLine(Caret), 0);
+    return true;
+}
+
+void TTextEditor::reformatDocument() {
+    if (!WordWrap) {
+        WordWrap = true;
+        update(ufUpdate);
+    }
+    std::uint16_t choice = 0;
+    if (editorDialog(edReformatDocument, &choice) == cmCancel) return;
+    if (choice == 1) setCurPtr(0, 0);
+    while (Caret != TextLen) {
+        if (!reformatParagraph()) break;
+        drawView();
+    }
+}
+
+void TTextEditor::centreLine() {
+    if (lineStart(Caret) == lineEnd(Caret)) return;
+    setCurPtr(lineStart(Caret), 0);
+    trimLineEnd();
+    std::uint16_t start = lineStart(Caret);
+    std::uint16_t end = lineEnd(Caret);
+    if (start < end && charAt(start) == ' ') {
+        std::uint16_t text = start;
+        while (text < end && charAt(text) == ' ') ++text;
+        if (text == end || end - text > RightMargin) return;
+        deleteRange(start, text, false);
+    } else if (end - start > RightMargin) {
+        return;
+    }
+    int n = (RightMargin - (lineEnd(Caret) - lineStart(Caret))) / 2;
+    if (n > 0) insertChars(std::string(static_cast<std::size_t>(n), ' '), false);
+    setCurPtr(lineEnd(Caret), 0);
+}
+
+void TTextEditor::marginDialog() {
+    std::string text = std::to_string(RightMargin);
+    if (editorDialog(edRightMargin, &text) == cmCancel) return;
+    int margin = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || margin > 1000) return;  // not a number
+        margin = margin * 10 + (c - '0');
+    }
+    if (!text.empty() && margin >= 10 && margin <= 256) RightMargin = margin;
+}
+
+void TTextEditor::tabDialog() {
+    std::string text = TabRuler.substr(0, kMaxTabRuler);
+    if (editorDialog(edSetTabStops, &text) == cmCancel) return;
+    while (!text.empty() && static_cast<std::uint8_t>(text.back()) <= ' ') text.pop_back();
+    TabRuler = text.substr(0, kMaxTabRuler);
+}
+
+}  // namespace korvan
