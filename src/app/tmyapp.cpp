@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include "app/colour_scheme.h"
-#include "ui/commands.h"
+#include "ui/command_table.h"
 #include "ui/language_texts.h"
+#include "ui/services.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -41,13 +42,12 @@ constexpr unsigned char kScramble = 0x5A;
 
 }  // namespace
 
-std::string TMyApp::currentBoard;
-
 TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock)
     : TApplication(backend, TProgInit{&buildStatusLine, &buildMenuBar, nullptr}),
       commandLine_(std::move(commandLine)),
       clock_(clock),
-      port_(*this) {
+      port_(*this),
+      services_(config(), port_, *this) {
     setOperation("TMyApp.init");
     installLanguageTexts();
     load_config();
@@ -62,16 +62,22 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
         insert(ClockView);
     }
     rebuild_menu();
-    currentBoard.clear();
-    statusLine->hintHook = [](std::uint16_t) {
-        return currentBoard.empty() ? std::string() : "System : " + currentBoard;
+    statusLine->hintHook = [this](std::uint16_t) {
+        const std::string& board = services_.currentBoard();
+        return board.empty() ? std::string() : "System : " + board;
+    };
+    services_.boardChanged = [] {
+        if (statusLine) statusLine->drawView();
     };
     setStoredPalette(buildAppPalette(standardColorPalette()));
     load_colours();
     redraw();
 }
 
-TMyApp::~TMyApp() { currentBoard.clear(); }
+TMyApp::~TMyApp() {
+    // The status line outlives the services while the program comes down.
+    if (statusLine) statusLine->hintHook = nullptr;
+}
 
 void TMyApp::load_config() {
     loadConfig(kConfigFileName, currentDirectory(), &config(), &port_);
@@ -87,8 +93,8 @@ void TMyApp::rebuild_menu() {
     menuBar = buildMenuBar(getExtent());
     insert(menuBar);
     disable_cmds(messageCommandSet());
-    // Their dialogs are not part of the program yet: greyed, not silent.
-    disable_cmds(TCommandSet{cmSetup, cmPrinterSetup, cmColours, cmPrograms});
+    // Their windows are not part of the program yet: greyed, not silent.
+    disable_cmds(notYetBuilt());
     menuBar->drawView();
 }
 
@@ -116,8 +122,8 @@ void TMyApp::start() {
                                  "\r"
                                  "  Ctrl-O opens a packet, F1 gives help, Alt-X quits."));
     deskTop->insert(info);
-    deskTop->insert(new TSystemManager(*this));
-    deskTop->insert(new TPktManager(*this));
+    deskTop->insert(new TSystemManager(*this, services_));
+    deskTop->insert(new TPktManager(*this, services_));
     if (!commandLine_.packet.empty()) command_line();
 }
 
@@ -150,7 +156,7 @@ void TMyApp::open_named_packet(const std::string& name) {
 void TMyApp::openMessageWindow(const std::string& bbsId, bool freshPacket) {
     if (messageWindow()) return;  // one at a time; the opening commands are disabled meanwhile
     TRect r = deskTop->getExtent();
-    auto* window = new TMsgView(r, bbsId, 3, freshPacket, *this);
+    auto* window = new TMsgView(r, bbsId, 3, freshPacket, *this, services_);
     if (!insertWindow(window)) return;
     if (config().StartInAreaList) putEvent(TEvent::command(evCommand, cmChangeArea));
 }
@@ -159,11 +165,6 @@ TMsgView* TMyApp::messageWindow() const {
     for (TView* v : deskTop->subviews())
         if (auto* w = dynamic_cast<TMsgView*>(v)) return w;
     return nullptr;
-}
-
-void TMyApp::setCurrentBoard(const std::string& bbsId) {
-    currentBoard = bbsId;
-    if (statusLine) statusLine->drawView();
 }
 
 void TMyApp::playTune(Tune) { backend().bell(); }
@@ -185,7 +186,7 @@ void TMyApp::open_packet() {
 
 void TMyApp::enter_box(const std::string& bbsId) { openMessageWindow(bbsId, false); }
 
-void TMyApp::remove_system() { removeSystem(); }
+void TMyApp::remove_system() { removeSystem(services_); }
 
 void TMyApp::EditCtrlFile(const std::string&) {
     // The editor window comes with the editor; until then nothing opens.

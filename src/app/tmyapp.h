@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_port.h"
 #include "app/command_line.h"
 #include "managers/manager_host.h"
 #include "reader/msg_view.h"
 #include "tv/tprogram.h"
+#include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 
@@ -53,10 +54,8 @@ public:
     void EditCtrlFile(const std::string& name);
 
     // What the message window and the managers ask of the application.
-    UserPort& port() override { return port_; }
     void showWelcome(const std::string& bbsId) override { show_welcome(bbsId); }
     void showGoodbye(const std::string& bbsId) override { show_goodbye(bbsId); }
-    void setCurrentBoard(const std::string& bbsId) override;
     void playTune(Tune tune) override;
     void openNamedPacket(const std::string& path) override { open_named_packet(path); }
     void enterBoard(const std::string& bbsId) override { enter_box(bbsId); }
@@ -71,8 +70,9 @@ public:
     TTimeView* ClockView = nullptr;
     std::string CurrentBbsId;
     std::string CurrentUser;
-    /// The board named in the status line while a message window is open.
-    static std::string currentBoard;
+    /// What the windows reach: configuration, user port, desktop, the open
+    /// board (named in the status line).
+    Services& services() { return services_; }
 
 private:
     void showScreen(const std::string& bbsId, const char* file);
@@ -82,7 +82,8 @@ private:
 
     CommandLine commandLine_;
     const Clock& clock_;
-    AppPort port_;
+    WindowedPort port_;
+    Services services_;
     std::string storedPalette_;
     std::vector<std::uint8_t> colourDialogPosition_;
     bool helpInUse_ = false;

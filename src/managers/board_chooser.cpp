@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "ui/commands.h"
+#include "ui/services.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
-#include "managers/box_port.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"
 #include "tv/msgbox.h"
@@ -30,10 +30,9 @@ std::string padded(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::string chooseBoard(const std::string& title) {
-    MessageBoxPort port;
+std::string chooseBoard(Services& services, const std::string& title) {
     std::vector<TSystemRec> systems;
-    if (!TProgram::deskTop || !SystemsList(port, config()).readAll(&systems)) return std::string();
+    if (!SystemsList(services.port(), services.config()).readAll(&systems)) return std::string();
     auto items = std::make_unique<TStringCollection>();
     for (const TSystemRec& s : systems) items->insert(padded(s.BBSID, 8) + " - " + s.BoardName);
 
@@ -48,7 +47,7 @@ std::string chooseBoard(const std::string& title) {
     list->newList(std::move(items));
     list->select();
 
-    std::uint16_t answer = TProgram::deskTop->execView(dialog);
+    std::uint16_t answer = services.desktop().execView(dialog);
     std::string chosen = answer == cmOK ? list->focusedText() : std::string();
     TView::destroy(dialog);
     chosen = chosen.substr(0, chosen.find(' '));
@@ -56,16 +55,15 @@ std::string chooseBoard(const std::string& title) {
     return chosen;
 }
 
-void removeSystem() {
+void removeSystem(Services& services) {
     if (!fileExists(kSystemsInf)) return;
     std::string title = lang(txt::kSelectSystem);
     title.erase(std::remove(title.begin(), title.end(), '~'), title.end());
-    std::string id = chooseBoard(title);
+    std::string id = chooseBoard(services, title);
     if (id.empty()) return;
     if (messageBox(lang(txt::kRemoveSystemQuestion) + id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    MessageBoxPort port;
-    SystemsList(port, config()).removeBoard(id);
-    message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
+    SystemsList(services.port(), services.config()).removeBoard(id);
+    services.broadcast(cmSystemsListChanged);
 }
 
 }  // namespace korvan

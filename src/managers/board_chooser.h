@@ -6,16 +6,18 @@
 
 namespace korvan {
 
+class Services;
+
 /// Runs the board chooser dialog with `title` over the boards of
 /// SYSTEMS.INF in the working directory, one line per distinct
 /// "BBSID - name", sorted. Returns the chosen BBSID; empty on Cancel, on an
 /// empty list, or (without showing anything) when SYSTEMS.INF cannot be
 /// read.
-std::string chooseBoard(const std::string& title);
+std::string chooseBoard(Services& services, const std::string& title);
 
 /// When SYSTEMS.INF exists: lets the user choose a board, asks whether to
 /// remove it and, on Yes, removes its files and record and broadcasts
 /// cmSystemsListChanged to the desktop.
-void removeSystem();
+void removeSystem(Services& services);
 
 }  // namespace korvan

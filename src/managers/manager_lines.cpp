@@ -1,11 +1,16 @@
 #include "managers/manager_lines.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/clock.h"
 #include "reader/list_lines.h"
 
 namespace korvan {
+
+TRect managerBounds(const TRect& desktop, int left, int right) {
+    return TRect(left, std::max(desktop.a.y, desktop.b.y - 16), right, desktop.b.y);
+}
 
 std::string packetListLine(std::string_view fileName, std::time_t modified, std::uint64_t size) {
     DateTime d = toLocal(modified);

@@ -1,6 +1,7 @@
 #pragma once
-/// The list lines of the packet manager and the system manager, the name a
-/// chosen line stands for, and the lines of a board's info window.
+/// The place and the list lines of the packet manager and the system
+/// manager, the name a chosen line stands for, and the lines of a board's
+/// info window.
 
 #include <cstdint>
 #include <ctime>
@@ -9,7 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tv/objects.h"
+
 namespace korvan {
+
+/// Columns [left, right) of the last 16 lines of `desktop` (all of them on
+/// a shorter desktop).
+TRect managerBounds(const TRect& desktop, int left, int right);
 
 /// "MYBBS.QWK     03-07-1995 51kB": the name in 14 columns, the date
 /// (month-day-year, the year in 5 columns) and the size in whole kB.

@@ -8,38 +8,27 @@
 #include <optional>
 #include <string>
 
-#include "tv/twindow.h"
+#include "ui/list_window.h"
 
 namespace korvan {
 
 class ManagerHost;
-class TListBox;
-class TMenuBar;
-class TScrollBar;
 
-class TPktManager : public TWindow {
+class TPktManager : public TListWindow {
 public:
     /// Placed over columns 0-34 of the desktop's last 16 lines, filled from
-    /// QwkPath. Import goes to `host`, which must outlive the window.
-    explicit TPktManager(ManagerHost& host);
-
-    /// Adds one line per "*.QW?" file of QwkPath.
-    virtual void fillList();
-    /// Reads the directory again; the focus goes back to the first line.
-    virtual void rebuildList();
-    /// Hands the focused packet to the application to open.
-    virtual void importSelected();
-    /// Deletes the focused packet after asking, then rereads the list.
-    virtual void deleteSelected();
-
-    const TPalette* getPalette() const override;
-    void handleEvent(TEvent& event) override;
-
-    TListBox* list = nullptr;
-    TScrollBar* scrollBar = nullptr;
-    TMenuBar* menuBar = nullptr;
+    /// QwkPath. Import goes to `host`; `host` and `services` must outlive
+    /// the window.
+    TPktManager(ManagerHost& host, Services& services);
 
 private:
+    /// Hands the focused packet to the application to open.
+    void importSelected();
+    /// Deletes the focused packet after asking, then rereads the list.
+    void deleteSelected();
+    /// One line per "*.QW?" file of QwkPath.
+    void fillList(TStringCollection& lines) override;
+    void doCommand(std::uint16_t command) override;
     /// The file the focused line stands for; nothing on an empty list.
     std::optional<std::string> selectedName() const;
 

@@ -1,94 +1,51 @@
 #include "managers/system_manager.h"
 
-#include <memory>
-#include <vector>
-
-#include "ui/commands.h"
-#include "runtime/operation.h"
-#include "settings/config.h"
-#include "settings/language.h"
-#include "settings/text_ids.h"
-#include "managers/box_port.h"
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
-#include "managers/manager_window.h"
 #include "msgbase/systems_list.h"
-#include "platform/key_codes.h"
+#include "runtime/operation.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
 #include "tv/msgbox.h"
+#include "tv/string_collection.h"
 #include "tv/tdesktop.h"
-#include "tv/tlistbox.h"
 #include "tv/tprogram.h"
-#include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/services.h"
 
 namespace korvan {
 
-namespace {
-
-std::unique_ptr<TMenu> systemMenu() {
-    auto menu = std::make_unique<TMenu>();
-    menu->items = {menuItem(lang(txt::kEnter), cmOK, kbEnter), menuItem("~I~nfo", cmSystemInfo, altKey('I')),
-                   menuItem(lang(txt::kDeleteSystemItem), cmRemoveSelected)};
-    return menu;
-}
-
-bool readSystems(std::vector<TSystemRec>* systems) {
-    MessageBoxPort port;
-    return SystemsList(port, config()).readAll(systems);
-}
-
-}  // namespace
-
-TSystemManager::TSystemManager(ManagerHost& host)
-    : TWindow(managerBounds(35, 80), lang(txt::kListOfSystems), 2), host_(host) {
+TSystemManager::TSystemManager(ManagerHost& host, Services& services)
+    : TListWindow(services, {.bounds = managerBounds(services.desktop().getExtent(), 35, 80),
+                             .title = lang(txt::kListOfSystems), .number = 2, .helpCtx = hcSystemManager,
+                             .scope = Scope::SystemManager, .headings = {{2, "ID"}, {12, "Name"}},
+                             .rereadOn = cmSystemsListChanged}),
+      host_(host) {
     setOperation("TSystemManager.init");
-    setUpManagerWindow(*this);
-    helpCtx = hcSystemManager;
-    menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), systemMenu());
-    insert(menuBar);
-    insert(new TStaticText(TRect(2, 2, 4, 3), "ID"));
-    insert(new TStaticText(TRect(12, 2, 16, 3), "Name"));
-    scrollBar = new TScrollBar(TRect(42, 3, 43, 15));
-    insert(scrollBar);
-    list = new TListBox(TRect(1, 3, 42, 15), 1, scrollBar);
-    list->doubleClickCommand = cmOK;
-    insert(list);
-    fillList();
+    fill();
 }
 
-const TPalette* TSystemManager::getPalette() const { return &managerPalette(); }
+bool TSystemManager::readSystems(std::vector<TSystemRec>* systems) const {
+    return SystemsList(services_.port(), services_.config()).readAll(systems);
+}
 
-void TSystemManager::fillList() {
-    auto items = std::make_unique<TStringCollection>();
+void TSystemManager::fillList(TStringCollection& lines) {
     std::vector<TSystemRec> systems;
     if (readSystems(&systems))
-        for (const TSystemRec& s : systems) items->insert(systemListLine(s.BBSID, s.BoardName));
-    list->newList(std::move(items));
-}
-
-void TSystemManager::rebuildList() {
-    fillList();
-    drawView();
+        for (const TSystemRec& s : systems) lines.insert(systemListLine(s.BBSID, s.BoardName));
 }
 
 std::optional<std::string> TSystemManager::selectedId() const {
-    if (list->range <= 0 || list->focused < 0 || list->focused >= list->range) return std::nullopt;
-    return firstWordOfLine(list->getText(list->focused, 40));
-}
-
-void TSystemManager::enterSelected() {
-    if (auto id = selectedId()) host_.enterBoard(*id);
+    auto line = focusedLine();
+    return line ? firstWordOfLine(*line) : std::nullopt;
 }
 
 void TSystemManager::removeSelected() {
-    // A board is open: like Management > Remove System, this waits until it is closed.
-    if (!commandEnabled(cmRemoveSystem)) return;
     auto id = selectedId();
     if (!id || id->empty()) return;
     if (messageBox(lang(txt::kRemoveSystemQuestion) + *id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    MessageBoxPort port;
-    SystemsList(port, config()).removeBoard(*id);
-    message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
+    SystemsList(services_.port(), services_.config()).removeBoard(*id);
+    services_.broadcast(cmSystemsListChanged);
 }
 
 void TSystemManager::showInfo() {
@@ -98,42 +55,20 @@ void TSystemManager::showInfo() {
     if (!readSystems(&systems)) return;
     for (const TSystemRec& s : systems) {
         if (s.BBSID != *id) continue;
-        if (TProgram::application) TProgram::application->insertWindow(makeSystemInfoWindow(s));
+        services_.program().insertWindow(makeSystemInfoWindow(s));
         return;
     }
 }
 
-void TSystemManager::handleEvent(TEvent& event) {
-    if (event.what == evKeyDown) {
-        switch (event.keyDown.charCode()) {
-            case 'E':
-            case 'e':
-                event = TEvent::command(evCommand, cmOK);
-                break;
-            case 'I':
-            case 'i':
-                event = TEvent::command(evCommand, cmSystemInfo);
-                break;
-        }
-    }
-    TWindow::handleEvent(event);
-    if (event.what == evCommand) {
-        switch (event.message.command) {
-            case cmOK:
-                clearEvent(event);
-                enterSelected();
-                break;
-            case cmSystemInfo:
-                clearEvent(event);
-                showInfo();
-                break;
-            case cmRemoveSelected:
-                clearEvent(event);
-                removeSelected();
-                break;
-        }
-    } else if (event.what == evBroadcast && event.message.command == cmSystemsListChanged) {
-        rebuildList();
+void TSystemManager::doCommand(std::uint16_t command) {
+    switch (command) {
+        case cmOK:
+            if (auto id = selectedId()) host_.enterBoard(*id);
+            break;
+        case cmSystemInfo: showInfo(); break;
+        // Delete follows Management > Remove System in the command table:
+        // while a board is open it waits until the board is closed.
+        case cmRemoveSelected: removeSelected(); break;
     }
 }
 

@@ -6,45 +6,34 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "tv/twindow.h"
+#include "ui/list_window.h"
 
 namespace korvan {
 
 class ManagerHost;
-class TListBox;
-class TMenuBar;
-class TScrollBar;
 struct TSystemRec;
 
-class TSystemManager : public TWindow {
+class TSystemManager : public TListWindow {
 public:
     /// Placed over desktop columns 35-79 of its last 16 lines, filled from
-    /// SYSTEMS.INF in the working directory. Enter goes to `host`, which
-    /// must outlive the window.
-    explicit TSystemManager(ManagerHost& host);
-
-    /// Reads SYSTEMS.INF again; the focus goes back to the first line.
-    virtual void rebuildList();
-    /// Adds one line per record of SYSTEMS.INF.
-    virtual void fillList();
-    /// Removes the focused board with its files after asking.
-    virtual void removeSelected();
-    /// Asks the application to open the focused board.
-    virtual void enterSelected();
-    /// Opens a window describing the focused board.
-    virtual void showInfo();
-
-    const TPalette* getPalette() const override;
-    void handleEvent(TEvent& event) override;
-
-    TListBox* list = nullptr;
-    TScrollBar* scrollBar = nullptr;
-    TMenuBar* menuBar = nullptr;
+    /// SYSTEMS.INF in the working directory. Enter goes to `host`; `host`
+    /// and `services` must outlive the window.
+    TSystemManager(ManagerHost& host, Services& services);
 
 private:
+    /// One line per record of SYSTEMS.INF.
+    void fillList(TStringCollection& lines) override;
+    void doCommand(std::uint16_t command) override;
+    /// Removes the focused board with its files after asking.
+    void removeSelected();
+    /// Opens a window describing the focused board.
+    void showInfo();
     /// The BBSID of the focused line; nothing on an empty list.
     std::optional<std::string> selectedId() const;
+    /// Reads SYSTEMS.INF; false (after telling the user) when it cannot.
+    bool readSystems(std::vector<TSystemRec>* systems) const;
 
     ManagerHost& host_;
 };

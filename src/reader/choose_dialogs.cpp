@@ -7,6 +7,7 @@
 #include "platform/key_codes.h"
 #include "reader/list_lines.h"
 #include "reader/msg_view.h"
+#include "ui/services.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
@@ -29,7 +30,7 @@ void TChooseDlg::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
 }
 
-std::uint16_t chooseArea(const MessageBase& base, bool advance, int* area) {
+std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advance, int* area) {
     std::vector<TAreaRec> areas;
     if (!base.readAreas(&areas)) return cmCancel;
     auto* dialog = new TChooseDlg(TRect(2, 1, 78, 22), lang(txt::kSelectArea));
@@ -57,7 +58,7 @@ std::uint16_t chooseArea(const MessageBase& base, bool advance, int* area) {
     dialog->insert(new TButton(TRect(65, 10, 75, 12), lang(txt::kCancel), cmCancel, bfNormal));
     list->select();
 
-    std::uint16_t result = TProgram::deskTop->execView(dialog);
+    std::uint16_t result = desktop.execView(dialog);
     if (result == cmOK && list->range > 0) {
         if (auto chosen = areaOfLine(list->focusedText()))
             *area = *chosen;
@@ -153,14 +154,15 @@ void TMsgList::handleEvent(TEvent& event) {
 }
 
 void chooseMessage(TMsgView& window) {
-    TRect r = TProgram::deskTop->getExtent();
+    TDeskTop& desktop = window.services().desktop();
+    TRect r = desktop.getExtent();
     r.a.y = r.b.y / 2;
     auto* dialog = new TMsgList(r, window);
-    TProgram::deskTop->execView(dialog);
+    desktop.execView(dialog);
     delete dialog;
 }
 
-long askMessageNumber(long count) {
+long askMessageNumber(TDeskTop& desktop, long count) {
     auto* dialog = new TDialog(TRect(23, 5, 57, 14), lang(txt::kGoToMessageTitle));
     dialog->insert(new TStaticText(TRect(2, 2, 30, 3), lang(txt::kEnterMsgNumber)));
     dialog->insert(new TStaticText(TRect(2, 4, 12, 5), "(1-" + std::to_string(count) + ") : "));
@@ -170,7 +172,7 @@ long askMessageNumber(long count) {
     dialog->insert(new TButton(TRect(17, 6, 27, 8), lang(txt::kCancel), cmCancel, bfNormal));
     input->select();
     long n = 0;
-    if (TProgram::deskTop->execView(dialog) == cmOK) n = readDecimal(input->getData());
+    if (desktop.execView(dialog) == cmOK) n = readDecimal(input->getData());
     delete dialog;
     return n;
 }

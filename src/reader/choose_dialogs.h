@@ -7,6 +7,7 @@
 namespace korvan {
 
 class MessageBase;
+class TDeskTop;
 class TMsgView;
 class TListBox;
 
@@ -20,7 +21,7 @@ public:
 /// Runs the area list; on OK with a valid line sets `*area`. With `advance`
 /// the line after the current area is focused ("End of Packet" past the
 /// last). Returns the dialog's result (cmCancel when AREAS.INF is missing).
-std::uint16_t chooseArea(const MessageBase& base, bool advance, int* area);
+std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advance, int* area);
 
 /// The message list of the window's current area, in the lower half of the
 /// desktop: Goto shows the focused message and closes, Show shows it and
@@ -43,6 +44,6 @@ private:
 void chooseMessage(TMsgView& window);
 
 /// The go-to dialog; the number entered (0 when cancelled or not a number).
-long askMessageNumber(long count);
+long askMessageNumber(TDeskTop& desktop, long count);
 
 }  // namespace korvan

@@ -1,8 +1,7 @@
 #include "reader/msg_view.h"
 
-#include <cctype>
-
-#include "ui/commands.h"
+#include "ui/command_table.h"
+#include "ui/services.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -26,24 +25,11 @@ namespace {
 
 constexpr std::size_t kTextBufferSize = 16384;
 
-/// Message commands whose windows and dialogs are not part of the program
-/// yet; they stay disabled so their menu items and keys do nothing visibly.
-const TCommandSet& notYetBuilt() {
-    static const TCommandSet s{cmSessionInfo, cmReply,    cmExport,       cmWrite,    cmPrint,
-                               cmDoorInfo,    cmStealTag, cmScan,         cmBulletins, cmNewFiles,
-                               cmReplies,     cmAreaManagement, cmMessagesToMe, cmForward, cmNextPersonal};
-    return s;
-}
-
-TCommandSet openingCommands() { return TCommandSet{cmOpenPacket, cmRemoveSystem}; }
+TCommandSet openingCommands() { return commandsWhen(When::NoBoard); }
 
 }  // namespace
 
-TCommandSet messageCommandSet() {
-    TCommandSet set;
-    for (auto cmd : kMessageCommands) set.enable(cmd);
-    return set;
-}
+TCommandSet messageCommandSet() { return commandsWhen(When::BoardOpen); }
 
 const TPalette& msgViewPalette() {
     static const TPalette p = [] {
@@ -64,13 +50,16 @@ const TPalette& msgViewPalette() {
 }
 
 TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bool askClearReplies,
-                   MsgViewHost& host)
-    : TWindow(bounds, lang(txt::kQwkPacketFrom) + bbsId.substr(0, 80), number), host_(host), base_(host.port(), config(), bbsId) {
+                   MsgViewHost& host, Services& services)
+    : TWindow(bounds, lang(txt::kQwkPacketFrom) + bbsId.substr(0, 80), number),
+      host_(host),
+      services_(services),
+      base_(services.port(), services.config(), bbsId) {
     setOperation("TMsgView.Init");
     helpCtx = hcMessageWindow;
     BoardDir = bbsId;
-    UserName = SystemsList(host_.port(), config()).userNameOf(bbsId);
-    host_.setCurrentBoard(bbsId);
+    UserName = SystemsList(services_.port(), services_.config()).userNameOf(bbsId);
+    services_.setCurrentBoard(bbsId);
 
     TRect r = getExtent();
     VScroll = standardScrollBar(this, sbVertical | sbHandleKeyboard);
@@ -106,19 +95,19 @@ void TMsgView::done() {
     setOperation("TMsgView.done");
     if (fileExists(base_.textPath(kScanArea)) && !base_.removeArea(kScanArea))
         messageBox(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
-    host_.setCurrentBoard("");
+    services_.setCurrentBoard("");
     TView::disableCommands(messageCommandSet());
     TView::enableCommands(openingCommands());
     host_.showGoodbye(BoardDir);
-    if (!config().KeepMsgBase) {
-        SystemsList(host_.port(), config()).removeBoard(BoardDir);
+    if (!services_.config().KeepMsgBase) {
+        SystemsList(services_.port(), services_.config()).removeBoard(BoardDir);
         // The system manager must not go on listing a board that is gone.
-        if (TProgram::deskTop) message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
+        services_.broadcast(cmSystemsListChanged);
     }
 }
 
 void TMsgView::close() {
-    if (config().ConfirmExit && messageBox(lang(txt::kClosePacket), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.config().ConfirmExit && messageBox(lang(txt::kClosePacket), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     done();
     TWindow::close();
 }
@@ -172,9 +161,9 @@ void TMsgView::Show_Message(long n) {
 
     RenderOptions options;
     options.useColours = runTimeCopies().useColours;
-    options.showIncludes = config().ShowIncludes != 0;
+    options.showIncludes = services_.config().ShowIncludes != 0;
     options.boardDir = base_.boardDir() + "/";
-    options.msgBasePath = config().MsgBasePath;
+    options.msgBasePath = services_.config().MsgBasePath;
     TextView->colour.index = kWhite;
     LineWriter(*TextView, TextView->colour, options).render(text);
 
@@ -182,7 +171,7 @@ void TMsgView::Show_Message(long n) {
     TextView->scrollTo(0, 0);
     VScroll->setValue(0);
     CurMsg = n;
-    if (config().MarkRead && MarkOnShow && !base_.markRead(CurArea, n))
+    if (services_.config().MarkRead && MarkOnShow && !base_.markRead(CurArea, n))
         messageBox(lang(txt::kErrorUpdatingArea) + base_.areaName(CurArea), mfError | mfOKButton);
 }
 
@@ -218,7 +207,7 @@ void TMsgView::switch_area(bool advance) {
 
 bool TMsgView::choose_area(bool advance) {
     setOperation("TMsgView.choose_area");
-    return chooseArea(base_, advance, &CurArea);
+    return chooseArea(services_.desktop(), base_, advance, &CurArea);
 }
 
 void TMsgView::choose_msg() {
@@ -230,7 +219,7 @@ void TMsgView::goto_msg_num() {
     setOperation("TMsgView.goto_msg_num");
     long count = base_.messageCount(CurArea);
     if (!fileExists(base_.headerPath(CurArea))) return;
-    long n = askMessageNumber(count);
+    long n = askMessageNumber(services_.desktop(), count);
     if (n >= 1 && n <= count) {
         CurMsg = n;
         Show_Message(n);
@@ -265,10 +254,10 @@ void TMsgView::type_msg(long n) {
     if (!fileExists(base_.textPath(CurArea))) return;
     std::string text = base_.readText(CurArea, h);
     RenderOptions options;
-    options.showIncludes = config().ShowIncludes != 0;
+    options.showIncludes = services_.config().ShowIncludes != 0;
     options.boardDir = base_.boardDir() + "/";
-    options.msgBasePath = config().MsgBasePath;
-    TProgram::application->runSuspended([&] {
+    options.msgBasePath = services_.config().MsgBasePath;
+    services_.program().runSuspended([&] {
         consoleClear();
         typeText(
             text, options, [](std::string_view line) { consoleWriteCp437(std::string(line) + "\r\n"); },
@@ -305,24 +294,12 @@ void TMsgView::handleEvent(TEvent& event) {
     setOperation("TMsgView.HandleEvent");
     TWindow::handleEvent(event);
     if (event.what == evKeyDown && (state & sfActive)) {
-        static const struct { char key; std::uint16_t command; } letters[] = {
-            {'R', cmReply}, {'B', cmBulletins}, {'F', cmNewFiles}, {'T', cmType},   {'W', cmExport},
-            {'G', cmGotoMsg}, {'I', cmListMsgs}, {'A', cmChangeArea}, {'K', cmKeep},
-        };
-        auto c = static_cast<char>(std::toupper(event.keyDown.charCode()));
-        std::uint16_t command = 0;
-        for (const auto& l : letters)
-            if (l.key == c) command = l.command;
-        switch (event.keyDown.keyCode) {
-            case kbEnter: command = cmNextOrPage; break;
-            case kbHome: command = cmFirstMsg; break;
-            case kbEnd: command = cmLastMsg; break;
-            case kbSpace: command = cmSpace; break;
-            default: break;
-        }
+        std::uint16_t command = letterCommand(Scope::MessageWindow, event.keyDown.charCode());
+        if (std::uint16_t key = windowKeyCommand(Scope::MessageWindow, event.keyDown.keyCode)) command = key;
         if (command) {
             clearEvent(event);
-            if (commandEnabled(command) || command == cmSpace) {
+            // A command that works without a board (Space) is never switched off.
+            if (commandEnabled(command) || findCommand(command, Scope::MessageWindow)->when == When::Always) {
                 event.what = evCommand;
                 event.message.command = command;
             }

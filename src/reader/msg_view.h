@@ -13,10 +13,10 @@
 
 namespace korvan {
 
+class Services;
 class TMsgTextView;
 class TScrollBar;
 class TStaticText;
-class UserPort;
 
 /// The signals the reader asks for.
 enum class Tune { Personal, Area };
@@ -25,11 +25,8 @@ enum class Tune { Personal, Area };
 class MsgViewHost {
 public:
     virtual ~MsgViewHost() = default;
-    virtual UserPort& port() = 0;
     virtual void showWelcome(const std::string& bbsId) = 0;
     virtual void showGoodbye(const std::string& bbsId) = 0;
-    /// The board named by the status line ("System : " + name); empty: none.
-    virtual void setCurrentBoard(const std::string& bbsId) = 0;
     virtual void playTune(Tune tune) = 0;
 };
 
@@ -37,8 +34,10 @@ class TMsgView : public TWindow {
 public:
     /// Opens the board's window: number `number`, and when `askClearReplies`
     /// the question whether to delete old replies. Shows the first unread
-    /// message.
-    TMsgView(const TRect& bounds, const std::string& bbsId, int number, bool askClearReplies, MsgViewHost& host);
+    /// message and makes the board the services' current board. `host` and
+    /// `services` must outlive the window.
+    TMsgView(const TRect& bounds, const std::string& bbsId, int number, bool askClearReplies, MsgViewHost& host,
+             Services& services);
     ~TMsgView() override;
 
     void handleEvent(TEvent& event) override;
@@ -75,6 +74,7 @@ public:
     TStaticText* HeaderLines[5] = {};
 
     MessageBase& base() { return base_; }
+    Services& services() { return services_; }
 
 private:
     void space();
@@ -82,6 +82,7 @@ private:
     std::string workDir() const;
 
     MsgViewHost& host_;
+    Services& services_;
     MessageBase base_;
     bool done_ = false;
 };

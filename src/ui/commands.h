@@ -1,69 +1,22 @@
 #pragma once
-/// KORVAN's own command numbers, fixed program-wide so that menus, the
-/// status line, key bindings and the windows that handle them agree. The
-/// windowing library's own commands (cmQuit 1, cmClose 4 ... cmHelp 9, the
-/// dialog answers 10-13) are in tv/commands.h.
+/// KORVAN's commands, declared once: one row a command in KORVAN_COMMANDS
+/// below gives its number, its text, its keys, its help context, who
+/// handles it and when it works. The menus, the status line, the message
+/// window's and the managers' keys, the greyed set and the sets a window
+/// enables are all read from it (ui/command_table.h), so they cannot drift
+/// apart. The windowing library's own commands (cmQuit 1, cmClose 4 ...
+/// cmHelp 9, the dialog answers 10-13) keep their numbers from tv/commands.h
+/// and have rows here only where KORVAN gives them a text or a key.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "platform/key_codes.h"
+#include "settings/text_ids.h"
+#include "tv/commands.h"
+
 namespace korvan {
-
-constexpr std::uint16_t cmAbout = 100;
-constexpr std::uint16_t cmSetup = 102;
-constexpr std::uint16_t cmLines25 = 103;
-constexpr std::uint16_t cmLines4350 = 104;
-constexpr std::uint16_t cmOpenPacket = 107;
-constexpr std::uint16_t cmSessionInfo = 108;
-constexpr std::uint16_t cmNextMsg = 110;
-constexpr std::uint16_t cmPrevMsg = 111;
-constexpr std::uint16_t cmReply = 112;
-constexpr std::uint16_t cmPrinterSetup = 113;
-constexpr std::uint16_t cmExport = 114;
-constexpr std::uint16_t cmWrite = 115;
-constexpr std::uint16_t cmChangeArea = 117;
-constexpr std::uint16_t cmListMsgs = 118;
-constexpr std::uint16_t cmType = 119;
-constexpr std::uint16_t cmPrint = 121;
-constexpr std::uint16_t cmShowMsg = 122;          ///< message list: Show
-constexpr std::uint16_t cmDoorInfo = 125;
-constexpr std::uint16_t cmStealTag = 127;
-constexpr std::uint16_t cmScan = 128;
-constexpr std::uint16_t cmNextOrPage = 130;       ///< status line "Next", Enter
-constexpr std::uint16_t cmDeletePacket = 132;     ///< packet manager: Delete
-constexpr std::uint16_t cmFirstMsg = 133;
-constexpr std::uint16_t cmLastMsg = 134;
-constexpr std::uint16_t cmRemoveSystem = 135;
-constexpr std::uint16_t cmBulletins = 136;
-constexpr std::uint16_t cmNewFiles = 137;
-constexpr std::uint16_t cmSystemInfo = 138;       ///< system manager: Info
-constexpr std::uint16_t cmColours = 141;
-constexpr std::uint16_t cmSaveColours = 142;
-constexpr std::uint16_t cmReplies = 143;
-constexpr std::uint16_t cmDosShell = 146;
-constexpr std::uint16_t cmPrograms = 147;
-constexpr std::uint16_t cmAreaManagement = 152;
-constexpr std::uint16_t cmGotoMsg = 156;
-constexpr std::uint16_t cmKeep = 162;
-constexpr std::uint16_t cmSpace = 163;
-constexpr std::uint16_t cmMessagesToMe = 164;
-constexpr std::uint16_t cmForward = 165;
-constexpr std::uint16_t cmRemoveSelected = 167;   ///< system manager: Delete
-constexpr std::uint16_t cmEditQuoteHeader = 168;
-constexpr std::uint16_t cmEditFooter = 169;
-constexpr std::uint16_t cmNextPersonal = 170;
-
-// Broadcasts to the desktop.
-constexpr std::uint16_t cmSystemsListChanged = 157;
-constexpr std::uint16_t cmPacketListChanged = 159;
-constexpr std::uint16_t cmReplyStoreChanged = 161;
-
-/// The commands that work only while a board's message window is open.
-constexpr std::array<std::uint16_t, 25> kMessageCommands = {
-    cmSessionInfo, cmNextMsg, cmPrevMsg, cmReply,    cmExport,   cmWrite,    cmChangeArea,
-    cmListMsgs,    cmType,    cmPrint,   cmDoorInfo, cmStealTag, cmScan,     cmNextOrPage,
-    cmFirstMsg,    cmLastMsg, cmBulletins, cmNewFiles, cmReplies, cmAreaManagement, cmGotoMsg,
-    cmKeep,        cmMessagesToMe, cmForward, cmNextPersonal};
 
 // Help contexts of the windows of this program.
 constexpr std::uint16_t hcNewFiles = 5;
@@ -73,5 +26,153 @@ constexpr std::uint16_t hcBulletins = 9;
 constexpr std::uint16_t hcWrite = 10;
 constexpr std::uint16_t hcPacketManager = 1001;
 constexpr std::uint16_t hcSystemManager = 1002;
+
+/// Who handles a command, which is also where its keys count: the main menu
+/// bar and status line (Application, Window, MessageWindow), or one window's
+/// own menu bar and letter keys.
+enum class Scope : std::uint8_t {
+    Application,    ///< the application object
+    Window,         ///< the windowing library's window handling
+    MessageWindow,  ///< the open board's message window
+    MessageList,    ///< the message list dialog
+    PacketManager,
+    SystemManager,
+    Broadcast,      ///< sent to every window on the desktop, never chosen
+    ColourDialog,
+};
+
+/// When a command works.
+enum class When : std::uint8_t {
+    Always,
+    BoardOpen,  ///< only while a board's message window is open
+    NoBoard,    ///< only while no board is open
+};
+
+/// A command's menu text: an entry of the language table, or a fixed text
+/// where the program has none in its table.
+struct Label {
+    constexpr Label() = default;
+    constexpr Label(int id) : textId(id) {}  // NOLINT: rows name txt::kXxx bare
+    constexpr Label(const char* text) : fixed(text) {}  // NOLINT
+    int textId = -1;
+    const char* fixed = nullptr;
+    constexpr bool empty() const { return textId < 0 && fixed == nullptr; }
+};
+
+/// One row of the command table.
+struct CommandRow {
+    const char* name;         ///< "cmAbout", for messages
+    std::uint16_t command;
+    Scope scope;
+    When when;
+    bool built;               ///< false: greyed until its window exists
+    Label label;              ///< empty: in no menu
+    std::uint16_t keyCode;    ///< hot key its menu bar binds
+    const char* keyLabel;     ///< shown beside the menu item
+    std::uint16_t helpCtx;
+    char letter;              ///< the letter its window maps to it
+    std::uint16_t windowKey;  ///< a key its window maps to it
+    const char* status;       ///< its status line item; null: none
+    std::uint16_t statusKey;
+    std::uint16_t follows;    ///< its window does it only while this command is enabled
+};
+
+constexpr bool Yes = true, No = false;
+
+// clang-format off
+/// The command table. OWN rows declare KORVAN's own command cmName with its
+/// number; LIB rows give a command of the windowing library (number "tv")
+/// its place. A window's command may have a row in each window that gives it
+/// its own text (cmOK is Import in one manager, Enter in the other). The
+/// status line shows the rows with a status item in this order.
+#define KORVAN_COMMANDS(OWN, LIB)                                                                                                                                          \
+/*      name             number scope          when       built label                   hot key        key label     help         letter window key status          status key follows */ \
+    OWN(About,            100, Application,   Always,    Yes, txt::kAbout,            kbAltF1,      "ALT-F1",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(DosShell,         146, Application,   Always,    Yes, "~D~OS Shell",          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Help,             tv,  Application,   Always,    Yes, txt::kHelp,             kbF1,         "F1",         0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Quit,             tv,  Application,   Always,    Yes, txt::kExit,             kbAltX,       "ALT-X",      0,           0,     0,         "~ALT-X~ : Exit", kbAltX,    0)            \
+    OWN(OpenPacket,       107, Application,   NoBoard,   Yes, txt::kOpen,             kbCtrlO,      "CTRL-O",     0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Close,            tv,  Window,        Always,    Yes, txt::kClose,            kbEsc,        "ESC",        0,           0,     0,         nullptr,          0,         0)            \
+    OWN(RemoveSystem,     135, Application,   NoBoard,   Yes, txt::kRemoveSystemItem, 0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Setup,            102, Application,   Always,    No,  txt::kSetup,            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EditQuoteHeader,  168, Application,   Always,    Yes, "~Q~uote-Header",       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EditFooter,       169, Application,   Always,    Yes, "~F~ooter",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(PrinterSetup,     113, Application,   Always,    No,  txt::kPrinter,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Programs,         147, Application,   Always,    No,  txt::kPrograms,         0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Colours,          141, Application,   Always,    No,  txt::kColours,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Lines25,          103, Application,   Always,    Yes, txt::k25Lines,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Lines4350,        104, Application,   Always,    Yes, txt::k4350Lines,        0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Zoom,             tv,  Window,        Always,    Yes, "~Z~oom",               0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Resize,           tv,  Window,        Always,    Yes, "~R~esize",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Next,             tv,  Window,        Always,    Yes, txt::kNextWindow,       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Prev,             tv,  Window,        Always,    Yes, txt::kPreviousWindow,   0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(SessionInfo,      108, MessageWindow, BoardOpen, No,  "~S~ession",            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Bulletins,        136, MessageWindow, BoardOpen, No,  "B~u~lletins",          kbF5,         "F5",         hcBulletins, 'B',   0,         nullptr,          0,         0)            \
+    OWN(NewFiles,         137, MessageWindow, BoardOpen, No,  "~F~ile List",          kbF6,         "F6",         hcNewFiles,  'F',   0,         nullptr,          0,         0)            \
+    OWN(PrevMsg,          111, MessageWindow, BoardOpen, Yes, txt::kPreviousItem,     kbGrayMinus,  "-",          0,           0,     0,         "<--",            kbGrayMinus, 0)          \
+    OWN(NextMsg,          110, MessageWindow, BoardOpen, Yes, txt::kNextItem,         kbGrayPlus,   "+",          0,           0,     0,         "-->",            kbGrayPlus, 0)           \
+    OWN(NextOrPage,       130, MessageWindow, BoardOpen, Yes, {},                     0,            "",           0,           0,     kbEnter,   "Next",           0,         0)            \
+    OWN(Reply,            112, MessageWindow, BoardOpen, No,  txt::kReply,            kbCtrlR,      "CTRL-R",     hcReply,     'R',   0,         "Reply",          kbAltR,    0)            \
+    OWN(GotoMsg,          156, MessageWindow, BoardOpen, Yes, txt::kGotoMsgItem,      kbCtrlG,      "CTRL-G",     0,           'G',   0,         nullptr,          0,         0)            \
+    OWN(MessagesToMe,     164, MessageWindow, BoardOpen, No,  txt::kMessagesToMe,     kbAltF5,      "ALT-F5",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(NextPersonal,     170, MessageWindow, BoardOpen, No,  "Next personal msg.",   kbCtrlEnter,  "CTRL-ENTER", 0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Export,           114, MessageWindow, BoardOpen, No,  txt::kExport,           kbCtrlW,      "CTRL-W",     0,           'W',   0,         nullptr,          0,         0)            \
+    OWN(Print,            121, MessageWindow, BoardOpen, No,  txt::kPrint,            kbCtrlP,      "CTRL-P",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Type,             119, MessageWindow, BoardOpen, Yes, txt::kType,             kbCtrlT,      "CTRL-T",     0,           'T',   0,         nullptr,          0,         0)            \
+    OWN(StealTag,         127, MessageWindow, BoardOpen, No,  txt::kStealTag,         kbCtrlS,      "CTRL-S",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Forward,          165, MessageWindow, BoardOpen, No,  "~F~orward",            kbCtrlF,      "CTRL-F",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Keep,             162, MessageWindow, BoardOpen, Yes, "~K~eep Msg.",          kbCtrlK,      "CTRL-K",     0,           'K',   0,         nullptr,          0,         0)            \
+    OWN(Write,            115, MessageWindow, BoardOpen, No,  txt::kWrite,            kbIns,        "INS",        hcWrite,     0,     0,         nullptr,          0,         0)            \
+    OWN(Replies,          143, MessageWindow, BoardOpen, No,  txt::kReplies,          kbF9,         "F9",         0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Scan,             128, MessageWindow, BoardOpen, No,  txt::kScan,             kbAltC,       "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(ChangeArea,       117, MessageWindow, BoardOpen, Yes, txt::kChange,           kbCtrlA,      "CTRL-A",     0,           'A',   0,         nullptr,          0,         0)            \
+    OWN(ListMsgs,         118, MessageWindow, BoardOpen, Yes, txt::kListItem,         kbCtrlL,      "CTRL-L",     0,           'I',   0,         nullptr,          0,         0)            \
+    OWN(FirstMsg,         133, MessageWindow, BoardOpen, Yes, txt::kFirstMsg,         0,            "HOME",       0,           0,     kbHome,    nullptr,          0,         0)            \
+    OWN(LastMsg,          134, MessageWindow, BoardOpen, Yes, txt::kLastMsg,          0,            "END",        0,           0,     kbEnd,     nullptr,          0,         0)            \
+    OWN(AreaManagement,   152, MessageWindow, BoardOpen, No,  txt::kAreaManagement,   0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(DoorInfo,         125, MessageWindow, BoardOpen, No,  "~I~nfo",               0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Space,            163, MessageWindow, Always,    Yes, {},                     0,            "",           0,           0,     kbSpace,   nullptr,          0,         0)            \
+    OWN(ShowMsg,          122, MessageList,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    LIB(OK,               tv,  PacketManager, Always,    Yes, txt::kImport,           kbAltI,       "",           0,           'I',   0,         nullptr,          0,         cmOpenPacket) \
+    OWN(DeletePacket,     132, PacketManager, Always,    Yes, txt::kDeletePacketItem, kbDel,        "",           0,           'D',   0,         nullptr,          0,         0)            \
+    LIB(OK,               tv,  SystemManager, Always,    Yes, txt::kEnter,            kbEnter,      "",           0,           'E',   0,         nullptr,          0,         0)            \
+    OWN(SystemInfo,       138, SystemManager, Always,    Yes, "~I~nfo",               kbAltI,       "",           0,           'I',   0,         nullptr,          0,         0)            \
+    OWN(RemoveSelected,   167, SystemManager, Always,    Yes, txt::kDeleteSystemItem, 0,            "",           0,           0,     0,         nullptr,          0,         cmRemoveSystem) \
+    OWN(SystemsListChanged, 157, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(PacketListChanged,  159, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(ReplyStoreChanged,  161, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(SaveColours,      142, ColourDialog,  Always,    No,  {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)
+// clang-format on
+
+#define KORVAN_DECLARE_OWN(name, number, ...) constexpr std::uint16_t cm##name = number;
+#define KORVAN_DECLARE_LIB(...)
+KORVAN_COMMANDS(KORVAN_DECLARE_OWN, KORVAN_DECLARE_LIB)
+#undef KORVAN_DECLARE_OWN
+#undef KORVAN_DECLARE_LIB
+
+#define KORVAN_ROW(name, number, scope, when, built, label, key, keyLabel, help, letter, windowKey, status,   \
+                   statusKey, follows)                                                                       \
+    CommandRow{"cm" #name, cm##name, Scope::scope, When::when, built, label, key, keyLabel, help, letter, \
+               windowKey, status, statusKey, follows},
+inline constexpr CommandRow kCommandTable[] = {KORVAN_COMMANDS(KORVAN_ROW, KORVAN_ROW)};
+#undef KORVAN_ROW
+
+/// How many rows satisfy `pick`.
+template <typename Pick>
+constexpr std::size_t countRows(Pick pick) {
+    std::size_t n = 0;
+    for (const CommandRow& r : kCommandTable) n += pick(r) ? 1 : 0;
+    return n;
+}
+
+/// The commands that work only while a board's message window is open.
+inline constexpr auto kMessageCommands = [] {
+    constexpr auto pick = [](const CommandRow& r) { return r.when == When::BoardOpen; };
+    std::array<std::uint16_t, countRows(pick)> out{};
+    std::size_t i = 0;
+    for (const CommandRow& r : kCommandTable)
+        if (pick(r)) out[i++] = r.command;
+    return out;
+}();
 
 }  // namespace korvan

@@ -19,48 +19,20 @@
 namespace korvan {
 namespace {
 
-using testing::HeadlessApp;
-using testing::RecordingHost;
-using testing::ScratchDir;
+using testing::board;
 using testing::screenArea;
-using testing::WorkingDirectory;
 
 // The dialog covers desktop (10,5)-(60,20): screen columns 10-59, rows 6-20.
 const TRect kDialogArea(10, 6, 60, 21);
 
-TSystemRec board(std::string id, std::string name) {
-    TSystemRec r;
-    r.BBSID = std::move(id);
-    r.BoardName = std::move(name);
-    return r;
-}
-
-class BoardChooserTest : public ::testing::Test {
-protected:
-    BoardChooserTest() : cwd(dir.path()) { config().MsgBasePath = dir.path() + "BASE/"; }
-    ~BoardChooserTest() override {
-        config() = TConfigRec{};
-        setLanguage(kEnglish);
-    }
-
-    void writeSystems(const std::vector<TSystemRec>& systems) {
-        korvan::testing::writeSystemsList(dir.file("SYSTEMS.INF"), systems);
-    }
-
-    void keepScreen() { h.then([this] { shown = h.screenText(); }); }
-
-    ScratchDir dir;
-    WorkingDirectory cwd;
-    HeadlessApp h;
-    std::string shown;
-};
+using BoardChooserTest = testing::ManagerTest;
 
 TEST_F(BoardChooserTest, ListsEachBoardOnceSortedAndReturnsTheChosenId) {
     writeSystems({board("ZED", "Zed's Place"), board("ABCDEFGH", "The Board"), board("MID", "Middle"),
                   board("MID", "Middle"), board("MID", "Middle Two")});
     h.then([this] { shown = screenArea(h, kDialogArea); });
     h.keys("Enter");
-    EXPECT_EQ(chooseBoard("Select System"), "ABCDEFGH");
+    EXPECT_EQ(chooseBoard(ws.services, "Select System"), "ABCDEFGH");
     EXPECT_EQ(shown,
               "╔═[■]════════════ Select System ═════════════════╗\n"
               "║                                                ║\n"
@@ -91,20 +63,20 @@ TEST_F(BoardChooserTest, ListsEachBoardOnceSortedAndReturnsTheChosenId) {
     };
     for (const auto& c : cases) {
         h.keys(c.keys);
-        EXPECT_EQ(chooseBoard("Select System"), c.id) << c.keys;
+        EXPECT_EQ(chooseBoard(ws.services, "Select System"), c.id) << c.keys;
     }
     // A double click on a line chooses it.
     h.click({15, 9}, true);
-    EXPECT_EQ(chooseBoard("Select System"), "MID");
+    EXPECT_EQ(chooseBoard(ws.services, "Select System"), "MID");
 }
 
 TEST_F(BoardChooserTest, EmptyOrMissingListGivesNothing) {
     // No SYSTEMS.INF: nothing is shown (no input is queued to answer it).
-    EXPECT_EQ(chooseBoard("Select System"), "");
+    EXPECT_EQ(chooseBoard(ws.services, "Select System"), "");
     writeSystems({});
     keepScreen();
     h.keys("Enter");
-    EXPECT_EQ(chooseBoard("Select System"), "");
+    EXPECT_EQ(chooseBoard(ws.services, "Select System"), "");
     EXPECT_NE(shown.find("<empty>"), std::string::npos) << shown;
 }
 
@@ -115,7 +87,7 @@ protected:
         writeSystems({board("ALPHA", "A"), board("BETA", "B")});
         dir.write("BASE/BETA/AREAS.INF", "x");
         dir.write("BASE/ALPHA/AREAS.INF", "x");
-        manager = new TSystemManager(host);
+        manager = new TSystemManager(host, ws.services);
         h.desktopInsert(manager);
     }
 
@@ -123,7 +95,6 @@ protected:
 
     std::string systemsBefore() { return dir.read("SYSTEMS.INF"); }
 
-    RecordingHost host;
     TSystemManager* manager = nullptr;
 };
 
@@ -146,7 +117,7 @@ TEST_F(RemoveSystemTest, YesRemovesRecordAndDirectoryAndUpdatesTheManager) {
         std::string question;
         h.then([&] { question = h.screenText(); });
         h.keys(c.yes);
-        removeSystem();
+        removeSystem(ws.services);
         h.runUntilIdle();
         EXPECT_NE(shown.find(c.title), std::string::npos) << shown;
         EXPECT_EQ(shown.find("~"), std::string::npos);
@@ -163,7 +134,7 @@ TEST_F(RemoveSystemTest, NoOrCancelChangesNothing) {
     std::string before = systemsBefore();
     for (const char* keys : {"Down Enter N", "Down Enter Esc", "Esc"}) {
         h.keys(keys);
-        removeSystem();
+        removeSystem(ws.services);
         EXPECT_EQ(dir.read("SYSTEMS.INF"), before) << keys;
         EXPECT_TRUE(fileExists(dir.file("BASE/BETA/AREAS.INF"))) << keys;
         EXPECT_EQ(manager->list->range, 2) << keys;
@@ -173,11 +144,11 @@ TEST_F(RemoveSystemTest, NoOrCancelChangesNothing) {
 TEST_F(RemoveSystemTest, RemovingTheLastBoardDeletesTheSystemsList) {
     writeSystems({board("BETA", "B")});
     h.keys("Enter Y");
-    removeSystem();
+    removeSystem(ws.services);
     EXPECT_FALSE(fileExists(dir.file("SYSTEMS.INF")));
     EXPECT_EQ(manager->list->range, 0);
     // Without SYSTEMS.INF nothing is shown at all.
-    removeSystem();
+    removeSystem(ws.services);
 }
 
 }  // namespace

@@ -18,38 +18,15 @@
 namespace korvan {
 namespace {
 
-using testing::HeadlessApp;
-using testing::RecordingHost;
-using testing::ScratchDir;
 using testing::screenArea;
 
 // On an 80x25 screen the desktop is rows 1-23, so the window takes screen
 // rows 8-23 and columns 0-34; its list is rows 11-22.
 const TRect kWindowArea(0, 8, 35, 24);
 
-class PktManagerTest : public ::testing::Test {
+class PktManagerTest : public testing::ManagerTest {
 protected:
-    PktManagerTest() { config().QwkPath = dir.path(); }
-    ~PktManagerTest() override {
-        config() = TConfigRec{};
-        setLanguage(kEnglish);
-    }
-
-    /// A packet of `size` bytes dated 7 March 1995.
-    void packet(const std::string& name, std::size_t size = 100) {
-        std::string path = dir.write(name, std::string(size, 'x'));
-        FixedClock c;
-        c.setLocal(1995, 3, 7);
-        utimbuf t{c.now(), c.now()};
-        ASSERT_EQ(::utime(path.c_str(), &t), 0);
-    }
-
-    TPktManager* open() {
-        win = new TPktManager(host);
-        h.desktopInsert(win);
-        h.runUntilIdle();
-        return win;
-    }
+    TPktManager* open() { return win = ManagerTest::open<TPktManager>(); }
 
     /// The names the list shows, in order.
     std::vector<std::string> names() {
@@ -61,14 +38,7 @@ protected:
         return out;
     }
 
-    /// Queues a look at the screen (to catch a message box while it is up).
-    void keepScreen() { h.then([this] { shown = h.screenText(); }); }
-
-    ScratchDir dir;
-    HeadlessApp h;
-    RecordingHost host;
     TPktManager* win = nullptr;
-    std::string shown;
 };
 
 TEST_F(PktManagerTest, LayoutInBothLanguages) {
@@ -103,46 +73,6 @@ TEST_F(PktManagerTest, LayoutInBothLanguages) {
         TView::destroy(win);
         h.runUntilIdle();
     }
-}
-
-TEST_F(PktManagerTest, PlaceFlagsAndGrowth) {
-    open();
-    EXPECT_EQ(win->getBounds(), TRect(0, 7, 35, 23));
-    EXPECT_EQ(win->number, 1);
-    EXPECT_EQ(win->flags, wfMove);
-    EXPECT_FALSE(win->getState(sfShadow));
-    EXPECT_EQ(win->getHelpCtx(), hcPacketManager);
-    // It keeps its distance to the desktop's lower-right corner.
-    h.app().setScreenSize(100, 30);
-    EXPECT_EQ(win->getBounds(), TRect(20, 12, 55, 28));
-}
-
-TEST_F(PktManagerTest, ColoursComeFromItsOwnPalette) {
-    packet("A.QWK");
-    packet("B.QWK");
-    h.useIdentityPalette();
-    open();
-    // The cell's attribute is the application palette entry it was drawn with.
-    const struct {
-        TPoint at;
-        int entry;
-        const char* what;
-    } cases[] = {
-        {{0, 8}, 9, "active frame"},
-        {{3, 9}, 4, "menu hot letter"},
-        {{4, 9}, 2, "menu text"},
-        {{2, 10}, 13, "heading"},
-        {{2, 11}, 58, "focused line"},
-        {{2, 12}, 57, "other line"},
-        {{32, 11}, 12, "scroll bar arrow"},
-        {{32, 14}, 12, "scroll bar page"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(h.paletteIndexAt(c.at), c.entry) << c.what;
-    EXPECT_EQ(*win->getPalette(), std::string("\x08\x09\x0A\x0C\x0C\x0D\x0E\x0F"
-                                              "\x28\x29\x2A\x2B\x2C\x2D\x08\x2F"
-                                              "\x30\x31\x32\x33\x34\x35\x36\x37"
-                                              "\x38\x39\x3A\x3B\x3C\x3D\x3E\x3F"
-                                              "\x02\x03\x04\x05\x06\x07"));
 }
 
 TEST_F(PktManagerTest, ListsEveryPacketFileSortedByName) {
@@ -192,23 +122,6 @@ TEST_F(PktManagerTest, ImportHandsTheFocusedPacketToTheApplication) {
     h.runUntilIdle();
     TView::enableCommands(TCommandSet{cmOpenPacket});
     EXPECT_TRUE(host.opened.empty());
-}
-
-TEST_F(PktManagerTest, EmptyOrMissingDirectoryGivesAnEmptyListThatDoesNothing) {
-    for (std::string path : {dir.path(), dir.path() + "MISSING/"}) {
-        config().QwkPath = path;
-        open();
-        EXPECT_EQ(win->list->range, 0);
-        std::string before = h.screenText();
-        EXPECT_NE(screenArea(h, kWindowArea).find("║ <empty>"), std::string::npos);
-        h.play("i d Del Alt-I Alt-D Space Enter");
-        h.click({5, 11}, true);
-        h.runUntilIdle();
-        EXPECT_EQ(h.screenText(), before) << path;  // no box came up
-        EXPECT_TRUE(host.opened.empty());
-        TView::destroy(win);
-        h.runUntilIdle();
-    }
 }
 
 TEST_F(PktManagerTest, DeleteAsksThenErasesAndRereads) {
@@ -284,19 +197,6 @@ TEST_F(PktManagerTest, AFailedEraseIsReportedAndTheListRereadAnyway) {
     EXPECT_NE(shown.find(dir.path() + "A.QWK "), std::string::npos) << shown;
     EXPECT_TRUE(directoryExists(dir.file("A.QWK")));
     EXPECT_EQ(names(), std::vector<std::string>{"B.QWK"});
-}
-
-TEST_F(PktManagerTest, PacketListChangedRereadsTheDirectory) {
-    packet("A.QWK");
-    packet("C.QWK");
-    open();
-    h.play("Down");
-    packet("B.QWK");
-    message(TProgram::deskTop, evBroadcast, cmPacketListChanged, nullptr);
-    h.runUntilIdle();
-    EXPECT_EQ(names(), (std::vector<std::string>{"A.QWK", "B.QWK", "C.QWK"}));
-    EXPECT_EQ(win->list->focused, 0);
-    EXPECT_NE(h.screenRows(12, 12).find("B.QWK"), std::string::npos);
 }
 
 }  // namespace

@@ -18,47 +18,16 @@
 namespace korvan {
 namespace {
 
-using testing::HeadlessApp;
-using testing::RecordingHost;
-using testing::ScratchDir;
+using testing::board;
 using testing::screenArea;
-using testing::WorkingDirectory;
 
 // On an 80x25 screen the window takes screen rows 8-23 and columns 35-79;
 // its list is rows 11-22.
 const TRect kWindowArea(35, 8, 80, 24);
 
-TSystemRec board(std::string id, std::string name, std::uint8_t archiver = 0, std::uint8_t canRequest = 0) {
-    TSystemRec r;
-    r.BBSID = std::move(id);
-    r.BoardName = std::move(name);
-    r.City = "Springfield";
-    r.Sysop = "Sam Sysop";
-    r.Phone = "555-0100";
-    r.UserName = "Una User";
-    r.Archiver = archiver;
-    r.CanRequest = canRequest;
-    return r;
-}
-
-class SystemManagerTest : public ::testing::Test {
+class SystemManagerTest : public testing::ManagerTest {
 protected:
-    SystemManagerTest() : cwd(dir.path()) { config().MsgBasePath = dir.path() + "BASE/"; }
-    ~SystemManagerTest() override {
-        config() = TConfigRec{};
-        setLanguage(kEnglish);
-    }
-
-    void writeSystems(const std::vector<TSystemRec>& systems) {
-        korvan::testing::writeSystemsList(dir.file("SYSTEMS.INF"), systems);
-    }
-
-    TSystemManager* open() {
-        win = new TSystemManager(host);
-        h.desktopInsert(win);
-        h.runUntilIdle();
-        return win;
-    }
+    TSystemManager* open() { return win = ManagerTest::open<TSystemManager>(); }
 
     std::vector<std::string> lines() {
         std::vector<std::string> out;
@@ -66,14 +35,7 @@ protected:
         return out;
     }
 
-    void keepScreen() { h.then([this] { shown = h.screenText(); }); }
-
-    ScratchDir dir;
-    WorkingDirectory cwd;
-    HeadlessApp h;
-    RecordingHost host;
     TSystemManager* win = nullptr;
-    std::string shown;
 };
 
 TEST_F(SystemManagerTest, LayoutInBothLanguages) {
@@ -105,43 +67,6 @@ TEST_F(SystemManagerTest, LayoutInBothLanguages) {
         TView::destroy(win);
         h.runUntilIdle();
     }
-}
-
-TEST_F(SystemManagerTest, PlaceFlagsAndGrowth) {
-    open();
-    EXPECT_EQ(win->getBounds(), TRect(35, 7, 80, 23));
-    EXPECT_EQ(win->number, 2);
-    EXPECT_EQ(win->flags, wfMove);
-    EXPECT_FALSE(win->getState(sfShadow));
-    EXPECT_EQ(win->getHelpCtx(), hcSystemManager);
-    h.app().setScreenSize(100, 30);
-    EXPECT_EQ(win->getBounds(), TRect(55, 12, 100, 28));
-    // Made on a wider desktop it still covers columns 35-79.
-    TView::destroy(win);
-    open();
-    EXPECT_EQ(win->getBounds(), TRect(35, 12, 80, 28));
-}
-
-TEST_F(SystemManagerTest, ColoursMatchThePacketManager) {
-    writeSystems({board("A", "One"), board("B", "Two")});
-    h.useIdentityPalette();
-    open();
-    const struct {
-        TPoint at;
-        int entry;
-    } cases[] = {{{35, 8}, 9}, {{38, 9}, 4}, {{39, 9}, 2}, {{37, 10}, 13}, {{37, 11}, 58}, {{37, 12}, 57}, {{77, 11}, 12}};
-    for (const auto& c : cases) EXPECT_EQ(h.paletteIndexAt(c.at), c.entry) << c.at;
-}
-
-TEST_F(SystemManagerTest, WithoutSystemsInfNothingHappens) {
-    open();
-    EXPECT_EQ(win->list->range, 0);
-    std::string before = h.screenText();
-    h.play("Enter e i Alt-I Alt-D Alt-E Space Del");
-    h.click({40, 11}, true);
-    h.runUntilIdle();
-    EXPECT_EQ(h.screenText(), before);  // no box, no info window
-    EXPECT_TRUE(host.entered.empty());
 }
 
 TEST_F(SystemManagerTest, EnterOpensTheFocusedBoard) {
@@ -220,16 +145,6 @@ TEST_F(SystemManagerTest, DeleteFromTheMenuRemovesTheBoardAfterAsking) {
     EXPECT_EQ(lines(), std::vector<std::string>{"ALPHA     A"});
     EXPECT_EQ(dir.read("SYSTEMS.INF").size(), kSystemRecSize);
     EXPECT_EQ(dir.read("SYSTEMS.INF").substr(1, 5), "ALPHA");
-}
-
-TEST_F(SystemManagerTest, SystemsListChangedRereadsTheFile) {
-    writeSystems({board("A", "One")});
-    open();
-    writeSystems({board("A", "One"), board("B", "Two")});
-    message(TProgram::deskTop, evBroadcast, cmSystemsListChanged, nullptr);
-    h.runUntilIdle();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"A         One", "B         Two"}));
-    EXPECT_NE(h.screenRows(12, 12).find("B         Two"), std::string::npos);
 }
 
 }  // namespace

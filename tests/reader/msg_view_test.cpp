@@ -13,6 +13,7 @@
 #include "support/tv/headless_app.h"
 #include "tv/tdesktop.h"
 #include "tv/tstatusline.h"
+#include "ui/services.h"
 
 namespace korvan {
 namespace {
@@ -21,10 +22,8 @@ using namespace korvan::testing;
 
 class RecordingHost : public MsgViewHost {
 public:
-    UserPort& port() override { return port_; }
     void showWelcome(const std::string& b) override { screens.push_back("WELCOME " + b); }
     void showGoodbye(const std::string& b) override { screens.push_back("GOODBYE " + b); }
-    void setCurrentBoard(const std::string& b) override { board = b; }
     void playTune(Tune t) override { tunes.push_back(t); }
     ScriptedUserPort port_;
     std::vector<std::string> screens;
@@ -56,7 +55,9 @@ protected:
     }
 
     TMsgView* open(HeadlessApp& app) {
-        auto* w = new TMsgView(TProgram::deskTop->getExtent(), "B", 3, false, host);
+        services = std::make_unique<Services>(config(), host.port_, app.app());
+        services->boardChanged = [this] { host.board = services->currentBoard(); };
+        auto* w = new TMsgView(app.app().deskTop->getExtent(), "B", 3, false, host, *services);
         app.desktopInsert(w);
         app.runUntilIdle();
         return w;
@@ -66,6 +67,7 @@ protected:
     WorkingDirectory cwd;
     std::string board;
     RecordingHost host;
+    std::unique_ptr<Services> services;
 };
 
 TEST_F(MsgViewTest, ShowsTheFirstUnreadMessageWithItsHeaderAndColours) {

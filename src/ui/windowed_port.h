@@ -1,7 +1,9 @@
 #pragma once
 /// How file and record code reaches the user inside the windowed program:
 /// questions become message boxes, the import's progress a small window,
-/// and external programs run with the screen handed over to them.
+/// and external programs run with the screen handed over to them. The one
+/// UserPort of the windowed program, shared by every window through the
+/// services.
 
 #include <string>
 
@@ -13,10 +15,10 @@ class TProgram;
 class TWindow;
 class TStaticText;
 
-class AppPort : public UserPort {
+class WindowedPort : public UserPort {
 public:
-    explicit AppPort(TProgram& app) : app_(app) {}
-    ~AppPort() override;
+    explicit WindowedPort(TProgram& app) : app_(app) {}
+    ~WindowedPort() override;
 
     /// A message box; a line feed in the text starts a new line.
     std::uint16_t ask(std::string_view text, std::uint16_t flags) override;

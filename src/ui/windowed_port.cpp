@@ -1,4 +1,4 @@
-#include "app/app_port.h"
+#include "ui/windowed_port.h"
 
 #include <algorithm>
 
@@ -14,15 +14,15 @@
 
 namespace korvan {
 
-AppPort::~AppPort() { closeProgress(); }
+WindowedPort::~WindowedPort() { closeProgress(); }
 
-std::uint16_t AppPort::ask(std::string_view text, std::uint16_t flags) {
+std::uint16_t WindowedPort::ask(std::string_view text, std::uint16_t flags) {
     std::string shown(text);
     std::replace(shown.begin(), shown.end(), '\n', '\r');
     return messageBox(shown, flags);
 }
 
-void AppPort::progress(std::string_view line) {
+void WindowedPort::progress(std::string_view line) {
     if (!progressWindow_) {
         std::string title = lang(txt::kImportingFrom);
         if (line.substr(0, title.size()) != title) {
@@ -33,7 +33,7 @@ void AppPort::progress(std::string_view line) {
         progressWindow_->flags = 0;
         progressLine_ = new TStaticText(TRect(2, 2, 38, 3), "");
         progressWindow_->insert(progressLine_);
-        TProgram::deskTop->insert(progressWindow_);
+        app_.deskTop->insert(progressWindow_);
     } else if (line.empty()) {
         closeProgress();
     } else {
@@ -43,7 +43,7 @@ void AppPort::progress(std::string_view line) {
     app_.redraw();
 }
 
-void AppPort::closeProgress() {
+void WindowedPort::closeProgress() {
     if (!progressWindow_) return;
     if (progressWindow_->owner) progressWindow_->owner->remove(progressWindow_);
     delete progressWindow_;
@@ -51,7 +51,7 @@ void AppPort::closeProgress() {
     progressLine_ = nullptr;
 }
 
-int AppPort::runSuspended(const ProcessSpec& job) {
+int WindowedPort::runSuspended(const ProcessSpec& job) {
     std::string line = std::move(consoleLine_);
     consoleLine_.clear();
     return app_.runSuspended([&] {

@@ -1,0 +1,47 @@
+#pragma once
+/// What a window of the program reaches beyond itself, handed to it when it
+/// is made instead of being looked up in globals: the configuration, the
+/// user port, the desktop (and the program that owns it), broadcasts to the
+/// other windows, and the board that is open.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace korvan {
+
+struct TConfigRec;
+class TDeskTop;
+class TProgram;
+class UserPort;
+
+class Services {
+public:
+    /// All three must outlive the services.
+    Services(TConfigRec& config, UserPort& port, TProgram& program)
+        : config_(config), port_(port), program_(program) {}
+
+    TConfigRec& config() const { return config_; }
+    UserPort& port() const { return port_; }
+    /// The program: windows are inserted and external programs run through it.
+    TProgram& program() const { return program_; }
+    TDeskTop& desktop() const;
+
+    /// Tells every window on the desktop that `command` happened
+    /// (cmSystemsListChanged ...).
+    void broadcast(std::uint16_t command) const;
+
+    /// The BBSID of the board whose message window is open; empty for none.
+    const std::string& currentBoard() const { return currentBoard_; }
+    /// Sets it, then calls boardChanged (the status line names it).
+    void setCurrentBoard(const std::string& bbsId);
+    std::function<void()> boardChanged;
+
+private:
+    TConfigRec& config_;
+    UserPort& port_;
+    TProgram& program_;
+    std::string currentBoard_;
+};
+
+}  // namespace korvan

@@ -1,0 +1,85 @@
+#include "ui/windowed_port.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/message_flags.h"
+#include "support/tv/headless_app.h"
+#include "tv/tdesktop.h"
+#include "ui/services.h"
+#include "settings/config.h"
+
+namespace korvan {
+namespace {
+
+using testing::HeadlessApp;
+
+TEST(WindowedPort, AsksInABoxWhoseLineFeedsBreakTheLine) {
+    HeadlessApp h;
+    WindowedPort port(h.app());
+    std::string shown;
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Y");
+    EXPECT_EQ(port.ask("First line\nsecond line", mfConfirmation | mfYesButton | mfNoButton), cmYes);
+    EXPECT_NE(shown.find("First line"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("First line second"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("second line"), std::string::npos) << shown;
+}
+
+TEST(WindowedPort, ImportProgressIsASmallWindowThatTheEmptyLineCloses) {
+    HeadlessApp h;
+    WindowedPort port(h.app());
+    std::size_t windows = h.app().deskTop->subviews().size();
+    port.progress("--- Decompressing QWK-Packet ---");  // kept for the next program, no window
+    EXPECT_EQ(h.app().deskTop->subviews().size(), windows);
+    port.progress("Importing from MYBBS");
+    port.progress("Area 1: 12 messages");
+    h.runUntilIdle();
+    EXPECT_EQ(h.app().deskTop->subviews().size(), windows + 1);
+    std::string text = h.screenText();
+    EXPECT_NE(text.find("Importing from MYBBS"), std::string::npos) << text;
+    EXPECT_NE(text.find("Area 1: 12 messages"), std::string::npos) << text;
+    port.progress("");
+    EXPECT_EQ(h.app().deskTop->subviews().size(), windows);
+}
+
+TEST(WindowedPort, RunsAProgramWithTheScreenHandedOverAndGivesItsStatus) {
+    HeadlessApp h;
+    WindowedPort port(h.app());
+    EXPECT_EQ(port.runSuspended(ProcessSpec{"true", {}, {}}), 0);
+    EXPECT_EQ(h.backend().suspends(), 1);
+    EXPECT_FALSE(h.backend().suspended());
+    // A failed program waits for a key on a terminal; here there is none.
+    if (::isatty(0)) GTEST_SKIP() << "stdin is a terminal";
+    EXPECT_EQ(port.runSuspended(ProcessSpec{"sh", {"-c", "exit 3"}, {}}), 3);
+    EXPECT_EQ(h.backend().suspends(), 2);
+}
+
+TEST(Services, BroadcastReachesTheDesktopAndTheBoardIsReported) {
+    HeadlessApp h;
+    WindowedPort port(h.app());
+    TConfigRec cfg;
+    Services services(cfg, port, h.app());
+    EXPECT_EQ(&services.desktop(), h.app().deskTop);
+    std::vector<std::string> boards;
+    services.boardChanged = [&] { boards.push_back(services.currentBoard()); };
+    services.setCurrentBoard("MYBBS");
+    services.setCurrentBoard("");
+    EXPECT_EQ(boards, (std::vector<std::string>{"MYBBS", ""}));
+
+    struct Listener : TView {
+        Listener() : TView(TRect(0, 0, 1, 1)) { eventMask |= evBroadcast; }
+        void handleEvent(TEvent& e) override {
+            if (e.what == evBroadcast) heard.push_back(e.message.command);
+        }
+        std::vector<std::uint16_t> heard;
+    };
+    auto* listener = new Listener;
+    h.desktopInsert(listener);
+    listener->heard.clear();
+    services.broadcast(157);
+    EXPECT_EQ(listener->heard, std::vector<std::uint16_t>{157});
+}
+
+}  // namespace
+}  // namespace korvan
