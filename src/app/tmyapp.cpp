@@ -178,6 +178,8 @@ void TMyApp::open_packet() {
         return;
     }
     auto* dialog = new TFileDialog("*.QW?", lang(txt::kOpenQwkFile), lang(txt::kPleaseSelect), fdOpenButton, 1, dir.empty() ? currentDirectory() : dir);
+    // Help inside the dialog is the help of where it was opened from.
+    dialog->helpCtx = getHelpCtx();
     std::string chosen;
     if (deskTop->execView(dialog) != cmCancel) chosen = dialog->getFileName();
     delete dialog;
@@ -285,6 +287,16 @@ void TMyApp::handleEvent(TEvent& event) {
         default: return;
     }
     clearEvent(event);
+}
+
+void TMyApp::getEvent(TEvent& event) {
+    TApplication::getEvent(event);
+    // F1 is the menu bar's key, and no modal dialog passes keys on to the
+    // menu bar: help is taken here, wherever the user is.
+    if (event.what == evKeyDown && event.keyDown.keyCode == kbF1 && commandEnabled(cmHelp)) {
+        clearEvent(event);
+        show_help();
+    }
 }
 
 void TMyApp::idle() {

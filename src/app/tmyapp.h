@@ -34,6 +34,7 @@ public:
     /// Everything run() does before the event loop (for tests).
     void start();
     void handleEvent(TEvent& event) override;
+    void getEvent(TEvent& event) override;
     void idle() override;
 
     // Own operations.

@@ -34,6 +34,7 @@ std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advanc
     std::vector<TAreaRec> areas;
     if (!base.readAreas(&areas)) return cmCancel;
     auto* dialog = new TChooseDlg(TRect(2, 1, 78, 22), lang(txt::kSelectArea));
+    dialog->helpCtx = hcMessageWindow;  // F1 there: the message window's help
     auto lines = std::make_unique<TStringCollection>(compareAreaLines);
     std::string current;
     for (const TAreaRec& a : areas) {
@@ -72,6 +73,7 @@ std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advanc
 TMsgList::TMsgList(const TRect& bounds, TMsgView& window)
     : TDialog(bounds, lang(txt::kListOfMessagesInArea) + std::to_string(window.CurArea)), window_(window) {
     setOperation("TMsgList.init");
+    helpCtx = hcMessageWindow;
     TRect r = getExtent();
     int w = r.b.x, h = r.b.y;
     auto* bar = new TScrollBar(TRect(w - 15, 2, w - 14, h - 1));
@@ -164,6 +166,7 @@ void chooseMessage(TMsgView& window) {
 
 long askMessageNumber(TDeskTop& desktop, long count) {
     auto* dialog = new TDialog(TRect(23, 5, 57, 14), lang(txt::kGoToMessageTitle));
+    dialog->helpCtx = hcMessageWindow;
     dialog->insert(new TStaticText(TRect(2, 2, 30, 3), lang(txt::kEnterMsgNumber)));
     dialog->insert(new TStaticText(TRect(2, 4, 12, 5), "(1-" + std::to_string(count) + ") : "));
     auto* input = new TInputLine(TRect(12, 4, 18, 5), 5);
