@@ -72,6 +72,10 @@ void TListWindow::handleEvent(TEvent& event) {
     if (event.what == evKeyDown) {
         if (std::uint16_t command = letterCommand(scope_, event.keyDown.charCode()))
             event = TEvent::command(evCommand, command);
+        // Enter in a list does what a double click does: the window's
+        // first command (Import, Enter).
+        else if (event.keyDown.keyCode == kbEnter && findCommand(cmOK, scope_))
+            event = TEvent::command(evCommand, cmOK);
     }
     TWindow::handleEvent(event);
     if (event.what == evCommand && findCommand(event.message.command, scope_)) {

@@ -61,9 +61,9 @@ TEST_F(ListWindowTest, TakesItsScopesMenuLettersAndCommands) {
     EXPECT_NE(h.screenRows(4, 4).find("Import  Delete"), std::string::npos) << h.screenRows(4, 4);
     EXPECT_NE(h.screenRows(5, 5).find("Name"), std::string::npos);
     EXPECT_EQ(w->list->getBounds(), TRect(1, 3, 27, 15));
-    // Enter and x are not the packet manager's keys.
+    // Enter does what a double click does (Import); x is not a key of it.
     h.play("Down i d Alt-I Enter x");
-    EXPECT_EQ(w->done, (std::vector<std::string>{"10 beta", "132 beta", "10 beta"}));
+    EXPECT_EQ(w->done, (std::vector<std::string>{"10 beta", "132 beta", "10 beta", "10 beta"}));
     // Its import follows the application's Open: off while that is off.
     w->done.clear();
     TView::disableCommands(TCommandSet{cmOpenPacket});
