@@ -1,5 +1,7 @@
 #include "reader/choose_dialogs.h"
 
+#include <algorithm>
+
 #include "ui/commands.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -33,21 +35,29 @@ void TChooseDlg::handleEvent(TEvent& event) {
 std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advance, int* area) {
     std::vector<TAreaRec> areas;
     if (!base.readAreas(&areas)) return cmCancel;
-    auto* dialog = new TChooseDlg(TRect(2, 1, 78, 22), lang(txt::kSelectArea));
+    // 76 columns wide as on an 80-column screen, wider on a wider one.
+    int width = std::max(76, desktop.size.x - 4);
+    auto* dialog = new TChooseDlg(TRect(2, 1, 2 + width, 22), lang(txt::kSelectArea));
     dialog->helpCtx = hcMessageWindow;  // F1 there: the message window's help
     auto lines = std::make_unique<TStringCollection>(compareAreaLines);
     std::string current;
+    std::size_t longest = 1;
     for (const TAreaRec& a : areas) {
         if (a.HighMsg <= 0) continue;
         std::string line = areaListLine(a.AreaNum, a.AreaName, a.HighMsg, a.LastRead);
+        longest = std::max(longest, line.size());
         lines->insert(line);
         if (a.AreaNum == *area) current = line;
     }
     int focus = current.empty() ? -1 : lines->indexOf(current);
     int count = static_cast<int>(lines->size());
-    auto* bar = new TScrollBar(TRect(63, 1, 64, 20));
+    int right = width - 13;
+    auto* bar = new TScrollBar(TRect(right, 1, right + 1, 20));
     dialog->insert(bar);
-    auto* list = new TListBox(TRect(2, 1, 63, 20), 3, bar);
+    // As many columns as show every line whole, new counts included (a
+    // column gives one of its cells to the divider).
+    int columns = std::max(1, (right - 2) / static_cast<int>(longest + 1));
+    auto* list = new TListBox(TRect(2, 1, right, 20), columns, bar);
     list->doubleClickCommand = cmOK;
     list->newList(std::move(lines));
     dialog->insert(list);
@@ -55,8 +65,8 @@ std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advanc
     if (focus >= count && advance) messageBox(lang(txt::kEndOfPacket), mfInformation | mfOKButton);
     if (focus < 0 || focus >= count) focus = 0;
     list->focusItemNum(focus);
-    dialog->insert(new TButton(TRect(65, 5, 75, 7), "~O~K", cmOK, bfDefault));
-    dialog->insert(new TButton(TRect(65, 10, 75, 12), lang(txt::kCancel), cmCancel, bfNormal));
+    dialog->insert(new TButton(TRect(right + 2, 5, right + 12, 7), "~O~K", cmOK, bfDefault));
+    dialog->insert(new TButton(TRect(right + 2, 10, right + 12, 12), lang(txt::kCancel), cmCancel, bfNormal));
     list->select();
 
     std::uint16_t result = desktop.execView(dialog);

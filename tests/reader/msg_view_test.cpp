@@ -185,6 +185,36 @@ TEST_F(MsgViewTest, NextAtTheEndOfAnAreaOpensTheAreaListOnTheNextArea) {
     }
 }
 
+TEST_F(MsgViewTest, TheAreaListShowsEveryLineWholeInAsManyColumnsAsFit) {
+    // Names of 13 characters and three-digit new counts, as real boards send.
+    std::vector<TAreaRec> areas;
+    for (int i = 0; i < 90; ++i)  // enough to fill five columns
+        areas.push_back(areaRec(1000 + i, ("Conference " + std::to_string(10 + i)).c_str(), 0, 456));
+    struct Case {
+        int width;
+        int perRow;  // lines side by side on the list's first row
+    } cases[] = {{80, 2}, {120, 3}, {160, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        writeAreaList(board, areas);
+        writeAreaMessages(board, 1000, {{fixtureHeader(1000, "A", "B", "One"), "1\xE3"}});
+        HeadlessApp app({c.width, 25});
+        open(app);
+        std::string row;
+        app.keys("A");  // the window's key for the area list
+        app.then([&] { row = app.screenRows(3, 3); });
+        app.keys("Esc");
+        app.runUntilIdle();
+        int whole = 0;
+        for (std::size_t at = row.find("* Conference "); at != std::string::npos; at = row.find("* Conference ", at + 1)) {
+            EXPECT_EQ(row.substr(at + 15, 4), " (45") << row;
+            EXPECT_EQ(row.substr(at + 20, 1), ")") << row;
+            ++whole;
+        }
+        EXPECT_EQ(whole, c.perRow) << row;
+    }
+}
+
 TEST_F(MsgViewTest, KeepAndClosingTheWindow) {
     writeAreaList(board, {areaRec(1, "General", 0, 1)});
     writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
