@@ -80,8 +80,8 @@ std::string baseSeed(const builder::Packet& p, bool keptAndRead) {
         h.AreaNum = 1;
         h.IsRead = keptAndRead;
         h.IsKept = keptAndRead;
-        h.FirstBlock = static_cast<std::uint16_t>(text.size() / 128);
-        h.LastBlock = static_cast<std::uint16_t>((text.size() + blocks.size()) / 128 - 1);
+        h.FirstBlock = static_cast<std::uint32_t>(text.size() / 128);
+        h.LastBlock = static_cast<std::uint32_t>((text.size() + blocks.size()) / 128 - 1);
         text += blocks;
         std::string rec(kMsgHdrRecSize, '\0');
         encodeMsgHdrRec(h, RecordBytes<kMsgHdrRecSize>(reinterpret_cast<std::uint8_t*>(rec.data()),

@@ -208,8 +208,7 @@ Importer::Next Importer::importNext() {
         skipBlocks(b);
         return Next::Ok;
     }
-    if (files->records + 1 > kMaxAreaMessages || files->blocks + b > kMaxAreaBlocks ||
-        files->blocks > 0xFFFF) {
+    if (files->records + 1 > kMaxAreaMessages || files->blocks + b > kMaxAreaBlocks) {
         ++skippedFull_[area];
         skipBlocks(b);
         return Next::Ok;
@@ -227,7 +226,7 @@ Importer::Next Importer::importNext() {
     h.IsPublic = q.isPrivate ? 0 : 1;
     h.Reserved109 = 1;
     h.IsRead = 0;
-    h.FirstBlock = static_cast<std::uint16_t>(files->blocks);
+    h.FirstBlock = static_cast<std::uint32_t>(files->blocks);
 
     std::vector<std::uint8_t>& chunk = chunk_;
     chunk.resize(kCopyChunkBlocks * kBlockSize);
@@ -251,7 +250,7 @@ Importer::Next Importer::importNext() {
                   mfError | mfOKButton);
         return Next::Ok;
     }
-    h.LastBlock = static_cast<std::uint16_t>(files->blocks + copied - 1);
+    h.LastBlock = static_cast<std::uint32_t>(files->blocks + copied - 1);
     std::uint8_t rec[kMsgHdrRecSize];
     encodeMsgHdrRec(h, rec);
     if (!writeAllAt(files->hdrFd.get(), rec, kMsgHdrRecSize,

@@ -10,8 +10,9 @@
 /// Conference numbers are used whole as area numbers. Conference 999 (the
 /// scan-result area) and numbers above 32767 (AreaNum is signed) cannot be
 /// stored: their messages are skipped and reported. An area never grows
-/// past 32,767 messages or 65,536 text blocks, so no block number wraps;
-/// messages beyond that are skipped and reported, nothing stored changes.
+/// past 32,767 messages (message numbers are signed 16-bit); messages
+/// beyond that are skipped and reported, nothing stored changes. Text block
+/// numbers are 32-bit.
 
 #include <cstdint>
 #include <cstdio>

@@ -34,11 +34,7 @@ long areaOfFileName(const std::string& name) {
     return n;
 }
 
-// Blocks a stored header spans; LastBlock = FirstBlock - 1 (wrapping at 16
-// bits) means none.
-long blockCount(const TMsgHdrRec& h) {
-    return static_cast<std::uint16_t>(h.LastBlock - h.FirstBlock + 1);
-}
+long blockCount(const TMsgHdrRec& h) { return textBlockCount(h); }
 
 // Copies bytes [from, from + length) of `source` to `targetFd` at
 // `targetOffset`, in chunks. A source that ends early gives what it has.
@@ -230,8 +226,8 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
         auto keep = [&](long k, long shift) {
             TMsgHdrRec r = storedAt(k);
             std::string raw = stored.substr(static_cast<std::size_t>(k) * kMsgHdrRecSize, kMsgHdrRecSize);
-            setMsgHdrBlocks(mutableRecordAt<kMsgHdrRecSize>(raw, 0), static_cast<std::uint16_t>(r.FirstBlock - shift),
-                            static_cast<std::uint16_t>(r.LastBlock - shift));
+            setMsgHdrBlocks(mutableRecordAt<kMsgHdrRecSize>(raw, 0), static_cast<std::uint32_t>(r.FirstBlock - shift),
+                            static_cast<std::uint32_t>(r.FirstBlock - shift + blockCount(r) - 1));
             kept += raw;
         };
         for (long k = 0; k <= i; ++k) {
@@ -298,7 +294,7 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
         TMsgHdrRec r = decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(scratchRecords, static_cast<std::size_t>(k)));
         long blocks = blockCount(r);
         long records = e + static_cast<long>(appended.size() / kMsgHdrRecSize);
-        if (records + 1 > kMaxAreaMessages || next + blocks > kMaxAreaBlocks || next > 0xFFFF) {
+        if (records + 1 > kMaxAreaMessages || next + blocks > kMaxAreaBlocks) {
             ++skipped;
             flush();
             continue;
@@ -309,8 +305,8 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
             runTarget = next;
         }
         runBlocks += blocks;
-        r.FirstBlock = static_cast<std::uint16_t>(next);
-        r.LastBlock = static_cast<std::uint16_t>(next + blocks - 1);
+        r.FirstBlock = static_cast<std::uint32_t>(next);
+        r.LastBlock = static_cast<std::uint32_t>(next + blocks - 1);
         next += blocks;
         std::uint8_t rec[kMsgHdrRecSize];
         encodeMsgHdrRec(r, rec);

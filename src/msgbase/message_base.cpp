@@ -247,11 +247,9 @@ std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
     RecordFile text(kBlockSize);
     std::string out;
     if (!text.open(textPath(area), RecordFile::Mode::Read, nullptr)) return out;
-    // A message without text has LastBlock = FirstBlock - 1, which for
-    // FirstBlock 0 is 65535 in the unsigned field.
-    long blocks = static_cast<std::uint16_t>(header.LastBlock - header.FirstBlock + 1);
+    long blocks = textBlockCount(header);
     std::uint8_t block[kBlockSize];
-    for (long b = header.FirstBlock; b < header.FirstBlock + blocks; ++b) {
+    for (long b = header.FirstBlock; b < static_cast<long>(header.FirstBlock) + blocks; ++b) {
         if (!text.read(b, block, nullptr)) break;
         out.append(reinterpret_cast<const char*>(block), kBlockSize);
     }

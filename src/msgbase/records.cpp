@@ -42,9 +42,8 @@ void encodeMsgHdrRec(const TMsgHdrRec& rec, RecordBytes<kMsgHdrRecSize> bytes) {
     p[108] = rec.IsPublic;
     p[109] = rec.Reserved109;
     p[110] = rec.IsRead;
-    writeLe16(p + 111, rec.FirstBlock);
-    writeLe16(p + 113, rec.LastBlock);
-    std::copy(rec.Reserved115.begin(), rec.Reserved115.end(), p + 115);
+    setMsgHdrBlocks(bytes, rec.FirstBlock, rec.LastBlock);
+    std::copy(rec.Reserved119.begin(), rec.Reserved119.end(), p + 119);
     p[135] = rec.IsKept;
     std::copy(rec.Reserved136.begin(), rec.Reserved136.end(), p + 136);
 }
@@ -63,9 +62,9 @@ TMsgHdrRec decodeMsgHdrRec(ConstRecordBytes<kMsgHdrRecSize> bytes) {
     rec.IsPublic = p[108];
     rec.Reserved109 = p[109];
     rec.IsRead = p[110];
-    rec.FirstBlock = readLe16(p + 111);
-    rec.LastBlock = readLe16(p + 113);
-    std::copy(p + 115, p + 135, rec.Reserved115.begin());
+    rec.FirstBlock = readLe16(p + 111) | static_cast<std::uint32_t>(readLe16(p + 115)) << 16;
+    rec.LastBlock = readLe16(p + 113) | static_cast<std::uint32_t>(readLe16(p + 117)) << 16;
+    std::copy(p + 119, p + 135, rec.Reserved119.begin());
     rec.IsKept = p[135];
     std::copy(p + 136, p + 145, rec.Reserved136.begin());
     return rec;
@@ -85,9 +84,18 @@ bool msgHdrIsKept(ConstRecordBytes<kMsgHdrRecSize> p) { return p[135] != 0; }
 
 void setMsgHdrIsKept(RecordBytes<kMsgHdrRecSize> p, bool kept) { p[135] = kept ? 1 : 0; }
 
-void setMsgHdrBlocks(RecordBytes<kMsgHdrRecSize> p, std::uint16_t first, std::uint16_t last) {
-    writeLe16(p.data() + 111, first);
-    writeLe16(p.data() + 113, last);
+void setMsgHdrBlocks(RecordBytes<kMsgHdrRecSize> p, std::uint32_t first, std::uint32_t last) {
+    // No text at block 0: written as it always was.
+    if (first == 0 && last == 0xFFFFFFFF) last = 0xFFFF;
+    writeLe16(p.data() + 111, static_cast<std::uint16_t>(first));
+    writeLe16(p.data() + 113, static_cast<std::uint16_t>(last));
+    writeLe16(p.data() + 115, static_cast<std::uint16_t>(first >> 16));
+    writeLe16(p.data() + 117, static_cast<std::uint16_t>(last >> 16));
+}
+
+long textBlockCount(const TMsgHdrRec& h) {
+    if ((h.FirstBlock | h.LastBlock) <= 0xFFFF) return static_cast<std::uint16_t>(h.LastBlock - h.FirstBlock + 1);
+    return static_cast<long>(static_cast<std::uint32_t>(h.LastBlock - h.FirstBlock + 1));
 }
 
 void encodePersonalRec(const TPersonalRec& rec, RecordBytes<kPersonalRecSize> bytes) {

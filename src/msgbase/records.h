@@ -23,8 +23,9 @@ constexpr std::size_t kSystemRecSize = 236;  ///< SYSTEMS.INF
 constexpr int kScanArea = 999;  ///< the area that holds search results
 /// The most messages an area can hold: message numbers are signed 16-bit.
 constexpr long kMaxAreaMessages = 32767;
-/// The most text blocks an area can hold: block numbers are unsigned 16-bit.
-constexpr long kMaxAreaBlocks = 65536;
+/// The most text blocks an area can hold: block numbers are 32-bit (the
+/// high halves in bytes 115-118 of the header record).
+constexpr long kMaxAreaBlocks = 0x7FFFFFFF;
 
 /// The bytes of one record of `Size`, for the codecs below.
 template <std::size_t Size>
@@ -63,7 +64,12 @@ TAreaRec decodeAreaRec(ConstRecordBytes<kAreaRecSize> p);
 ///  28 string[25] ToName    54 string[25] FromName   80 string[25] Subject
 /// 106 int16 AreaNum       108 IsPublic  109 reserved (1 when imported)
 /// 110 IsRead              111 uint16 FirstBlock     113 uint16 LastBlock
-/// 115 20 reserved zeros   135 IsKept                136 9 reserved zeros
+/// 115 uint16 FirstBlock's high half   117 uint16 LastBlock's high half
+/// 119 16 reserved zeros   135 IsKept                136 9 reserved zeros
+/// The high halves are zero in an area of up to 65,536 blocks, so such an
+/// area's files are what they always were. A message without text has
+/// LastBlock = FirstBlock - 1; at block 0 that is kept as 0xFFFF with a
+/// zero high half, as it always was (textBlockCount reads both forms).
 /// The reserved bytes are carried through decode and encode as they were.
 struct TMsgHdrRec {
     std::int16_t QwkNumber = 0;
@@ -77,9 +83,9 @@ struct TMsgHdrRec {
     std::uint8_t IsPublic = 1;
     std::uint8_t Reserved109 = 1;
     std::uint8_t IsRead = 0;
-    std::uint16_t FirstBlock = 0;
-    std::uint16_t LastBlock = 0;
-    std::array<std::uint8_t, 20> Reserved115{};
+    std::uint32_t FirstBlock = 0;
+    std::uint32_t LastBlock = 0;
+    std::array<std::uint8_t, 16> Reserved119{};
     std::uint8_t IsKept = 0;
     std::array<std::uint8_t, 9> Reserved136{};
 
@@ -96,7 +102,12 @@ bool msgHdrIsRead(ConstRecordBytes<kMsgHdrRecSize> p);
 void setMsgHdrIsRead(RecordBytes<kMsgHdrRecSize> p);
 bool msgHdrIsKept(ConstRecordBytes<kMsgHdrRecSize> p);
 void setMsgHdrIsKept(RecordBytes<kMsgHdrRecSize> p, bool kept);
-void setMsgHdrBlocks(RecordBytes<kMsgHdrRecSize> p, std::uint16_t first, std::uint16_t last);
+void setMsgHdrBlocks(RecordBytes<kMsgHdrRecSize> p, std::uint32_t first, std::uint32_t last);
+
+/// The text blocks of a message: LastBlock - FirstBlock + 1, where both
+/// within the first 65,536 blocks count as 16-bit numbers (a message
+/// without text at block 0 has LastBlock 0xFFFF).
+long textBlockCount(const TMsgHdrRec& h);
 
 /// PERSONAL.DIR, one per new message to the user, 56 bytes:
 ///   0 int16 AreaNum   2 int16 MsgNum   4 string[25] FromName   30 string[25] Subject

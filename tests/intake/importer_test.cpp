@@ -324,8 +324,9 @@ TEST_F(ImporterTest, ScanAreaAndNumbersAboveSignedRangeAreSkipped) {
     EXPECT_EQ(met_, (std::vector<int>{0}));
 }
 
-TEST_F(ImporterTest, AreaLimitsStopBeforeAnyNumberWraps) {
-    // AREA5 one record short of 32,767; AREA6 one block short of 65,536.
+TEST_F(ImporterTest, AreasGrowPast65536BlocksAndStopAt32767Messages) {
+    // AREA5 one record short of 32,767; AREA6 one block short of 65,536,
+    // where 16-bit block numbers would end.
     std::string hdr(32766 * kMsgHdrRecSize, '\0');
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "direct" : "through scratch files");
@@ -340,15 +341,22 @@ TEST_F(ImporterTest, AreaLimitsStopBeforeAnyNumberWraps) {
         dir_.write("B/AREA6.MSG", std::string(65535 * kBlockSize, ' '));
         port_ = testing::ScriptedUserPort();
         std::string two(200, 'x');  // two text blocks
-        ASSERT_TRUE(import({msg(5, "a"), msg(5, "b"), msg(6, two), msg(6, "one"), msg(6, ""), msg(6, "z")}));
+        std::vector<std::string> texts = {two, "one", "", "z"};
+        ASSERT_TRUE(import({msg(5, "a"), msg(5, "b"), msg(6, texts[0]), msg(6, texts[1]), msg(6, texts[2]),
+                            msg(6, texts[3])}));
         EXPECT_EQ(headers(5).size(), 32767u);
         auto h6 = headers(6);
-        ASSERT_EQ(h6.size(), 2u);
-        EXPECT_EQ(h6[1].FirstBlock, 65535);
-        EXPECT_EQ(h6[1].LastBlock, 65535);
-        EXPECT_EQ(dir_.read("B/AREA6.MSG").size(), 65536 * kBlockSize);
-        EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Area 5 is full: 1 messages skipped",
-                                                           "Area 6 is full: 3 messages skipped"}));
+        ASSERT_EQ(h6.size(), 5u);
+        MessageBase base(port_, cfg_, "B");
+        long next = 65535;
+        for (std::size_t i = 1; i < h6.size(); ++i) {
+            EXPECT_EQ(h6[i].FirstBlock, next) << i;
+            EXPECT_EQ(base.readText(6, h6[i]), builder::textBlocks(texts[i - 1])) << i;
+            next += textBlockCount(h6[i]);
+        }
+        EXPECT_EQ(h6[1].LastBlock, 65536);  // past 16 bits: the high half is in the record
+        EXPECT_EQ(dir_.read("B/AREA6.MSG").size(), static_cast<std::size_t>(next) * kBlockSize);
+        EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Area 5 is full: 1 messages skipped"}));
     }
 }
 

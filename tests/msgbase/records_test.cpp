@@ -91,7 +91,8 @@ TEST(Records, MsgHdrFieldEditsChangeOnlyTheirBytes) {
         {"read", [](RecordBytes<kMsgHdrRecSize> p) { setMsgHdrIsRead(p); }, {110}},
         {"kept", [](RecordBytes<kMsgHdrRecSize> p) { setMsgHdrIsKept(p, true); }, {135}},
         {"area", [](RecordBytes<kMsgHdrRecSize> p) { setMsgHdrAreaNum(p, 4017); }, {106, 107}},
-        {"blocks", [](RecordBytes<kMsgHdrRecSize> p) { setMsgHdrBlocks(p, 0x0102, 0x0304); }, {111, 112, 113, 114}},
+        {"blocks", [](RecordBytes<kMsgHdrRecSize> p) { setMsgHdrBlocks(p, 0x0102, 0x0304); },
+         {111, 112, 113, 114, 115, 116, 117, 118}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +124,33 @@ TEST(Records, MsgHdrFieldEditsChangeOnlyTheirBytes) {
     EXPECT_EQ(rec.AreaNum, -1);
     EXPECT_EQ(rec.FirstBlock, 7);
     EXPECT_EQ(rec.LastBlock, 9);
+}
+
+TEST(Records, BlockNumbersPast16BitsKeepTheirHighHalvesInBytes115To118) {
+    const struct {
+        std::uint32_t first, last;
+        const char* bytes;  // 111..118
+        long count;
+    } cases[] = {
+        {7, 9, "0700" "0900" "0000" "0000", 3},
+        {0, 0xFFFFFFFF, "0000" "FFFF" "0000" "0000", 0},  // no text at block 0, as always written
+        {5, 4, "0500" "0400" "0000" "0000", 0},
+        {0xFFF0, 0x1000F, "F0FF" "0F00" "0000" "0100", 32},
+        {0x12345, 0x23456, "4523" "5634" "0100" "0200", 0x11112},
+        {0x10000, 0xFFFF, "0000" "FFFF" "0100" "0000", 0},  // no text at block 65,536
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TMsgHdrRec rec;
+        rec.FirstBlock = c.first;
+        rec.LastBlock = c.last;
+        std::array<std::uint8_t, kMsgHdrRecSize> p;
+        encodeMsgHdrRec(rec, p);
+        EXPECT_EQ(hex(p.data() + 111, 8), c.bytes);
+        TMsgHdrRec back = decodeMsgHdrRec(p);
+        EXPECT_EQ(back.FirstBlock, c.first);
+        EXPECT_EQ(textBlockCount(back), c.count);
+    }
 }
 
 TEST(Records, PersonalAndSystemRecBytes) {

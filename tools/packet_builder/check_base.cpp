@@ -138,9 +138,14 @@ int main(int argc, char** argv) {
         bool priv = h[0] == '+' || h[0] == '*';
         expect(r[108] == (priv ? 0 : 1), label + ": IsPublic");
         expect(r[109] == 1 && r[110] == 0 && r[135] == 0, label + ": flags");
-        for (std::size_t i : {115u, 120u, 134u, 136u, 144u}) expect(r[i] == 0, label + ": reserved bytes");
-        expect(u16(r, 111) == static_cast<unsigned>(blocks[conf]), label + ": FirstBlock");
-        expect(u16(r, 113) == static_cast<unsigned>((blocks[conf] + nblocks - 1) & 0xFFFF), label + ": LastBlock");
+        for (std::size_t i : {119u, 120u, 134u, 136u, 144u}) expect(r[i] == 0, label + ": reserved bytes");
+        // Block numbers: low halves at 111 and 113, high halves at 115 and
+        // 117; no text at block 0 is LastBlock 0xFFFF with a zero high half.
+        unsigned long first = u16(r, 111) | static_cast<unsigned long>(u16(r, 115)) << 16;
+        unsigned long last = u16(r, 113) | static_cast<unsigned long>(u16(r, 117)) << 16;
+        unsigned long wantLast = blocks[conf] + nblocks == 0 ? 0xFFFFul : static_cast<unsigned long>(blocks[conf] + nblocks - 1);
+        expect(first == static_cast<unsigned long>(blocks[conf]), label + ": FirstBlock");
+        expect(last == wantLast, label + ": LastBlock");
         expect(msgs[conf].substr(static_cast<std::size_t>(blocks[conf]) * 128, text.size()) == text, label + ": text");
         blocks[conf] += nblocks;
         if (upper(rtrim(h.substr(21, 25))) == user) {
