@@ -17,7 +17,8 @@ int runImportCommand(const std::string& packet) {
     std::string path = packetPath(packet, cfg.QwkPath);
     PacketIntake intake(port, cfg, programClock());
     IntakeResult result = intake.openNamedPacket(path);
-    return result.imported ? 0 : 1;
+    // A packet that lost messages fails, so a script keeps it.
+    return result.imported && result.complete ? 0 : 1;
 }
 
 }  // namespace korvan

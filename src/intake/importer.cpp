@@ -59,6 +59,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     skippedFull_.clear();
     skippedNumber_.clear();
     stored_ = 0;
+    notStored_ = 0;
     endsInsideMessage_ = false;
     toScratch_ = config_.MaxMsgsPerArea != 0;
 
@@ -199,17 +200,20 @@ Importer::Next Importer::importNext() {
 
     if (q.conference > kMaxAreaNumber || q.conference == kScanArea) {
         ++skippedNumber_[q.conference];
+        ++notStored_;
         skipBlocks(b);
         return Next::Ok;
     }
     int area = q.conference;
     OpenArea* files = areaFiles(area);
     if (!files) {
+        ++notStored_;
         skipBlocks(b);
         return Next::Ok;
     }
     if (files->records + 1 > kMaxAreaMessages || files->blocks + b > kMaxAreaBlocks) {
         ++skippedFull_[area];
+        ++notStored_;
         skipBlocks(b);
         return Next::Ok;
     }
@@ -248,7 +252,9 @@ Importer::Next Importer::importNext() {
         shortenFile(files->msgFd.get(), static_cast<long long>(files->blocks) * kBlockSize);
         port_.ask(ioError("Error writing", toScratch_ ? scratchDir_ : base_->textPath(area)),
                   mfError | mfOKButton);
-        return Next::Ok;
+        // One box, not one a message: the rest of the packet is not read.
+        ++notStored_;
+        return Next::Stop;
     }
     h.LastBlock = static_cast<std::uint32_t>(files->blocks + copied - 1);
     std::uint8_t rec[kMsgHdrRecSize];
@@ -257,7 +263,8 @@ Importer::Next Importer::importNext() {
                     static_cast<long long>(files->records) * kMsgHdrRecSize)) {
         shortenFile(files->msgFd.get(), static_cast<long long>(files->blocks) * kBlockSize);
         port_.ask(ioError("Error writing", base_->headerPath(area)), mfError | mfOKButton);
-        return Next::Ok;
+        ++notStored_;
+        return Next::Stop;
     }
     files->blocks += copied;
     files->records += 1;
@@ -274,7 +281,10 @@ void Importer::joinArea(int area) {
     std::string a = "AREA" + std::to_string(area);
     long skipped = base_->joinArea(area, scratchDir_ + a + ".H$$", scratchDir_ + a + ".M$$",
                                    config_.MaxMsgsPerArea, today_);
-    if (skipped > 0) skippedFull_[area] += skipped;
+    if (skipped > 0) {
+        skippedFull_[area] += skipped;
+        notStored_ += skipped;
+    }
 }
 
 void Importer::reportSkipped() {

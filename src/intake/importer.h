@@ -51,6 +51,10 @@ public:
     const std::vector<int>& areasMet() const { return areasMet_; }
     /// Messages stored by the last import (not counting skipped ones).
     long messagesStored() const { return stored_; }
+    /// Messages of the last import that could not be stored: skipped (an
+    /// area full, a conference that cannot be an area, area files that
+    /// could not be made) or not reached after a write failed.
+    long messagesNotStored() const { return notStored_; }
 
 private:
     struct OpenArea {
@@ -93,6 +97,7 @@ private:
     std::map<int, long> skippedFull_;      ///< area -> messages past the limits
     std::map<long, long> skippedNumber_;   ///< conference -> messages it cannot hold
     long stored_ = 0;
+    long notStored_ = 0;
     std::vector<std::uint8_t> chunk_;  ///< text blocks on their way
     bool endsInsideMessage_ = false;
 };

@@ -87,7 +87,9 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
         errorBox(port_, lang(txt::kFileNotFound) + name);
         return result;
     }
+    complete_ = false;
     result.imported = unpack(name);
+    result.complete = complete_;
     result.bbsId = bbsId_;
     result.user = user_;
     result.archiver = archiver_;
@@ -115,7 +117,8 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     }
     checkOldRep(bbsId_);
     setOperation("TMyApp.open_named_packet");
-    if (port_.ask(lang(txt::kEraseFile) + name + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
+    if (complete_ &&
+        port_.ask(lang(txt::kEraseFile) + name + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
         if (!removeFile(name, nullptr)) errorBox(port_, lang(txt::kErrorErasing) + name);
         result.packetListChanged = true;
     }
@@ -174,7 +177,6 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     // Only a packet that really unpacked is flagged. Some archivers report
     // success on a broken archive; packing the flag into it would replace
     // the user's file with a new archive.
-    if (!already && status == 0 && findFileNoCase(scratch_, "MESSAGES.DAT", &found)) flagPacket(packet, type);
     if (status != 0) {
         std::string text = lang(txt::kErrorUncompressingQwkFile) + " : " + std::to_string(status);
         // 127: the program could not be started, most often not installed.
@@ -240,6 +242,10 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     Importer importer(port_, config_, clock_, scratch_, user_);
     bool imported = importer.importFrom(bbsId, messages);
     setOperation("TMyApp.unpack");
+    // Flagged only once every message is stored: a packet that lost some
+    // to a full disk or a full area can be imported again.
+    complete_ = imported && importer.messagesNotStored() == 0;
+    if (complete_ && !already) flagPacket(packet, type);
 
     std::vector<DirEntry> includes;
     if (listDirectory(scratch_, "INCLUDE.*", &includes, nullptr))

@@ -36,6 +36,9 @@ struct IntakeResult {
     ArchiverType archiver = ArchiverType::Unknown;  ///< the packet's archiver
     bool systemsListChanged = false; ///< SYSTEMS.INF was written
     bool packetListChanged = false;  ///< the packet was erased from QwkPath
+    /// Every message of the packet was stored. Only then is the packet
+    /// flagged as imported and its erasing offered.
+    bool complete = false;
 };
 
 class PacketIntake {
@@ -85,6 +88,7 @@ private:
     std::string bbsId_;
     std::string user_;
     ArchiverType archiver_ = ArchiverType::Unknown;
+    bool complete_ = false;
 };
 
 }  // namespace korvan

@@ -468,6 +468,45 @@ TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"File not found: " + dir_.file("MISSING.QWK")}));
 }
 
+TEST_F(PacketIntakeTest, APacketThatLostMessagesIsNeitherFlaggedNorOfferedForErasing) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"a conference that cannot be an area", [] {},
+         {"Conference 40000 cannot be stored: 1 messages skipped"}},
+        {"a full disk", [&] {
+             // Every write of area 1's text fails as on a full disk.
+             ASSERT_TRUE(makeDirectories(dir_.file("base/MYBBS"), nullptr));
+             ASSERT_EQ(::symlink("/dev/full", dir_.file("base/MYBBS/AREA1.MSG").c_str()), 0);
+         },
+         {"Error writing " + dir_.file("base/MYBBS/AREA1.MSG") + ": "}},
+    };
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)removeTree(dir_.file("base"), nullptr);
+        ASSERT_TRUE(makeDirectory(dir_.file("base"), nullptr));
+        port_ = testing::ScriptedUserPort();
+        port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
+        Packet p = basePacket();
+        p.messages.push_back(msg(40000, "lost"));
+        if (std::string(c.name) == "a full disk") p.messages.pop_back();
+        std::string path = packet(p);
+        c.setUp();
+        IntakeResult r = open(path);
+        EXPECT_TRUE(r.imported);
+        EXPECT_FALSE(r.complete);
+        // One box (its start; the system's reason follows), no erase question.
+        ASSERT_EQ(port_.texts().size(), c.texts.size());
+        for (std::size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(port_.texts()[i].substr(0, c.texts[i].size()), c.texts[i]);
+        EXPECT_EQ(port_.runs().size(), 1u);  // unpacked, not flagged
+        EXPECT_EQ(zip_.at(path).count("KORVAN.FLG"), 0u);
+    }
+}
+
 TEST_F(PacketIntakeTest, AScratchDirectoryThatCannotBeMadeSaysWhy) {
     std::string path = packet(basePacket());
     // A working directory that is gone: even root cannot create anything there.
