@@ -56,6 +56,9 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     areasMet_.clear();
     met_.assign(kMaxAreaNumber + 1, false);
     failed_.clear();
+    throughScratch_.clear();
+    scratchMade_.clear();
+    expired_.clear();
     skippedFull_.clear();
     skippedNumber_.clear();
     stored_ = 0;
@@ -113,7 +116,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     closeAreaFiles();
     in_.reset();
 
-    if (config_.MaxMsgsPerArea > 0) {
+    if (!throughScratch_.empty()) {
         port_.progress("Joining files and expiring");
         joinAndExpire();
     }
@@ -154,10 +157,12 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     if (failed_.count(area)) return nullptr;
     if (open_.size() >= kMaxOpenAreas) closeAreaFiles();
 
-    bool fresh = toScratch_ && !met_[static_cast<std::size_t>(area)];
+    bool scratch = toScratch_ || throughScratch_.count(area);
+    if (scratch) throughScratch_.insert(area);
+    bool fresh = scratch && scratchMade_.insert(area).second;
     std::string name = "AREA" + std::to_string(area);
-    std::string msgPath = toScratch_ ? scratchDir_ + name + ".M$$" : base_->textPath(area);
-    std::string hdrPath = toScratch_ ? scratchDir_ + name + ".H$$" : base_->headerPath(area);
+    std::string msgPath = scratch ? scratchDir_ + name + ".M$$" : base_->textPath(area);
+    std::string hdrPath = scratch ? scratchDir_ + name + ".H$$" : base_->headerPath(area);
     // Scratch files start new in every import, whatever the packet held
     // under their names (even a link to a file elsewhere).
     if (fresh) {
@@ -210,6 +215,18 @@ Importer::Next Importer::importNext() {
         ++notStored_;
         skipBlocks(b);
         return Next::Ok;
+    }
+    if (files->records + 1 > kMaxAreaMessages && !toScratch_ && !throughScratch_.count(area)) {
+        // The area is full: the rest of its new messages collect in scratch
+        // files, and old messages make room for them when they are joined.
+        open_.erase(area);
+        throughScratch_.insert(area);
+        files = areaFiles(area);
+        if (!files) {
+            ++notStored_;
+            skipBlocks(b);
+            return Next::Ok;
+        }
     }
     if (files->records + 1 > kMaxAreaMessages || files->blocks + b > kMaxAreaBlocks) {
         ++skippedFull_[area];
@@ -274,13 +291,20 @@ Importer::Next Importer::importNext() {
 }
 
 void Importer::joinAndExpire() {
-    for (int area : areasMet_) joinArea(area);
+    for (int area : areasMet_)
+        if (throughScratch_.count(area)) joinArea(area);
 }
 
 void Importer::joinArea(int area) {
     std::string a = "AREA" + std::to_string(area);
-    long skipped = base_->joinArea(area, scratchDir_ + a + ".H$$", scratchDir_ + a + ".M$$",
-                                   config_.MaxMsgsPerArea, today_);
+    long limit = config_.MaxMsgsPerArea > 0 ? config_.MaxMsgsPerArea : kMaxAreaMessages;
+    long expired = 0;
+    long skipped = base_->joinArea(area, scratchDir_ + a + ".H$$", scratchDir_ + a + ".M$$", limit, today_,
+                                   &expired);
+    // Past a limit of the user's, expiry is the usual; below it, old
+    // messages went only to make room in a full area: say so.
+    if ((config_.MaxMsgsPerArea == 0 || config_.MaxMsgsPerArea > kMaxAreaMessages) && expired > 0)
+        expired_[area] += expired;
     if (skipped > 0) {
         skippedFull_[area] += skipped;
         notStored_ += skipped;
@@ -288,6 +312,10 @@ void Importer::joinArea(int area) {
 }
 
 void Importer::reportSkipped() {
+    for (const auto& [area, count] : expired_)
+        port_.ask("Area " + std::to_string(area) + " is full: " + std::to_string(count) +
+                      " old messages expired to make room",
+                  mfInformation | mfOKButton);
     for (const auto& [conference, count] : skippedNumber_)
         port_.ask("Conference " + std::to_string(conference) + " cannot be stored: " +
                       std::to_string(count) + " messages skipped",

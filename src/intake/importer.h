@@ -10,13 +10,16 @@
 /// Conference numbers are used whole as area numbers. Conference 999 (the
 /// scan-result area) and numbers above 32767 (AreaNum is signed) cannot be
 /// stored: their messages are skipped and reported. An area never grows
-/// past 32,767 messages (message numbers are signed 16-bit); messages
-/// beyond that are skipped and reported, nothing stored changes. Text block
-/// numbers are 32-bit.
+/// past 32,767 messages (message numbers are signed 16-bit): when an import
+/// would pass that, the area's new messages collect in scratch files and the
+/// oldest stored ones that are neither kept nor imported today make room
+/// (one message says how many); what still does not fit is skipped and
+/// reported. Text block numbers are 32-bit.
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,11 @@ private:
     std::vector<bool> met_;
     std::map<int, OpenArea> open_;
     std::map<int, bool> failed_;           ///< areas whose files could not be created
+    /// Areas whose new messages go to scratch files and are joined at the
+    /// end: all with a limit per area, else those that reached 32,767.
+    std::set<int> throughScratch_;
+    std::set<int> scratchMade_;            ///< areas whose scratch files this import made
+    std::map<int, long> expired_;          ///< area -> old messages expired to make room
     std::map<int, long> skippedFull_;      ///< area -> messages past the limits
     std::map<long, long> skippedNumber_;   ///< conference -> messages it cannot hold
     long stored_ = 0;

@@ -179,7 +179,8 @@ bool MessageBase::markAllRead() {
 }
 
 long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg,
-                           long limit, const std::string& today) {
+                           long limit, const std::string& today, long* expired) {
+    if (expired) *expired = 0;
     std::string a = "AREA" + std::to_string(area);
     std::string hdr = headerPath(area);
     std::string msg = textPath(area);
@@ -204,6 +205,9 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
     // From the newest back, the first message over the limit that was not
     // imported today goes, and every older one with it, except the ones
     // the user keeps: those never expire and do not count against the limit.
+    long keptCount = 0;
+    for (long k = 0; k < e; ++k) keptCount += msgHdrIsKept(recordAt<kMsgHdrRecSize>(stored, static_cast<std::size_t>(k))) ? 1 : 0;
+    limit = std::min(limit, kMaxAreaMessages - keptCount);
     long i = e - 1;
     for (long counted = 0; i >= 0; --i) {
         TMsgHdrRec r = storedAt(i);
@@ -263,6 +267,7 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
             port_.ask("Error renaming " + tmpMsg, mfError | mfOKButton);
             return 0;
         }
+        if (expired) *expired = e - static_cast<long>(kept.size() / kMsgHdrRecSize);
         stored = kept;
         e = static_cast<long>(stored.size() / kMsgHdrRecSize);
     }

@@ -101,9 +101,11 @@ public:
     /// far as the area's limits allow and the scratch files removed. An
     /// area without a header file gets the scratch files moved in.
     /// Failures are reported to the user. Returns the messages skipped for
-    /// want of room.
+    /// want of room; `expired` (when given) gets how many stored ones went.
+    /// However high `limit`, the kept and the other messages together stay
+    /// within the 32,767 an area can number.
     long joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg, long limit,
-                  const std::string& today);
+                  const std::string& today, long* expired = nullptr);
 
     /// Every header of the area in one read; false when AREAn.HDR cannot be
     /// read (a partial record at the end is left out).

@@ -324,14 +324,17 @@ TEST_F(ImporterTest, ScanAreaAndNumbersAboveSignedRangeAreSkipped) {
     EXPECT_EQ(met_, (std::vector<int>{0}));
 }
 
-TEST_F(ImporterTest, AreasGrowPast65536BlocksAndStopAt32767Messages) {
-    // AREA5 one record short of 32,767; AREA6 one block short of 65,536,
-    // where 16-bit block numbers would end.
+TEST_F(ImporterTest, AreasGrowPast65536BlocksAndOldMessagesMakeRoomAt32767) {
+    // AREA5 one record short of 32,767 (old messages, the second one kept);
+    // AREA6 one block short of 65,536, where 16-bit block numbers would end.
     std::string hdr(32766 * kMsgHdrRecSize, '\0');
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "direct" : "through scratch files");
         cfg_.MaxMsgsPerArea = pass == 0 ? 0 : 60000;
         dir_.write("B/AREA5.HDR", hdr);
+        dir_.write("B/AREA5.MSG", "");
+        MessageBase five(port_, cfg_, "B");
+        ASSERT_TRUE(five.toggleKeep(5, 2));
         TMsgHdrRec big;
         big.FirstBlock = 0;
         big.LastBlock = 65534;
@@ -342,9 +345,15 @@ TEST_F(ImporterTest, AreasGrowPast65536BlocksAndStopAt32767Messages) {
         port_ = testing::ScriptedUserPort();
         std::string two(200, 'x');  // two text blocks
         std::vector<std::string> texts = {two, "one", "", "z"};
-        ASSERT_TRUE(import({msg(5, "a"), msg(5, "b"), msg(6, texts[0]), msg(6, texts[1]), msg(6, texts[2]),
-                            msg(6, texts[3])}));
-        EXPECT_EQ(headers(5).size(), 32767u);
+        ASSERT_TRUE(import({msg(5, "a"), msg(5, "b"), msg(5, "c"), msg(6, texts[0]), msg(6, texts[1]),
+                            msg(6, texts[2]), msg(6, texts[3])}));
+        // The two oldest that are not kept made room for the three new.
+        auto h5 = headers(5);
+        ASSERT_EQ(h5.size(), 32767u);
+        EXPECT_EQ(h5[0].IsKept, 1);
+        MessageBase base5(port_, cfg_, "B");
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(base5.readText(5, h5[32764 + k]), builder::textBlocks(std::string(1, static_cast<char>('a' + k))));
         auto h6 = headers(6);
         ASSERT_EQ(h6.size(), 5u);
         MessageBase base(port_, cfg_, "B");
@@ -356,7 +365,7 @@ TEST_F(ImporterTest, AreasGrowPast65536BlocksAndStopAt32767Messages) {
         }
         EXPECT_EQ(h6[1].LastBlock, 65536);  // past 16 bits: the high half is in the record
         EXPECT_EQ(dir_.read("B/AREA6.MSG").size(), static_cast<std::size_t>(next) * kBlockSize);
-        EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Area 5 is full: 1 messages skipped"}));
+        EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Area 5 is full: 2 old messages expired to make room"}));
     }
 }
 
