@@ -107,6 +107,7 @@ void LineWriter::render(std::string_view text) {
     }
     // The rest of the last block goes out as it stands, blanks and all.
     if (!line.empty()) channel_.write(line + "\n");
+    channel_.flush();
 }
 
 void typeText(std::string_view text, const RenderOptions& options,
