@@ -17,7 +17,8 @@ std::string colourPrefix(const ColourState& st) {
 }  // namespace
 
 void wrapLine(std::string_view line, int width, bool useColours, const std::function<void(std::string_view)>& row) {
-    if (width < 1) {
+    // Every cell takes at least one byte: most lines fit without a look.
+    if (width < 1 || line.size() <= static_cast<std::size_t>(width)) {
         row(line);
         return;
     }
