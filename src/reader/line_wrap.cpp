@@ -6,16 +6,6 @@
 #include "reader/colour_codes.h"
 
 namespace korvan {
-namespace {
-
-std::string colourPrefix(const ColourState& st) {
-    std::string prefix(st.blinking ? plainCode(kCodeBlink) : plainCode(kCodeNormal));
-    prefix += plainCode(st.index % 16);
-    return prefix;
-}
-
-}  // namespace
-
 void wrapLine(std::string_view line, int width, bool useColours, const std::function<void(std::string_view)>& row) {
     // Every cell takes at least one byte: most lines fit without a look.
     if (width < 1 || line.size() <= static_cast<std::size_t>(width)) {

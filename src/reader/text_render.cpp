@@ -50,8 +50,7 @@ std::string findIncludeFile(const RenderOptions& options, std::string_view name)
 }
 
 void LineWriter::writeLine(std::string_view line) {
-    std::string text(state_.blinking ? plainCode(kCodeBlink) : plainCode(kCodeNormal));
-    text += plainCode(state_.index % 16);
+    std::string text = colourPrefix(state_);
     text += line;
     if (!text.empty() && text.back() == '_') {
         text.back() = ' ';
