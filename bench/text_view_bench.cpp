@@ -1,18 +1,38 @@
 // text_view_bench: times writing the lines of one huge message into the
 // message window's text buffer (a 16 KB terminal view), as showing a
-// message of 65,534 blocks of short lines does.
+// message of 65,534 blocks of short lines does; then renders such a
+// message of long lines into the message window's own view, which wraps
+// every one of them.
 //
 //   text_view_bench [--lines N] [--runs N]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "reader/msg_text_view.h"
+#include "reader/text_render.h"
 #include "tv/tterminal.h"
 
 using namespace korvan;
+
+namespace {
+
+template <typename F>
+double bestOf(int runs, F&& run) {
+    double best = 1e9;
+    for (int r = 0; r < runs; ++r) {
+        auto start = std::chrono::steady_clock::now();
+        if (!run()) std::exit(1);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     long lines = 1000000;
@@ -21,17 +41,31 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--lines") == 0) lines = std::atol(argv[i + 1]);
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
     }
-    double best = 1e9;
-    for (int r = 0; r < runs; ++r) {
+    double best = bestOf(runs, [&] {
         TTerminal view(TRect(0, 0, 78, 18), nullptr, nullptr, 16384);
         view.hide();  // as the message window fills it
-        auto start = std::chrono::steady_clock::now();
         for (long i = 0; i < lines; ++i) view.writeLine("> a short quoted line " + std::to_string(i % 100));
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::min(best, s);
-        if (view.lineCount() < 2) return 1;
-    }
+        return view.lineCount() >= 2;
+    });
     std::printf("%ld lines into a 16 KB text view: %.3f s (best of %d), %.2f us a line\n", lines, best, runs,
                 best * 1e6 / static_cast<double>(lines));
+
+    // 65,534 blocks of 128 bytes: coloured lines of 190 characters, each
+    // wrapped into three rows of the 78-column view.
+    std::string text;
+    const std::size_t size = 65534u * 128u;
+    while (text.size() < size) {
+        for (int w = 0; w < 19; ++w) text += w % 5 == 0 ? "\\RDword54321" : "abcdefghi ";
+        text += '\xE3';
+    }
+    text.resize(size);
+    best = bestOf(runs, [&] {
+        TMsgTextView view(TRect(0, 0, 78, 18), nullptr, 16384);
+        view.hide();
+        RenderOptions options;
+        LineWriter(view, view.colour, options).render(text);
+        return view.lineCount() >= 2;
+    });
+    std::printf("a message of 65,534 blocks of long lines into the message view: %.3f s (best of %d)\n", best, runs);
     return 0;
 }

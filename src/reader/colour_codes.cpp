@@ -32,6 +32,12 @@ bool startsWithNoCase(std::string_view text, std::string_view code) {
 
 std::string_view plainCode(int index) { return kPlain[index]; }
 
+std::string colourPrefix(const ColourState& state) {
+    std::string prefix(state.blinking ? kPlain[kCodeBlink] : kPlain[kCodeNormal]);
+    prefix += kPlain[state.index % 16];
+    return prefix;
+}
+
 int matchPlainCode(std::string_view text) {
     for (int i = 0; i < 19; ++i)
         if (startsWithNoCase(text, kPlain[i])) return i;

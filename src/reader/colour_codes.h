@@ -29,6 +29,10 @@ struct ColourState {
 /// The plain code of index 0-18 ("\BK" ... "\BI").
 std::string_view plainCode(int index);
 
+/// The codes that set `state` from any other: "\NO" or "\BI", then the
+/// colour. Every rendered row starts with them.
+std::string colourPrefix(const ColourState& state);
+
 /// The index of the plain code at the start of `text` (a "\" and two
 /// letters, any case), or -1.
 int matchPlainCode(std::string_view text);

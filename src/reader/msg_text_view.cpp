@@ -1,5 +1,8 @@
 #include "reader/msg_text_view.h"
 
+#include <algorithm>
+
+#include "reader/line_wrap.h"
 #include "settings/config.h"
 
 namespace korvan {
@@ -10,8 +13,105 @@ TMsgTextView::TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::siz
 }
 
 void TMsgTextView::clear() {
+    rows_.clear();
+    rowBytes_ = 0;
+    open_.clear();
+    openShown_ = 0;
     TTerminal::clear();
     colour = ColourState{};
+}
+
+int TMsgTextView::wrapInto(std::string_view row, bool ended, std::string* out) const {
+    int shown = 0;
+    wrapLine(row, size.x, runTimeCopies().useColours, [&](std::string_view part) {
+        if (shown++) out->push_back('\n');
+        out->append(part);
+    });
+    if (ended) out->push_back('\n');
+    return shown;
+}
+
+void TMsgTextView::endOpenRow(std::string* out) {
+    int shown = wrapInto(open_, true, out);
+    rowBytes_ += open_.size();
+    rows_.push_back(Row{std::move(open_), shown});
+    open_.clear();
+    while (rows_.size() > 1 && rowBytes_ > bufSize()) {
+        rowBytes_ -= rows_.front().text.size();
+        rows_.pop_front();
+    }
+}
+
+void TMsgTextView::write(std::string_view text) {
+    // Text after a flush continues the row already on the screen: rare
+    // enough to wrap everything again.
+    bool again = openShown_ != 0;
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') continue;  // the terminal drops them; they must not take a cell here
+        if (c == '\n') {
+            endOpenRow(&out);
+        } else {
+            open_.push_back(c);
+            // One endless row ("_" on every line) is shown in rows of the
+            // buffer's size; the buffer could never hold it whole.
+            if (open_.size() >= bufSize()) endOpenRow(&out);
+        }
+    }
+    if (again) {
+        openShown_ = open_.empty() ? 0 : 1;
+        out = wrapAll();
+        TTerminal::clear();
+        TTerminal::write(out);
+    } else if (!out.empty()) {
+        TTerminal::write(out);
+    }
+}
+
+void TMsgTextView::flush() {
+    if (open_.empty() || openShown_) return;
+    std::string out;
+    openShown_ = wrapInto(open_, false, &out);
+    TTerminal::write(out);
+}
+
+void TMsgTextView::changeBounds(const TRect& bounds) {
+    int width = size.x;
+    TTerminal::changeBounds(bounds);
+    if (size.x != width) rewrap();
+}
+
+std::string TMsgTextView::wrapAll() {
+    std::string out;
+    for (Row& r : rows_) r.shown = wrapInto(r.text, true, &out);
+    if (openShown_) openShown_ = wrapInto(open_, false, &out);
+    return out;
+}
+
+void TMsgTextView::rewrap() {
+    // Which stored row is at the top, and how far down into it: the buffer
+    // may have dropped the first screen rows of what is stored.
+    long total = openShown_;
+    for (const Row& r : rows_) total += r.shown;
+    long onScreen = lineCount() - (openShown_ ? 0 : 1);
+    long top = std::max(0L, total - onScreen) + delta.y;
+    std::size_t topRow = 0;
+    long into = top;
+    while (topRow < rows_.size() && into >= rows_[topRow].shown) into -= rows_[topRow++].shown;
+
+    std::string out = wrapAll();
+    long before = 0;  // screen rows above the top row, now
+    for (std::size_t i = 0; i < topRow; ++i) before += rows_[i].shown;
+    int topShown = topRow < rows_.size() ? rows_[topRow].shown : openShown_;
+    before += std::min<long>(into, std::max(0, topShown - 1));
+
+    int x = delta.x;
+    TTerminal::clear();
+    TTerminal::write(out);
+    total = openShown_;
+    for (const Row& r : rows_) total += r.shown;
+    onScreen = lineCount() - (openShown_ ? 0 : 1);
+    scrollTo(x, static_cast<int>(before - std::max(0L, total - onScreen)));
 }
 
 // Entry 1 follows the colour being drawn; entry 2 is the normal text colour.

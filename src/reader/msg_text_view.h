@@ -3,6 +3,12 @@
 /// lines carry colour codes. Each line is drawn by parsing its codes, so a
 /// line keeps its colours whatever is above it; colour index c (0-31, 16-31
 /// blinking) is drawn with entry c + 8 of the owner's palette.
+///
+/// Rows wider than the view are wrapped as they are written; the view also
+/// keeps them unwrapped, so that a change of width wraps them anew.
+
+#include <deque>
+#include <string>
 
 #include "reader/colour_codes.h"
 #include "reader/text_render.h"
@@ -16,8 +22,13 @@ public:
 
     /// Empties the buffer; the colour state starts again at white, blinking off.
     void clear() override;
-    /// TextChannel: appends rendered text.
-    void write(std::string_view text) override { TTerminal::write(text); }
+    /// TextChannel: appends rendered text; a row goes to the screen, wrapped
+    /// to the view's width, once its line end comes.
+    void write(std::string_view text) override;
+    /// TextChannel: shows the row still open, if any.
+    void flush() override;
+    /// A new width wraps the text again, the row at the top staying there.
+    void changeBounds(const TRect& bounds) override;
     const TPalette* getPalette() const override;
 
     ColourState colour;
@@ -27,8 +38,25 @@ protected:
     void drawLine(TDrawBuffer& b, std::string_view line, int indent, int width) override;
 
 private:
+    /// A row as rendered, and how many screen rows it wrapped into.
+    struct Row {
+        std::string text;
+        int shown;
+    };
+    int wrapInto(std::string_view row, bool ended, std::string* out) const;
+    void endOpenRow(std::string* out);
+    /// Wraps every stored row (and the open one, when shown) anew.
+    std::string wrapAll();
+    void rewrap();
+
     mutable TPalette palette_;
     ColourState drawState_;
+    /// The newest ended rows, about as many bytes as the buffer holds
+    /// (wrapped, they take at least as many).
+    std::deque<Row> rows_;
+    std::size_t rowBytes_ = 0;
+    std::string open_;         ///< the row not ended yet
+    int openShown_ = 0;        ///< screen rows of open_ written by flush()
 };
 
 }  // namespace korvan

@@ -50,8 +50,7 @@ std::string findIncludeFile(const RenderOptions& options, std::string_view name)
 }
 
 void LineWriter::writeLine(std::string_view line) {
-    std::string text(state_.blinking ? plainCode(kCodeBlink) : plainCode(kCodeNormal));
-    text += plainCode(state_.index % 16);
+    std::string text = colourPrefix(state_);
     text += line;
     if (!text.empty() && text.back() == '_') {
         text.back() = ' ';
@@ -107,6 +106,7 @@ void LineWriter::render(std::string_view text) {
     }
     // The rest of the last block goes out as it stands, blanks and all.
     if (!line.empty()) channel_.write(line + "\n");
+    channel_.flush();
 }
 
 void typeText(std::string_view text, const RenderOptions& options,

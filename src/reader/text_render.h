@@ -19,6 +19,9 @@ class TextChannel {
 public:
     virtual ~TextChannel() = default;
     virtual void write(std::string_view text) = 0;
+    /// The text is complete: a row still open (a last line ending in "_")
+    /// is shown as it stands.
+    virtual void flush() {}
 };
 
 /// Where include files are looked for, and the switches that apply.
@@ -50,7 +53,7 @@ public:
     /// Expands an include line ("%%NAME"), or writes the "not found" line.
     void include(std::string_view line);
     /// Renders message text: 0xE3 ends a line; lines of more than 200
-    /// characters are cut into pieces of 201.
+    /// characters are cut into pieces of 201. Flushes the channel at the end.
     void render(std::string_view text);
 
 private:

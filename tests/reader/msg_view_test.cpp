@@ -117,6 +117,31 @@ TEST_F(MsgViewTest, ShowsTheFirstUnreadMessageWithItsHeaderAndColours) {
     EXPECT_NE(shown.find("End of Packet"), std::string::npos) << shown;
 }
 
+TEST_F(MsgViewTest, LongLinesWrapInTheirColourAndAgainWhenTheScreenChanges) {
+    writeAreaList(board, {areaRec(1, "General", 0, 1)});
+    std::string text = "\\RD" + std::string(70, 'r') + " \\GRgreen tail\xE3next\xE3";
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "Long"), text}});
+    HeadlessApp app;
+    app.useIdentityPalette();
+    open(app);
+    // Text rows of a window `width` columns wide.
+    auto rows = [](int width, std::initializer_list<std::string> texts) {
+        std::string out;
+        for (const std::string& t : texts) out += "║" + t + std::string(width - 2 - t.size(), ' ') + "▒\n";
+        out.pop_back();
+        return out;
+    };
+    EXPECT_EQ(app.screenRows(6, 8), rows(80, {std::string(70, 'r') + " green", "tail", "next"}));
+    // Green (2) is app entry 64 + 1: the continuation starts in it.
+    EXPECT_EQ(app.paletteIndexAt({1, 6}), 67);
+    EXPECT_EQ(app.paletteIndexAt({1, 7}), 65);
+    app.backend().resize(60, 25);
+    app.runUntilIdle();
+    EXPECT_EQ(app.screenRows(6, 8), rows(60, {std::string(58, 'r'), std::string(12, 'r') + " green tail", "next"}));
+    EXPECT_EQ(app.paletteIndexAt({1, 7}), 67);
+    EXPECT_EQ(app.paletteIndexAt({14, 7}), 65);
+}
+
 TEST_F(MsgViewTest, EmptyBoardOpensEmptyAndSpaceSaysEndOfPacket) {
     for (bool withEmptyList : {false, true}) {
         if (withEmptyList) writeAreaList(board, {});

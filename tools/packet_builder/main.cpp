@@ -4,8 +4,9 @@
 //   packet_builder --out FILE [--archiver zip|arj|lha|none] [--seed N]
 //       [--messages N] [--conferences N] [--bbsid ID] [--user NAME]
 //       [--door-id] [--newfiles] [--session] [--bulletins N] [--screens]
-//       [--include]
+//       [--include] [--first-text TEXTFILE]
 // With --archiver none, FILE is a directory that receives the plain files.
+// --first-text gives the first message a known text (lines ended by LF).
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "packet_builder.h"
 #include "platform/file_system.h"
+#include "platform/record_io.h"
 
 using namespace korvan;
 
@@ -22,7 +24,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: packet_builder --out FILE [--archiver zip|arj|lha|none] [--seed N]\n"
                  "       [--messages N] [--conferences N] [--bbsid ID] [--user NAME] [--door-id]\n"
-                 "       [--newfiles] [--session] [--bulletins N] [--screens] [--include]\n");
+                 "       [--newfiles] [--session] [--bulletins N] [--screens] [--include]\n"
+                 "       [--first-text TEXTFILE]\n");
     return 2;
 }
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
     builder::RandomOptions options;
     std::string out;
     std::string archiver = "zip";
+    std::string firstText;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -43,6 +47,7 @@ int main(int argc, char** argv) {
         };
         if (a == "--out") out = value();
         else if (a == "--archiver") archiver = value();
+        else if (a == "--first-text") firstText = value();
         else if (a == "--seed") options.seed = static_cast<std::uint32_t>(std::stoul(value()));
         else if (a == "--messages") options.messages = std::stol(value());
         else if (a == "--conferences") options.conferences = std::stoi(value());
@@ -59,6 +64,11 @@ int main(int argc, char** argv) {
     if (out.empty() || options.conferences < 1 || options.messages < 0) return usage();
     builder::Packet packet = builder::randomPacket(options);
     std::string err;
+    if (!firstText.empty() && !packet.messages.empty() &&
+        !readWholeFile(firstText, &packet.messages.front().text, &err)) {
+        std::fprintf(stderr, "packet_builder: %s\n", err.c_str());
+        return 1;
+    }
     if (archiver == "none") {
         std::vector<std::string> names;
         if (!makeDirectories(out, &err) ||
