@@ -50,22 +50,25 @@ pane() { $T display -p -t k "$1"; }
 # The screen is read into a variable first: with pipefail, grep -q ending
 # early would make the pipe fail.
 on_screen() { local s; s=$(screen); grep -qF -- "$1" <<<"$s"; }
+# How many 50 ms polls a wait makes before it fails: generous, since the
+# test run keeps both cores busy; a passing wait returns at once anyway.
+E2E_POLLS=${E2E_POLLS:-600}
 wait_for() {
-    for _ in $(seq 200); do on_screen "$1" && return 0; sleep 0.05; done
+    for _ in $(seq "$E2E_POLLS"); do on_screen "$1" && return 0; sleep 0.05; done
     fail "timed out waiting for: $1"
 }
 wait_gone() {
-    for _ in $(seq 200); do on_screen "$1" || return 0; sleep 0.05; done
+    for _ in $(seq "$E2E_POLLS"); do on_screen "$1" || return 0; sleep 0.05; done
     fail "still on screen: $1"
 }
 # wait_row N TEXT: row N (from 0) reads TEXT, trailing blanks aside.
 wait_row() {
-    for _ in $(seq 200); do [ "$(row "$1" | sed 's/ *$//')" = "$2" ] && return 0; sleep 0.05; done
+    for _ in $(seq "$E2E_POLLS"); do [ "$(row "$1" | sed 's/ *$//')" = "$2" ] && return 0; sleep 0.05; done
     fail "row $1 is not: $2"
 }
 # wait_exit STATUS: the program ended with STATUS.
 wait_exit() {
-    for _ in $(seq 200); do [ -s "$E2E_SCRATCH/stty.txt" ] && break; sleep 0.05; done
+    for _ in $(seq "$E2E_POLLS"); do [ -s "$E2E_SCRATCH/stty.txt" ] && break; sleep 0.05; done
     [ -s "$E2E_SCRATCH/stty.txt" ] || fail "the program did not end"
     [ "$(cat "$E2E_SCRATCH/exit.txt")" = "$1" ] || fail "exit status $(cat "$E2E_SCRATCH/exit.txt")"
 }

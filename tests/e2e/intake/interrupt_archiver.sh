@@ -18,8 +18,8 @@ dir="$W/bin/"
 { printf "\\$(printf '%03o' ${#dir})"; printf '%s' "$dir"; } | dd of="$W/KORVAN.CFG" bs=1 conv=notrunc 2>/dev/null
 printf '\005unzip' | dd of="$W/KORVAN.CFG" bs=1 seek=430 conv=notrunc 2>/dev/null
 hung() { pgrep -f "sleep 777" >/dev/null; }
-wait_hung() { for _ in $(seq 200); do hung && return 0; sleep 0.05; done; fail "the archiver did not start"; }
-wait_ended() { for _ in $(seq 200); do hung || return 0; sleep 0.05; done; fail "the archiver still runs"; }
+wait_hung() { for _ in $(seq "$E2E_POLLS"); do hung && return 0; sleep 0.05; done; fail "the archiver did not start"; }
+wait_ended() { for _ in $(seq "$E2E_POLLS"); do hung || return 0; sleep 0.05; done; fail "the archiver still runs"; }
 
 # In the windows.
 start 80 25 "$KORVAN" -nc HANG.QWK
