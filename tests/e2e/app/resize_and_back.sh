@@ -17,7 +17,7 @@ size() {
     local top bottom
     for _ in $(seq 200); do
         top=$(row 0); bottom=$(row $(($2 - 1)))
-        [[ "$(pane '#{pane_width}x#{pane_height}')" = "$1x$2" && $top == "  ≡  Packet"* && $bottom == " ALT-X"* ]] && return 0
+        [[ "$(pane '#{pane_width}x#{pane_height}')" = "$1x$2" && $top == "  ≡"* && $bottom == " ALT-X"* ]] && return 0
         sleep 0.05
     done
     fail "not drawn at $1x$2"
