@@ -30,24 +30,38 @@ void TView::changeBounds(const TRect& bounds) {
 }
 
 void TView::calcBounds(TRect& bounds, TPoint delta) {
-    bounds = getBounds();
-    auto grow = [this](int& v, int ownerSize, int d) {
-        if (growMode & gfGrowRel) {
-            int old = ownerSize - d;
-            if (old > 0) v = (v * ownerSize + old / 2) / old;
-        } else {
-            v += d;
-        }
-    };
-    int sx = owner ? owner->size.x : 0, sy = owner ? owner->size.y : 0;
-    if (growMode & gfGrowLoX) grow(bounds.a.x, sx, delta.x);
-    if (growMode & gfGrowHiX) grow(bounds.b.x, sx, delta.x);
-    if (growMode & gfGrowLoY) grow(bounds.a.y, sy, delta.y);
-    if (growMode & gfGrowHiY) grow(bounds.b.y, sy, delta.y);
+    TPoint ownerSize = owner ? owner->size : TPoint{0, 0};
+    TPoint oldOwnerSize = ownerSize - delta;
+    GrowMemory& m = grow_;
+    if (!m.valid || getBounds() != m.calculated || m.calculatedOwnerSize != oldOwnerSize) {
+        m.placed = m.unclamped = getBounds();
+        m.placedOwnerSize = oldOwnerSize;
+    }
+    if (ownerSize == m.placedOwnerSize) {
+        // Rounding on the way must not leave the view off its place.
+        m.unclamped = m.placed;
+    } else {
+        auto grow = [this](int& v, int size, int oldSize, int d) {
+            if (growMode & gfGrowRel) {
+                if (oldSize > 0) v = (v * size + oldSize / 2) / oldSize;
+            } else {
+                v += d;
+            }
+        };
+        TRect& r = m.unclamped;
+        if (growMode & gfGrowLoX) grow(r.a.x, ownerSize.x, oldOwnerSize.x, delta.x);
+        if (growMode & gfGrowHiX) grow(r.b.x, ownerSize.x, oldOwnerSize.x, delta.x);
+        if (growMode & gfGrowLoY) grow(r.a.y, ownerSize.y, oldOwnerSize.y, delta.y);
+        if (growMode & gfGrowHiY) grow(r.b.y, ownerSize.y, oldOwnerSize.y, delta.y);
+    }
+    bounds = m.unclamped;
     TPoint minSize, maxSize;
     sizeLimits(minSize, maxSize);
     bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, minSize.x, std::max(minSize.x, maxSize.x));
     bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, minSize.y, std::max(minSize.y, maxSize.y));
+    m.calculated = bounds;
+    m.calculatedOwnerSize = ownerSize;
+    m.valid = true;
 }
 
 void TView::sizeLimits(TPoint& min, TPoint& max) {

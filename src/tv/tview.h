@@ -30,7 +30,10 @@ public:
     TRect getExtent() const;
     void setBounds(const TRect& bounds);
     virtual void changeBounds(const TRect& bounds);
-    /// The new bounds after the owner's size changed by `delta`.
+    /// The new bounds after the owner's size changed by `delta`. A size
+    /// clamped on a small owner is not lost: the view keeps its unclamped
+    /// bounds, and when the owner is back at the size it had when the view
+    /// was placed, the view is back at its place.
     virtual void calcBounds(TRect& bounds, TPoint delta);
     void locate(TRect bounds);
     void moveTo(int x, int y);
@@ -123,6 +126,17 @@ protected:
     bool screenArea(TPoint* origin, TRect* clip) const;
 
 private:
+    // calcBounds' memory, started afresh when anything else moved or sized
+    // the view (or its owner without it) since calcBounds last ran.
+    struct GrowMemory {
+        TRect placed;                ///< where the view was placed...
+        TPoint placedOwnerSize;      ///< ...and its owner's size then
+        TRect unclamped;             ///< the bounds before the size limits
+        TRect calculated;            ///< what calcBounds gave last...
+        TPoint calculatedOwnerSize;  ///< ...and its owner's size then
+        bool valid = false;
+    } grow_;
+
     static TCommandSet curCommandSet_;
     static bool commandSetChanged_;
     friend class TProgram;

@@ -142,6 +142,31 @@ TEST_F(MsgViewTest, LongLinesWrapInTheirColourAndAgainWhenTheScreenChanges) {
     EXPECT_EQ(app.paletteIndexAt({14, 7}), 65);
 }
 
+TEST_F(MsgViewTest, TheHeaderStaysInsideTheWindowAfterANarrowScreen) {
+    writeAreaList(board, {areaRec(1, "General", 0, 2)});
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "Sysop", "JOE", "Hello"), "one\xE3"},
+                                 {fixtureHeader(1, "Ann", "ALL", "Second"), "two\xE3"}});
+    HeadlessApp app;
+    open(app);
+    const std::string header = app.screenRows(1, 6);
+    auto resize = [&](int w, int h) {
+        app.backend().resize(w, h);
+        app.runUntilIdle();
+    };
+    // The "Msg #" line starts right of where a narrow window ends.
+    for (auto [w, h] : {std::pair{30, 25}, {30, 8}, {12, 3}}) {
+        resize(w, h);
+        resize(80, 25);
+        EXPECT_EQ(app.screenRows(1, 6), header) << w << "x" << h;
+    }
+    // A message shown while narrow is laid out for the wide window too.
+    resize(30, 25);
+    app.play("Space");
+    resize(80, 25);
+    EXPECT_EQ(app.screenRows(4, 4),
+              "║Subj : Second                        Msg # 2/2                                ▒");
+}
+
 TEST_F(MsgViewTest, EmptyBoardOpensEmptyAndSpaceSaysEndOfPacket) {
     for (bool withEmptyList : {false, true}) {
         if (withEmptyList) writeAreaList(board, {});

@@ -172,5 +172,43 @@ TEST(TWindow, FollowsAScreenSizeChange) {
     EXPECT_EQ(t.two->getBounds(), TRect(20, 4, 50, 12));
 }
 
+TEST(TWindow, ComesBackWholeAfterTheScreenShrinksAndGrows) {
+    // At a small size windows and their views are clamped (to the minimum
+    // window size, to no width); back at the first size everything stands
+    // where it stood, whatever way the screen took.
+    const std::vector<std::vector<std::pair<int, int>>> paths = {
+        {{30, 8}}, {{10, 3}}, {{30, 8}, {45, 12}}, {{120, 40}}, {{120, 40}, {20, 5}}, {{61, 19}, {59, 21}},
+    };
+    for (const auto& path : paths) {
+        TwoWindows t;
+        TView* text = t.two->first();
+        const TRect one = t.one->getBounds(), two = t.two->getBounds(), inside = text->getBounds();
+        const std::string screen = t.h.screenText();
+        std::string steps;
+        for (auto [w, hgt] : path) {
+            steps += std::to_string(w) + "x" + std::to_string(hgt) + " ";
+            t.h.backend().resize(w, hgt);
+            t.h.runUntilIdle();
+        }
+        t.h.backend().resize(60, 20);
+        t.h.runUntilIdle();
+        SCOPED_TRACE(steps);
+        EXPECT_EQ(t.one->getBounds(), one);
+        EXPECT_EQ(t.two->getBounds(), two);
+        EXPECT_EQ(text->getBounds(), inside);
+        EXPECT_EQ(t.h.screenText(), screen);
+    }
+}
+
+TEST(TWindow, AfterAMoveResizingStartsFromTheNewPlace) {
+    TwoWindows t;
+    t.h.backend().resize(120, 40);
+    t.h.runUntilIdle();
+    t.two->moveTo(10, 2);
+    t.h.backend().resize(60, 20);
+    t.h.runUntilIdle();
+    EXPECT_EQ(t.two->getBounds(), TRect(5, 1, 35, 9));
+}
+
 }  // namespace
 }  // namespace korvan
