@@ -101,6 +101,20 @@ bool plainCopy(const std::string& from, const std::string& to) {
     return ok;
 }
 
+// The program `name` as found along PATH, or empty.
+std::string findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        std::size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(at, end - at) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        at = end + 1;
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,11 +183,32 @@ int main(int argc, char** argv) {
         makeDirectory(work, nullptr);
         std::vector<std::string> zipped = build;
         zipped.insert(zipped.end(), {"--archiver", "zip", "--out", work + "BENCH.QWK"});
-        if (measure(zipped, "").status == 0) {
-            Run run = measure({korvan, "--import", "BENCH.QWK"}, work);
+        std::string unzip = findProgram("unzip");
+        if (measure(zipped, "").status == 0 && !unzip.empty()) {
+            // Side by side, best of the runs: unzip alone into a fresh
+            // directory, then the whole import of a fresh copy of the packet.
+            double unzipBest = 1e9, korvanBest = 1e9;
+            long korvanRss = 0;
+            int status = 0;
+            for (int r = 0; r < runs; ++r) {
+                removeTree(work + "unzipped", nullptr);
+                Run u = measure({unzip, "-qoj", "BENCH.QWK", "-d", "unzipped"}, work);
+                unzipBest = std::min(unzipBest, u.seconds);
+                std::string one = work + "run" + std::to_string(r) + "/";
+                makeDirectory(one, nullptr);
+                if (!plainCopy(work + "BENCH.QWK", one + "BENCH.QWK")) return 1;
+                Run k = measure({korvan, "--import", "BENCH.QWK"}, one);
+                korvanBest = std::min(korvanBest, k.seconds);
+                korvanRss = std::max(korvanRss, k.maxRssKb);
+                status = std::max(status, k.status);
+                removeTree(one, nullptr);
+            }
+            std::printf("unzip alone:       %.3f s\n", unzipBest);
             std::printf("korvan --import of the zip packet (unzip and flagging included): %.3f s, "
                         "status %d, peak %.1f MB\n",
-                        run.seconds, run.status, static_cast<double>(run.maxRssKb) / 1024.0);
+                        korvanBest, status, static_cast<double>(korvanRss) / 1024.0);
+            std::printf("korvan --import / unzip alone: %.2f (goal: at most 1.2; peak under 16 MB)\n",
+                        korvanBest / unzipBest);
         }
     }
     removeTree(templ, nullptr);
