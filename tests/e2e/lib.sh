@@ -45,6 +45,19 @@ keys() { $T send-keys -t k "$@"; }
 screen() { $T capture-pane -p -t k; }
 row() { local s; s=$(screen); sed -n "$(($1 + 1))p" <<<"$s"; }
 resize() { $T resize-window -t k -x "$1" -y "$2"; }
+# resize_drawn COLS ROWS: resizes and waits until KORVAN has drawn at the
+# new size (the menu bar on the first row, the status line on the last), so
+# that every step of a path of sizes is really laid out.
+resize_drawn() {
+    resize "$1" "$2"
+    local top bottom
+    for _ in $(seq "$E2E_POLLS"); do
+        top=$(row 0); bottom=$(row $(($2 - 1)))
+        [[ "$(pane '#{pane_width}x#{pane_height}')" = "$1x$2" && $top == "  ≡"* && $bottom == " ALT-X"* ]] && return 0
+        sleep 0.05
+    done
+    fail "not drawn at $1x$2"
+}
 pane() { $T display -p -t k "$1"; }
 
 # The screen is read into a variable first: with pipefail, grep -q ending

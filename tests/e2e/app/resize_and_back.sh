@@ -9,19 +9,6 @@ W=$E2E_SCRATCH
 (cd "$W" && "$KORVAN_BIN_DIR/korvan" --import FIRST.QWK 2>/dev/null) || true
 TZ=UTC touch -d 2026-12-16T12:00:00 "$W/FIRST.QWK"
 
-# size COLS ROWS: resizes and waits until the program has drawn at the new
-# size (the menu bar on the first row and the status line on the last), so
-# that every step of a path is really laid out.
-size() {
-    resize "$1" "$2"
-    local top bottom
-    for _ in $(seq 200); do
-        top=$(row 0); bottom=$(row $(($2 - 1)))
-        [[ "$(pane '#{pane_width}x#{pane_height}')" = "$1x$2" && $top == "  ≡"* && $bottom == " ALT-X"* ]] && return 0
-        sleep 0.05
-    done
-    fail "not drawn at $1x$2"
-}
 
 start 80 25 "$KORVAN_BIN_DIR/korvan" -nc
 wait_for "FIRST     Test Board"
@@ -30,8 +17,8 @@ golden start_80x25.screen
 
 for path in "60 15" "30 8" "30 8 60 15" "120 40"; do
     set -- $path
-    while [ $# -gt 0 ]; do size "$1" "$2"; shift 2; done
-    size 80 25
+    while [ $# -gt 0 ]; do resize_drawn "$1" "$2"; shift 2; done
+    resize_drawn 80 25
     echo "80x25, $path, 80x25"
     golden start_80x25.screen
 done

@@ -7,18 +7,6 @@ W=$E2E_SCRATCH
 "$KORVAN_BIN_DIR/packet_builder" --out "$W/TEST.QWK" --archiver zip --messages 8 --conferences 2 \
     --bbsid TESTBBS --user "JOE USER" --seed 7 >/dev/null
 
-# size COLS ROWS: resizes and waits until the program has drawn at the new
-# size (the menu bar on the first row, the status line on the last).
-size() {
-    resize "$1" "$2"
-    local top bottom
-    for _ in $(seq 200); do
-        top=$(row 0); bottom=$(row $(($2 - 1)))
-        [[ "$(pane '#{pane_width}x#{pane_height}')" = "$1x$2" && $top == "  ≡"* && $bottom == " ALT-X"* ]] && return 0
-        sleep 0.05
-    done
-    fail "not drawn at $1x$2"
-}
 
 start 80 25 "$KORVAN_BIN_DIR/korvan" -nc TEST.QWK
 wait_for "Erase file"
@@ -27,16 +15,16 @@ wait_for "Msg # 1/3"
 wide=$(screen)
 
 for narrow in "30 12" "60 15" "20 6"; do
-    size $narrow
-    size 80 25
+    resize_drawn $narrow
+    resize_drawn 80 25
     for _ in $(seq 100); do [ "$(screen)" = "$wide" ] && break; sleep 0.05; done
     [ "$(screen)" = "$wide" ] || { diff -u <(echo "$wide") <(screen) || true; fail "after $narrow"; }
 done
 
-size 30 12
+resize_drawn 30 12
 keys Space
 wait_for "From : Alice Smith"
-size 80 25
+resize_drawn 80 25
 wait_row 4 "║Subj : file                          Msg # 2/3                                ▒"
 
 keys M-x
