@@ -21,14 +21,22 @@ namespace {
 
 class RealArchiverTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(RealArchiverTest, ImportsBuiltPacketAndFlagsIt) {
+// A working directory of its own, the defaults for it, and "today".
+struct Scene {
+    Scene() {
+        setLanguage(kEnglish);
+        clock.setLocal(2026, 12, 16);
+    }
     testing::ScratchDir dir;
-    testing::WorkingDirectory cwd(dir.path());
-    setLanguage(kEnglish);
+    testing::WorkingDirectory cwd{dir.path()};
     TConfigRec cfg = defaultConfig(dir.path());
     FixedClock clock;
-    clock.setLocal(2026, 12, 16);
     testing::ScriptedUserPort port;
+};
+
+TEST_P(RealArchiverTest, ImportsBuiltPacketAndFlagsIt) {
+    Scene scene;
+    auto& [dir, cwd, cfg, clock, port] = scene;
 
     builder::RandomOptions options;
     options.seed = 7;
@@ -76,13 +84,8 @@ TEST_P(RealArchiverTest, ImportsBuiltPacketAndFlagsIt) {
 TEST_P(RealArchiverTest, FlaggingTouchesNoFileButThePacket) {
     for (std::string name : {"NOEXT", "MAIL.QWK"}) {
         SCOPED_TRACE(name);
-        testing::ScratchDir dir;
-        testing::WorkingDirectory cwd(dir.path());
-        setLanguage(kEnglish);
-        TConfigRec cfg = defaultConfig(dir.path());
-        FixedClock clock;
-        clock.setLocal(2026, 12, 16);
-        testing::ScriptedUserPort port;
+        Scene scene;
+        auto& [dir, cwd, cfg, clock, port] = scene;
 
         builder::RandomOptions options;
         options.messages = 5;
