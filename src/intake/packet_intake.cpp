@@ -168,7 +168,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     }
     ProcessSpec unpacker = archiverCommand(config_, type, false, {source}, scratch_);
     int status = port_.runSuspended(unpacker);
-    (void)removeTree(scratch_ + "$PKT$", nullptr);
+    removeScratch(scratch_ + "$PKT$");
     archiver_ = type;
     dropSpecialFiles(scratch_);
 
@@ -289,7 +289,7 @@ void PacketIntake::flagPacket(const std::string& packet, ArchiverType type) {
         // A packet the archiver could not add to stays as it was.
         if (status == 0 && fileSize(copy) > before) (void)moveFile(copy, packet, nullptr);
     }
-    (void)removeTree(dir, nullptr);
+    removeScratch(dir);
 }
 
 void PacketIntake::areaListUpdate(const std::string& bbsId) {

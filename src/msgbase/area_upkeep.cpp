@@ -24,17 +24,6 @@ constexpr std::size_t kJoinChunk = 16384;
 
 void errorBox(UserPort& port, const std::string& text) { port.ask(text, mfError | mfOKButton); }
 
-// The number in an area file name such as AREA27.HDR; -1 for other names.
-long areaOfFileName(const std::string& name) {
-    if (name.size() < 5 || upperAscii(name.substr(0, 4)) != "AREA") return -1;
-    std::size_t dot = name.find('.');
-    long n;
-    if (dot == std::string::npos || !parseDecimal(name.substr(4, dot - 4), &n)) return -1;
-    if (name[4] == ' ' || name[4] == '+' || name[4] == '-') return -1;
-    return n;
-}
-
-long blockCount(const TMsgHdrRec& h) { return textBlockCount(h); }
 
 // Copies bytes [from, from + length) of `source` to `targetFd` at
 // `targetOffset`, in chunks. A source that ends early gives what it has.
@@ -56,6 +45,15 @@ bool copyRange(const std::string& source, long long from, long long length, int 
 }
 
 }  // namespace
+
+long areaOfFileName(const std::string& name) {
+    if (name.size() < 5 || upperAscii(name.substr(0, 4)) != "AREA") return -1;
+    std::size_t dot = name.find('.');
+    long n;
+    if (dot == std::string::npos || !parseDecimal(name.substr(4, dot - 4), &n)) return -1;
+    if (name[4] == ' ' || name[4] == '+' || name[4] == '-') return -1;
+    return n;
+}
 
 void MessageBase::followConferenceList(const ConferenceList& list) {
     RecordFile areas(kAreaRecSize);
@@ -231,17 +229,17 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
             TMsgHdrRec r = storedAt(k);
             std::string raw = stored.substr(static_cast<std::size_t>(k) * kMsgHdrRecSize, kMsgHdrRecSize);
             setMsgHdrBlocks(mutableRecordAt<kMsgHdrRecSize>(raw, 0), static_cast<std::uint32_t>(r.FirstBlock - shift),
-                            static_cast<std::uint32_t>(r.FirstBlock - shift + blockCount(r) - 1));
+                            static_cast<std::uint32_t>(r.FirstBlock - shift + textBlockCount(r) - 1));
             kept += raw;
         };
         for (long k = 0; k <= i; ++k) {
             TMsgHdrRec r = storedAt(k);
             if (!r.IsKept) continue;
             long from = r.FirstBlock;
-            long blocks = std::min(blockCount(r), std::max(0L, msgBlocks - from));
+            long blocks = std::min(textBlockCount(r), std::max(0L, msgBlocks - from));
             pieces.push_back({from, blocks, next});
             keep(k, from - next);
-            next += blockCount(r);
+            next += textBlockCount(r);
         }
         long cut = i + 1 < e ? storedAt(i + 1).FirstBlock : msgBlocks;
         pieces.push_back({cut, std::max(0L, msgBlocks - cut), next});
@@ -297,7 +295,7 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
     long skipped = 0;
     for (long k = 0; k < n; ++k) {
         TMsgHdrRec r = decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(scratchRecords, static_cast<std::size_t>(k)));
-        long blocks = blockCount(r);
+        long blocks = textBlockCount(r);
         long records = e + static_cast<long>(appended.size() / kMsgHdrRecSize);
         if (records + 1 > kMaxAreaMessages || next + blocks > kMaxAreaBlocks) {
             ++skipped;

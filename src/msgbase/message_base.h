@@ -22,6 +22,9 @@ constexpr const char* kPersonalDir = "PERSONAL.DIR";
 
 /// "AREA" + n + "." + extension, n without leading zeros.
 std::string areaFileName(long area, const std::string& extension);
+/// The area number in an area file name such as AREA27.HDR (any case and
+/// extension); -1 for other names.
+long areaOfFileName(const std::string& name);
 
 /// The import date of a day: "05.03.1994".
 std::string importDateText(const DateTime& date);

@@ -1,6 +1,7 @@
 #include "msgbase/systems_list.h"
 
 #include "settings/config.h"
+#include "msgbase/message_base.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "qwk/control_file.h"
@@ -129,12 +130,8 @@ bool isBoardFile(const std::string& name) {
         if (equalsNoCase(name, fixed)) return true;
     if (wildcardMatch("BLT*.*", name)) return true;
     // AREAn.HDR / .MSG, and .H$! / .M$! of a join that did not finish.
-    if (name.size() < 9 || !equalsNoCase(name.substr(0, 4), "AREA")) return false;
-    std::size_t dot = name.find('.');
-    if (dot == std::string::npos || dot == 4) return false;
-    for (std::size_t i = 4; i < dot; ++i)
-        if (name[i] < '0' || name[i] > '9') return false;
-    std::string ext = name.substr(dot);
+    if (areaOfFileName(name) < 0) return false;
+    std::string ext = name.substr(name.find('.'));
     for (const char* own : {".HDR", ".MSG", ".H$!", ".M$!"})
         if (equalsNoCase(ext, own)) return true;
     return false;
