@@ -1,0 +1,202 @@
+#include "replies/rep_builder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "msgbase/message_base.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/message_flags.h"
+#include "platform/record_io.h"
+#include "platform/user_port.h"
+#include "qwk/archiver.h"
+#include "qwk/door_id.h"
+#include "qwk/text_lines.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "settings/version.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::uint8_t kLineEnd = 0xE3;
+constexpr const char* kFooterFile = "FOOTER.TXT";
+constexpr const char* kRequestSubject = "REQUEST";
+
+// The fixed line lives in the program only scrambled, so it cannot be
+// found or patched as text.
+constexpr std::size_t kFixedLineSize = 28;
+constexpr std::uint8_t kFixedLineKey = 0x5A;
+consteval std::array<std::uint8_t, kFixedLineSize> scramble(const char (&text)[kFixedLineSize + 1]) {
+    std::array<std::uint8_t, kFixedLineSize> out{};
+    for (std::size_t i = 0; i < kFixedLineSize; ++i) out[i] = static_cast<std::uint8_t>(text[i]) ^ kFixedLineKey;
+    return out;
+}
+constexpr auto kFixedLine = scramble("  * Read offline in KORVAN  ");
+
+std::string twoDigits(int n) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", n % 100);
+    return buf;
+}
+
+// A text file's lines by the packet's rules (255 characters, ^Z ends);
+// none when it is missing.
+std::vector<std::string> linesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    if (!fileExists(path) || !readTextLines(path, &lines)) lines.clear();
+    return lines;
+}
+
+// The board's CONTROLNAME: the door's name as it is to be addressed, so
+// blanks around it are not part of it.
+std::string controlName(const MessageBase& base) {
+    std::string doorId;
+    std::vector<std::string> lines;
+    if (!findFileNoCase(base.boardDir() + "/", kDoorId, &doorId) || !readTextLines(doorId, &lines)) return {};
+    return trimBlanks(doorIdValue(lines, "CONTROLNAME")).substr(0, 25);
+}
+
+struct Entry {
+    long number = 0;
+    TReplyHeader header;
+    std::vector<std::string> text;
+};
+
+// The store's entries in number order (the directory's own order is not
+// stable on Linux), with the request list as a REQUEST message at the
+// next free number. Entries whose header cannot be read are left out.
+std::vector<Entry> entriesToSend(const ReplyStore& store, const MessageBase& base, const std::string& userName) {
+    std::vector<Entry> entries;
+    for (long n : store.entries()) {
+        Entry e{n, {}, {}};
+        if (!store.readHeader(n, &e.header)) continue;
+        e.text = linesOf(store.textPath(n));
+        entries.push_back(std::move(e));
+    }
+    std::string requests = store.dir() + base.bbsId() + ".REQ";
+    if (fileExists(requests)) {
+        Entry e{store.nextFreeNumber(), {}, linesOf(requests)};
+        e.header.To = controlName(base);
+        e.header.Subject = kRequestSubject;
+        e.header.Private = true;
+        e.header.From = userName;
+        entries.push_back(std::move(e));
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    return entries;
+}
+
+}  // namespace
+
+std::string fixedLine() {
+    std::string line;
+    for (std::uint8_t b : kFixedLine) line += static_cast<char>(b ^ kFixedLineKey);
+    return trimBlanks(line);
+}
+
+std::vector<std::string> sentLines(const TReplyHeader& header, const std::vector<std::string>& text,
+                                   const std::vector<std::string>& footer, bool generateTagline) {
+    std::vector<std::string> lines = text;
+    lines.emplace_back();
+    if (header.Subject != kRequestSubject) {
+        lines.insert(lines.end(), footer.begin(), footer.end());
+        lines.push_back(fixedLine());
+        if (generateTagline) {
+            lines.emplace_back("---");
+            lines.push_back("\xFE" + std::string(kProgramName) + ", V " + kProgramVersion + "\xFE " + header.Tagline);
+        }
+    }
+    for (std::string& line : lines) {
+        if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+        // A NUL would end the line early for many doors.
+        std::replace(line.begin(), line.end(), '\0', ' ');
+    }
+    return lines;
+}
+
+void appendRepMessage(std::string* out, const TReplyHeader& header, const std::string& to, const DateTime& when,
+                      const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += static_cast<char>(kLineEnd);
+    }
+    std::size_t blocks = (text.size() + kQwkBlockSize - 1) / kQwkBlockSize;
+    text.resize(blocks * kQwkBlockSize, ' ');
+
+    QwkHeaderText fields;
+    fields.status = header.Private ? '*' : ' ';
+    // The whole 16-bit number, as the import stores conference numbers.
+    auto area = static_cast<std::uint16_t>(header.Area);
+    fields.number = std::to_string(area);
+    fields.date = twoDigits(when.month) + "-" + twoDigits(when.day) + "-" + twoDigits(when.year);
+    fields.time = twoDigits(when.hour) + ":" + twoDigits(when.minute);
+    fields.to = to.substr(0, 25);
+    fields.from = header.From;
+    fields.subject = header.Subject;
+    fields.blockCount = std::to_string(blocks + 1);
+    fields.conference = area;
+    QwkBlock block = encodeQwkHeader(fields);
+    // A reply carries no logical number: the last three bytes are blanks.
+    std::fill(block.begin() + 125, block.end(), ' ');
+    out->append(reinterpret_cast<const char*>(block.data()), block.size());
+    out->append(text);
+}
+
+int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId, const std::string& systemsPath) {
+    MessageBase base(port, config, bbsId);
+    ReplyStore store(base.path("WORK"));
+    std::string rep = absolutePath(config.RepPath + bbsId + ".REP");
+    removeIfPresent(rep);
+
+    std::string msgName = bbsId + ".MSG";
+    std::string msg = store.dir() + msgName;
+    removeIfPresent(msg);
+    SystemsList systems(port, config, systemsPath);
+    std::string packet(kQwkBlockSize, ' ');
+    packet.replace(0, std::min(bbsId.size(), kQwkBlockSize), bbsId.substr(0, kQwkBlockSize));
+    std::vector<std::string> footer = linesOf(kFooterFile);
+    bool messages = false;
+    for (const Entry& e : entriesToSend(store, base, systems.userNameOf(bbsId))) {
+        std::vector<std::string> lines = sentLines(e.header, e.text, footer, config.GenerateTagline != 0);
+        appendRepMessage(&packet, e.header, e.header.To, programClock().local(), lines);
+        // A private message goes once more to each of its copy addressees.
+        if (e.header.Private)
+            for (const std::string& copy : e.header.Copies)
+                if (!copy.empty()) appendRepMessage(&packet, e.header, copy, programClock().local(), lines);
+        messages = true;
+    }
+
+    if (messages) {
+        std::string err;
+        if (!directoryExists(store.dir()) && !makeDirectories(store.dir(), &err)) {
+            port.ask(lang(txt::kErrorCreatingFile) + msg, mfError | mfOKButton);
+            return 0;
+        }
+        if (!writeFileVia(msg, store.dir() + bbsId + ".M$$", packet, &err)) {
+            port.ask(err, mfError | mfOKButton);
+            return 0;
+        }
+    }
+
+    std::uint8_t code = systems.archiverOf(bbsId);
+    ArchiverType type = code < kNoArchiver ? archiverOfIndex(code + 1) : ArchiverType::Unknown;
+    if (type == ArchiverType::Unknown) {
+        // BBSID.MSG stays, for packing by hand.
+        port.ask(lang(txt::kNoPackProgramFor) + bbsId, mfError | mfOKButton);
+        return 0;
+    }
+    if (!messages) return 0;
+    // The MSG file is named relative to the archiver's directory so that it
+    // lands at the packet's root; "./" keeps a BBSID starting with "-"
+    // from reading as an option.
+    std::string msgWord = msgName[0] == '-' ? "./" + msgName : msgName;
+    int status = port.runSuspended(archiverCommand(config, type, true, {rep, msgWord}, store.dir()));
+    removeIfPresent(msg);
+    return status;
+}
+
+}  // namespace korvan

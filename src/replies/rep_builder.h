@@ -1,0 +1,40 @@
+#pragma once
+/// The REP packet of a board: every entry of its reply store as QWK
+/// message blocks in BBSID.MSG (block 0 the BBSID, then per message a
+/// header block and its text with 0xE3 for each line end), packed by the
+/// board's archiver into RepPath + BBSID + ".REP".
+
+#include <string>
+#include <vector>
+
+#include "msgbase/systems_list.h"
+#include "qwk/message_block.h"
+#include "replies/reply_store.h"
+
+namespace korvan {
+
+struct DateTime;
+
+/// The line every sent message carries after its footer, kept scrambled in
+/// the program and unscrambled here.
+std::string fixedLine();
+
+/// The text of an entry as it is sent: its own lines, an empty line, then
+/// (unless it is a REQUEST) FOOTER.TXT's lines, the fixed line and, with
+/// `generateTagline`, the tear line and the tagline line. Lines are cut to
+/// 255 characters; NUL bytes become blanks.
+std::vector<std::string> sentLines(const TReplyHeader& header, const std::vector<std::string>& text,
+                                   const std::vector<std::string>& footer, bool generateTagline);
+
+/// Appends one message to `out`: its header block (addressee `to`, date
+/// and time `when`) and the text blocks of `lines`.
+void appendRepMessage(std::string* out, const TReplyHeader& header, const std::string& to, const DateTime& when,
+                      const std::vector<std::string>& lines);
+
+/// Builds the board's REP packet. 0 when nothing was packed or the
+/// archiver succeeded, else the archiver's status. Errors before packing
+/// are shown through `port`; the reply store is never changed.
+int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId,
+             const std::string& systemsPath = kSystemsInf);
+
+}  // namespace korvan

@@ -1,0 +1,82 @@
+#pragma once
+/// What the user writes for a board waits in the board's WORK directory
+/// until the REP packet is built: an entry n is the header n.HDR (one
+/// 402-byte record) and its text n.OUT (CR LF lines; may be missing).
+/// The header record, little-endian, strings length-prefixed in CP437:
+///     0 26 From        26 26 To          52 26 Subject     78 61 Tagline
+///   139  2 Area (signed 16-bit)          141 10x26 Copies (private copies)
+///   401  1 Private
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvan {
+
+struct TConfigRec;
+class UserPort;
+
+constexpr std::size_t kReplyHeaderSize = 402;
+constexpr std::size_t kReplyCopies = 10;
+using ReplyHeaderRecord = std::array<std::uint8_t, kReplyHeaderSize>;
+
+struct TReplyHeader {
+    std::string From;
+    std::string To;
+    std::string Subject;
+    std::string Tagline;
+    std::int16_t Area = 0;
+    std::array<std::string, kReplyCopies> Copies;
+    bool Private = false;
+};
+
+/// The record: every string cut to its field, bytes past a length zero.
+ReplyHeaderRecord encodeReplyHeader(const TReplyHeader& header);
+/// The fields of a record; a length byte larger than its field is clamped.
+TReplyHeader decodeReplyHeader(const ReplyHeaderRecord& record);
+
+/// One board's reply store. The directory is made by whoever opens the
+/// board; writing an entry makes it when it is missing.
+class ReplyStore {
+public:
+    /// `workDir`: the board directory's WORK, with or without a final "/".
+    explicit ReplyStore(const std::string& workDir);
+
+    const std::string& dir() const { return dir_; }
+    std::string headerPath(long n) const;
+    std::string textPath(long n) const;
+
+    /// The entries' numbers (n.HDR files that are not directories), in
+    /// the directory's order.
+    std::vector<long> entries() const;
+    /// The smallest n >= 1 without n.HDR: only headers count, a leftover
+    /// n.OUT is overwritten by the next entry.
+    long nextFreeNumber() const;
+    /// The first record of n.HDR; false when it cannot be opened or is
+    /// shorter than a record.
+    bool readHeader(long n, TReplyHeader* header) const;
+    /// Writes n.HDR through a temporary file and a rename, so a failure (a
+    /// full disk) leaves the entry as it was and a link is replaced, not
+    /// followed.
+    [[nodiscard]] bool writeHeader(long n, const TReplyHeader& header, std::string* err);
+    /// Writes n.OUT the same way.
+    [[nodiscard]] bool writeText(long n, const std::string& text, std::string* err);
+
+private:
+    std::string dir_;
+};
+
+/// A control message (ADD, DROP, a file request) to the door: an entry
+/// with only a header, from the board's user name, private, under the next
+/// free number. Shows "Error generating control message." when it cannot
+/// be written. Returns the entry's number, 0 on failure.
+long writeControlMsg(UserPort& port, const TConfigRec& config, const std::string& bbsId, const std::string& to,
+                     const std::string& subject, std::int16_t area, const std::string& systemsPath);
+
+/// The reply list's line of an entry: the number (two digits at least),
+/// a blank, the addressee of a private entry or else `areaName`, cut or
+/// padded to 29 characters, a blank and the subject.
+std::string replyListLine(long n, const TReplyHeader& header, const std::string& areaName);
+
+}  // namespace korvan

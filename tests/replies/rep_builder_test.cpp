@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "replies/rep_builder.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "support/board_fixture.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+
+namespace korvan {
+namespace {
+
+std::string blockCount(const std::string& msg, std::size_t header) { return msg.substr(header + 116, 6); }
+
+TEST(RepBlocks, HeaderFieldsAndTextBlocks) {
+    DateTime when;
+    when.year = 2026, when.month = 3, when.day = 7, when.hour = 9, when.minute = 5;
+    TReplyHeader h;
+    h.From = "SAM CALLER";
+    h.Subject = "Hi";
+    h.Area = 17;
+    h.Private = true;
+
+    // 127 characters and the line end: exactly one text block.
+    std::string msg;
+    appendRepMessage(&msg, h, "SYSOP", when, {std::string(127, 'x')});
+    ASSERT_EQ(msg.size(), 256u);
+    EXPECT_EQ(msg.substr(0, 21), "*17     03-07-2609:05");
+    EXPECT_EQ(msg.substr(21, 25), "SYSOP" + std::string(20, ' '));
+    EXPECT_EQ(msg.substr(46, 10), "SAM CALLER");
+    EXPECT_EQ(msg.substr(71, 3), "Hi ");
+    EXPECT_EQ(msg.substr(96, 20), std::string(20, ' '));
+    EXPECT_EQ(blockCount(msg, 0), "2     ");
+    EXPECT_EQ(static_cast<unsigned char>(msg[122]), 0xE1);
+    EXPECT_EQ(msg.substr(123, 5), std::string("\x11\x00   ", 5));
+    EXPECT_EQ(static_cast<unsigned char>(msg[255]), 0xE3);
+
+    // One character more needs a second text block, padded with blanks.
+    msg.clear();
+    h.Private = false;
+    h.Area = static_cast<std::int16_t>(40000);
+    appendRepMessage(&msg, h, "ALL", when, {std::string(128, 'x')});
+    ASSERT_EQ(msg.size(), 384u);
+    EXPECT_EQ(msg[0], ' ');
+    EXPECT_EQ(msg.substr(1, 7), "40000  ");
+    EXPECT_EQ(msg.substr(123, 2), "\x40\x9C");
+    EXPECT_EQ(blockCount(msg, 0), "3     ");
+    EXPECT_EQ(msg.substr(256, 2), "\xE3 ");
+    EXPECT_EQ(msg.substr(257), std::string(127, ' '));
+}
+
+TEST(RepBlocks, TheSentTextGetsFooterFixedLineAndTagline) {
+    TReplyHeader h;
+    h.Tagline = "Carpe diem";
+    std::vector<std::string> text = {"Hello", std::string(300, 'L'), std::string("a\0b", 3)};
+    std::vector<std::string> lines = sentLines(h, text, {"-- footer --"}, true);
+    std::string fixed = fixedLine();
+    EXPECT_FALSE(fixed.empty());
+    EXPECT_LE(fixed.size(), 28u);
+    EXPECT_EQ(fixed.find("KORVAN") != std::string::npos, true);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Hello", std::string(255, 'L'), "a b", "", "-- footer --", fixed,
+                                                "---", "\xFEKORVAN, V 1.31\xFE Carpe diem"}));
+    // Without a tagline the line ends in its blank; without GenerateTagline
+    // neither line is there.
+    h.Tagline.clear();
+    EXPECT_EQ(sentLines(h, {}, {}, true).back(), "\xFEKORVAN, V 1.31\xFE ");
+    EXPECT_EQ(sentLines(h, {}, {}, false), (std::vector<std::string>{"", fixed}));
+    h.Subject = "REQUEST";
+    EXPECT_EQ(sentLines(h, {"FILE1.ZIP"}, {"footer"}, true), (std::vector<std::string>{"FILE1.ZIP", ""}));
+}
+
+// A board with a user name and an archiver in the systems list, in a
+// working directory of its own, with the clock standing still.
+struct Board {
+    explicit Board(int archiver, std::string id = "MYBBS") : bbsId(std::move(id)) {
+        setLanguage(kEnglish);
+        clock.setLocal(2026, 12, 16, 21, 7);
+        setProgramClock(&clock);
+        TSystemRec rec;
+        rec.BBSID = bbsId;
+        rec.UserName = "SAM CALLER";
+        rec.Archiver = static_cast<std::uint8_t>(archiver);
+        testing::writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
+        cfg.RepPath = dir.file("REP/");
+        EXPECT_TRUE(makeDirectory(dir.file("REP"), nullptr));
+    }
+    ~Board() { setProgramClock(nullptr); }
+    ReplyStore store() const { return ReplyStore(dir.file(bbsId + "/WORK")); }
+    void add(long n, const TReplyHeader& h, const std::string& text) const {
+        ReplyStore s = store();
+        ASSERT_TRUE(s.writeHeader(n, h, nullptr));
+        if (!text.empty()) ASSERT_TRUE(s.writeText(n, text, nullptr));
+    }
+    int build() { return buildRep(port, cfg, bbsId, dir.file("SYSTEMS.INF")); }
+    std::string rep() const { return dir.file("REP/" + bbsId + ".REP"); }
+
+    std::string bbsId;
+    testing::ScratchDir dir;
+    testing::WorkingDirectory cwd{dir.path()};
+    TConfigRec cfg = defaultConfig(dir.path());
+    FixedClock clock;
+    testing::ScriptedUserPort port;
+};
+
+std::string runChecker(const std::string& rep) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen((std::string(KORVAN_BIN_DIR) + "/rep_check '" + rep + "'").c_str(), "r"),
+                                            pclose);
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p.get())) out.append(buf, n);
+    return out;
+}
+
+class RealRep : public ::testing::TestWithParam<int> {};
+
+// What a board reads from the packet: the checker unpacks it with the real
+// unpacker and reads the blocks without KORVAN's code.
+TEST_P(RealRep, EveryEntryAndCopyReachesThePacket) {
+    Board b(GetParam());
+    b.dir.write("FOOTER.TXT", "Sent from my BBS\r\n");
+    b.dir.write("MYBBS/DOOR.ID", "DOOR = TESTDOOR\r\nCONTROLNAME = MAILDOOR \r\n");
+    TReplyHeader reply;
+    reply.From = "SAM CALLER";
+    reply.To = "SYSOP";
+    reply.Subject = "Re: Welcome";
+    reply.Area = 2;
+    reply.Tagline = "Tag!";
+    b.add(1, reply, "> quoted\r\nThanks.\r\n");
+    TReplyHeader priv = reply;
+    priv.Private = true;
+    priv.To = "BOB";
+    priv.Subject = "Private";
+    priv.Copies[0] = "ANN";
+    priv.Copies[2] = "CARL";
+    b.add(2, priv, "Just for you.\n");  // a Linux line end
+    b.dir.write("MYBBS/WORK/MYBBS.REQ", "FILE1.ZIP\r\nFILE2.ZIP\r\n");
+
+    EXPECT_EQ(b.build(), 0);
+    EXPECT_TRUE(b.port.texts().empty());
+    std::string fixed = fixedLine();
+    std::string tear = "  |---\n  |\xFEKORVAN, V 1.31\xFE Tag!\n";
+    std::string expect =
+        "file: MYBBS.MSG\nbbsid: MYBBS\n"
+        "message 1\n  private: no\n  conference: 2\n  date: 12-16-26 21:07\n  to: SYSOP\n  from: SAM CALLER\n"
+        "  subject: Re: Welcome\n  blocks: 2\n  text:\n  |> quoted\n  |Thanks.\n  |\n  |Sent from my BBS\n  |" +
+        fixed + "\n" + tear;
+    for (const char* to : {"BOB", "ANN", "CARL"})
+        expect += std::string("message ") + (to[0] == 'B' ? "2" : to[0] == 'A' ? "3" : "4") +
+                  "\n  private: yes\n  conference: 2\n  date: 12-16-26 21:07\n  to: " + to +
+                  "\n  from: SAM CALLER\n  subject: Private\n  blocks: 2\n  text:\n  |Just for you.\n  |\n"
+                  "  |Sent from my BBS\n  |" + fixed + "\n" + tear;
+    expect += "message 5\n  private: yes\n  conference: 0\n  date: 12-16-26 21:07\n  to: MAILDOOR\n"
+              "  from: SAM CALLER\n  subject: REQUEST\n  blocks: 2\n  text:\n  |FILE1.ZIP\n  |FILE2.ZIP\n  |\n"
+              "messages: 5\n";
+    EXPECT_EQ(runChecker(b.rep()), expect);
+
+    // The store is as it was: entries stay until the next packet, the
+    // request list stays, nothing of the build is left.
+    std::vector<std::string> left;
+    std::vector<DirEntry> files;
+    ASSERT_TRUE(listDirectory(b.dir.file("MYBBS/WORK"), "*", &files, nullptr));
+    for (const DirEntry& f : files) left.push_back(f.name);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"1.HDR", "1.OUT", "2.HDR", "2.OUT", "MYBBS.REQ"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Archivers, RealRep, ::testing::Values(0, 1, 2));
+
+TEST(RepBuild, ABbsIdLikeAnOptionIsPackedAsAFile) {
+    Board b(0, "-RF");
+    TReplyHeader h;
+    h.To = "ALL";
+    h.Subject = "x";
+    b.add(1, h, "text\r\n");
+    EXPECT_EQ(b.build(), 0);
+    std::string out = runChecker(b.rep());
+    EXPECT_NE(out.find("file: -RF.MSG\nbbsid: -RF\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
+TEST(RepBuild, NothingToSendOrNoArchiverOrAFailingOne) {
+    {  // An empty store: the old packet goes, no archiver runs.
+        Board b(0);
+        b.dir.write("REP/MYBBS.REP", "old");
+        EXPECT_EQ(b.build(), 0);
+        EXPECT_FALSE(fileExists(b.rep()));
+        EXPECT_TRUE(b.port.runs().empty());
+        EXPECT_TRUE(b.port.texts().empty());
+    }
+    {  // No archiver known: said even with nothing to send.
+        Board b(4);
+        EXPECT_EQ(b.build(), 0);
+        EXPECT_EQ(b.port.texts(), (std::vector<std::string>{"No compression program entered for MYBBS"}));
+    }
+    {  // The archiver fails: its status comes back, the store is untouched.
+        Board b(0);
+        b.cfg.PackProg[1] = "false";
+        TReplyHeader h;
+        h.Subject = "keep me";
+        b.add(1, h, "text\r\n");
+        std::string before = b.dir.read("MYBBS/WORK/1.HDR") + b.dir.read("MYBBS/WORK/1.OUT");
+        EXPECT_NE(b.build(), 0);
+        EXPECT_EQ(b.dir.read("MYBBS/WORK/1.HDR") + b.dir.read("MYBBS/WORK/1.OUT"), before);
+        EXPECT_FALSE(fileExists(b.dir.file("MYBBS/WORK/MYBBS.MSG")));
+        ASSERT_EQ(b.port.runs().size(), 1u);
+        const ProcessSpec& run = b.port.runs()[0];
+        EXPECT_EQ(run.program, "false");
+        EXPECT_EQ(run.args, (std::vector<std::string>{"-jm", b.rep(), "MYBBS.MSG"}));
+        EXPECT_EQ(run.workDir, b.dir.file("MYBBS/WORK/"));
+    }
+}
+
+}  // namespace
+}  // namespace korvan
