@@ -22,6 +22,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/terminal_restore.h"
+#include "replies/rep_window.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
 #include "tv/tfiledialog.h"
@@ -168,6 +169,8 @@ TMsgView* TMyApp::messageWindow() const {
 }
 
 void TMyApp::playTune(Tune) { backend().bell(); }
+
+int TMyApp::buildRep(const std::string& bbsId) { return buildRepShowingProgress(services_, bbsId); }
 
 void TMyApp::open_packet() {
     setOperation("TMyApp.open_packet");

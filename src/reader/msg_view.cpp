@@ -96,6 +96,10 @@ void TMsgView::done() {
     if (fileExists(base_.textPath(kScanArea)) && !base_.removeArea(kScanArea))
         messageBox(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
     services_.setCurrentBoard("");
+    // A failed build loses nothing: the replies stay and are packed again
+    // the next time the board is left.
+    if (int result = host_.buildRep(BoardDir); result != 0)
+        messageBox(lang(txt::kErrorCompressingRepFile) + std::to_string(result), mfError | mfOKButton);
     TView::disableCommands(messageCommandSet());
     TView::enableCommands(openingCommands());
     host_.showGoodbye(BoardDir);

@@ -28,6 +28,9 @@ public:
     virtual void showWelcome(const std::string& bbsId) = 0;
     virtual void showGoodbye(const std::string& bbsId) = 0;
     virtual void playTune(Tune tune) = 0;
+    /// Builds the board's REP packet from its replies; 0 when it was packed
+    /// or there was nothing to pack, else the archiver's status.
+    virtual int buildRep(const std::string& bbsId) = 0;
 };
 
 class TMsgView : public TWindow {
@@ -42,8 +45,9 @@ public:
 
     void handleEvent(TEvent& event) override;
     const TPalette* getPalette() const override;
-    /// Closing the window: removes the scan result, gives the commands back,
-    /// shows the goodbye screen and, without KeepMsgBase, removes the board.
+    /// Closing the window: removes the scan result, builds the REP packet,
+    /// gives the commands back, shows the goodbye screen and, without
+    /// KeepMsgBase, removes the board.
     void close() override;
     /// The closing steps without freeing the window (the application calls
     /// it when it quits with the window open); runs once.

@@ -25,6 +25,11 @@ public:
     void showWelcome(const std::string& b) override { screens.push_back("WELCOME " + b); }
     void showGoodbye(const std::string& b) override { screens.push_back("GOODBYE " + b); }
     void playTune(Tune t) override { tunes.push_back(t); }
+    int buildRep(const std::string& b) override {
+        screens.push_back("REP " + b);
+        return repResult;
+    }
+    int repResult = 0;
     ScriptedUserPort port_;
     std::vector<std::string> screens;
     std::string board;
@@ -281,12 +286,27 @@ TEST_F(MsgViewTest, KeepAndClosingTheWindow) {
     app.app().putEvent(TEvent::command(evCommand, cmClose));
     app.runUntilIdle();
     EXPECT_EQ(app.screenText().find("Msg #"), std::string::npos);
-    EXPECT_EQ(host.screens.back(), "GOODBYE B");
+    EXPECT_EQ(host.screens, (std::vector<std::string>{"WELCOME B", "REP B", "GOODBYE B"}));
     EXPECT_EQ(host.board, "");
     EXPECT_FALSE(fileExists(board + "AREA999.MSG"));  // the scan result goes with the window
     EXPECT_TRUE(TView::commandEnabled(cmOpenPacket));
     EXPECT_FALSE(TView::commandEnabled(cmNextMsg));
     EXPECT_TRUE(fileExists(board + "AREA1.HDR"));  // KeepMsgBase keeps the board
+}
+
+TEST_F(MsgViewTest, AFailedRepBuildIsSaidAndTheWindowClosesAnyway) {
+    writeAreaList(board, {areaRec(1, "General", 0, 1)});
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
+    host.repResult = 9;
+    HeadlessApp app;
+    open(app);
+    app.app().putEvent(TEvent::command(evCommand, cmClose));
+    std::string shown;
+    app.then([&] { shown = app.screenText(); });
+    app.play("Enter");
+    EXPECT_NE(shown.find("Error compressing REP file : 9"), std::string::npos) << shown;
+    EXPECT_EQ(app.screenText().find("Msg #"), std::string::npos);
+    EXPECT_EQ(host.screens, (std::vector<std::string>{"WELCOME B", "REP B", "GOODBYE B"}));
 }
 
 /// Counts the "systems list changed" broadcasts, as the system manager gets them.

@@ -1,0 +1,30 @@
+#include "replies/rep_window.h"
+
+#include <memory>
+
+#include "replies/rep_builder.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "tv/tdesktop.h"
+#include "tv/tprogram.h"
+#include "tv/tstatictext.h"
+#include "tv/twindow.h"
+#include "ui/services.h"
+
+namespace korvan {
+
+int buildRepShowingProgress(Services& services, const std::string& bbsId) {
+    // Neither moved nor closed: it goes when the build is done.
+    auto* window = new TWindow(TRect(15, 5, 55, 8), "", wnNoNumber);
+    window->flags = 0;
+    window->insert(new TStaticText(TRect(2, 1, 30, 2), lang(txt::kCreatingRepFile)));
+    services.desktop().insert(window);
+    services.program().redraw();
+    int result = buildRep(services.port(), services.config(), bbsId);
+    services.desktop().remove(window);
+    delete window;
+    services.program().redraw();
+    return result;
+}
+
+}  // namespace korvan
