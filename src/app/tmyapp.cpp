@@ -23,6 +23,7 @@
 #include "platform/process.h"
 #include "platform/terminal_restore.h"
 #include "replies/rep_window.h"
+#include "replies/reply_handler.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
 #include "tv/tfiledialog.h"
@@ -171,6 +172,11 @@ TMsgView* TMyApp::messageWindow() const {
 void TMyApp::playTune(Tune) { backend().bell(); }
 
 int TMyApp::buildRep(const std::string& bbsId) { return buildRepShowingProgress(services_, bbsId); }
+
+void TMyApp::openReplies(const std::string& bbsId) {
+    // Editing an entry needs the message editor window, which is not there yet.
+    deskTop->insert(new TReplyHandler(deskTop->getExtent(), bbsId, services_, {}));
+}
 
 void TMyApp::open_packet() {
     setOperation("TMyApp.open_packet");

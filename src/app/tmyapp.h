@@ -59,6 +59,7 @@ public:
     void showGoodbye(const std::string& bbsId) override { show_goodbye(bbsId); }
     void playTune(Tune tune) override;
     int buildRep(const std::string& bbsId) override;
+    void openReplies(const std::string& bbsId) override;
     void openNamedPacket(const std::string& path) override { open_named_packet(path); }
     void enterBoard(const std::string& bbsId) override { enter_box(bbsId); }
 

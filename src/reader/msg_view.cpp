@@ -322,6 +322,7 @@ void TMsgView::handleEvent(TEvent& event) {
         case cmGotoMsg: goto_msg_num(); break;
         case cmKeep: toggle_keep(CurMsg); break;
         case cmSpace: space(); break;
+        case cmReplies: host_.openReplies(BoardDir); break;
         default: return;
     }
     clearEvent(event);

@@ -31,6 +31,8 @@ public:
     /// Builds the board's REP packet from its replies; 0 when it was packed
     /// or there was nothing to pack, else the archiver's status.
     virtual int buildRep(const std::string& bbsId) = 0;
+    /// Opens the board's reply list.
+    virtual void openReplies(const std::string& bbsId) = 0;
 };
 
 class TMsgView : public TWindow {

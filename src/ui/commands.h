@@ -123,7 +123,7 @@ constexpr bool Yes = true, No = false;
     OWN(Forward,          165, MessageWindow, BoardOpen, No,  "~F~orward",            kbCtrlF,      "CTRL-F",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(Keep,             162, MessageWindow, BoardOpen, Yes, "~K~eep Msg.",          kbCtrlK,      "CTRL-K",     0,           'K',   0,         nullptr,          0,         0)            \
     OWN(Write,            115, MessageWindow, BoardOpen, No,  txt::kWrite,            kbIns,        "INS",        hcWrite,     0,     0,         nullptr,          0,         0)            \
-    OWN(Replies,          143, MessageWindow, BoardOpen, No,  txt::kReplies,          kbF9,         "F9",         0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Replies,          143, MessageWindow, BoardOpen, Yes, txt::kReplies,          kbF9,         "F9",         0,           0,     0,         nullptr,          0,         0)            \
     OWN(Scan,             128, MessageWindow, BoardOpen, No,  txt::kScan,             kbAltC,       "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(ChangeArea,       117, MessageWindow, BoardOpen, Yes, txt::kChange,           kbCtrlA,      "CTRL-A",     0,           'A',   0,         nullptr,          0,         0)            \
     OWN(ListMsgs,         118, MessageWindow, BoardOpen, Yes, txt::kListItem,         kbCtrlL,      "CTRL-L",     0,           'I',   0,         nullptr,          0,         0)            \

@@ -169,7 +169,7 @@ TEST_F(PktManagerTest, DeletingTheLastPacketLeavesAListThatDoesNothing) {
 TEST_F(PktManagerTest, APacketGoneBeforeTheDeleteIsReported) {
     packet("A.QWK");
     open();
-    removeFile(dir.file("A.QWK"), nullptr);
+    ASSERT_TRUE(removeFile(dir.file("A.QWK"), nullptr));
     h.keys("d");
     keepScreen();
     h.play("Enter");
@@ -187,7 +187,7 @@ TEST_F(PktManagerTest, AFailedEraseIsReportedAndTheListRereadAnyway) {
     // While the question is up, A.QWK turns into a directory that holds a
     // file, which cannot be erased as a file (even by root).
     h.then([this] {
-        removeFile(dir.file("A.QWK"), nullptr);
+        ASSERT_TRUE(removeFile(dir.file("A.QWK"), nullptr));
         dir.write("A.QWK/INSIDE", "x");
     });
     h.keys("Y");

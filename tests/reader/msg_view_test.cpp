@@ -30,6 +30,7 @@ public:
         return repResult;
     }
     int repResult = 0;
+    void openReplies(const std::string& b) override { screens.push_back("REPLIES " + b); }
     ScriptedUserPort port_;
     std::vector<std::string> screens;
     std::string board;
@@ -204,7 +205,7 @@ TEST_F(MsgViewTest, MissingTextFileAndHostileTextsDoNotBreakTheWindow) {
     app.play("Space Space Space");
     EXPECT_NE(app.screenText().find("Msg # 4/4"), std::string::npos);
     // Without the text file the header file still lists them: an empty body.
-    removeFile(board + "AREA1.MSG", nullptr);
+    ASSERT_TRUE(removeFile(board + "AREA1.MSG", nullptr));
     app.play("Home");
     EXPECT_NE(app.screenText().find("Msg # 4/4"), std::string::npos);  // nothing else shown
 }

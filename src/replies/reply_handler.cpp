@@ -1,0 +1,202 @@
+#include "replies/reply_handler.h"
+
+#include <memory>
+
+#include "msgbase/message_base.h"
+#include "platform/file_system.h"
+#include "qwk/text_lines.h"
+#include "reader/msg_text_view.h"
+#include "reader/msg_view.h"
+#include "reader/text_render.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "tv/msgbox.h"
+#include "tv/palettes.h"
+#include "tv/tbutton.h"
+#include "tv/tdesktop.h"
+#include "tv/tlistbox.h"
+#include "tv/tscrollbar.h"
+#include "tv/tstatictext.h"
+#include "ui/commands.h"
+#include "ui/services.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::uint16_t cmDeleteReply = 144;
+constexpr std::uint16_t cmEditReply = 145;
+constexpr std::uint16_t cmViewReply = 148;
+constexpr std::size_t kPreviewBuffer = 16384;
+
+TRect lowerHalf(TRect r) {
+    r.a.y = r.b.y / 2;
+    return r;
+}
+
+// The preview of an entry: its text and the footer as the board will show
+// them, in the message window's colours; Enter or Space closes it.
+class TReplyPreview : public TWindow {
+public:
+    TReplyPreview(const TRect& bounds) : TWindow(bounds, lang(txt::kMessagePreview), wnNoNumber) {
+        TRect inner = getExtent();
+        inner.grow(-1, -1);
+        auto* bar = new TScrollBar(TRect(inner.b.x, inner.a.y, inner.b.x + 1, inner.b.y));
+        insert(bar);
+        text = new TMsgTextView(inner, bar, kPreviewBuffer);
+        insert(text);
+    }
+    const TPalette* getPalette() const override { return &msgViewPalette(); }
+    void handleEvent(TEvent& event) override {
+        if (event.what == evKeyDown && (event.keyDown.keyCode == kbEnter || event.keyDown.keyCode == kbSpace)) {
+            clearEvent(event);
+            close();
+            return;
+        }
+        TWindow::handleEvent(event);
+    }
+    TMsgTextView* text;
+};
+
+}  // namespace
+
+TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Services& services, EditEntry editEntry)
+    : TWindow(lowerHalf(desktopExtent), lang(txt::kHandleRepliesTo) + bbsId, 2),
+      bbsId_(std::move(bbsId)),
+      services_(services),
+      store_(MessageBase(services.port(), services.config(), bbsId_).path("WORK")),
+      editEntry_(std::move(editEntry)) {
+    flags = wfMove | wfClose;
+    eventMask |= evBroadcast;
+    int h = size.y;
+    insert(new TStaticText(TRect(5, 1, 13, 2), "Area/To"));
+    insert(new TStaticText(TRect(35, 1, 43, 2), "Subject"));
+    scrollBar_ = new TScrollBar(TRect(65, 2, 66, h - 1));
+    insert(scrollBar_);
+    insert(new TButton(TRect(67, 2, 78, 4), lang(txt::kDeleteItem), cmDeleteReply, bfNormal));
+    insert(new TButton(TRect(67, 4, 78, 6), "~E~dit", cmEditReply, bfNormal));
+    insert(new TButton(TRect(67, 6, 78, 8), lang(txt::kViewItem), cmViewReply, bfNormal));
+    insert(new TButton(TRect(67, 9, 78, 11), lang(txt::kCancel), cmClose, bfDefault));
+    list_ = new TListBox(TRect(1, 2, 65, h - 1), 1, scrollBar_);
+    insert(list_);
+    load_replies();
+    if (!editEntry_) disableCommand(cmEditReply);
+}
+
+const TPalette* TReplyHandler::getPalette() const {
+    // The colours of a dialog: the gray-dialog entries of the application palette.
+    static const TPalette p = [] {
+        TPalette t;
+        for (int i = 0; i < 32; ++i) t.push_back(static_cast<char>(kPalGrayDialog + i));
+        return t;
+    }();
+    return &p;
+}
+
+void TReplyHandler::load_replies() {
+    MessageBase base(services_.port(), services_.config(), bbsId_);
+    auto items = std::make_unique<TStringCollection>();
+    for (long n : store_.entries()) {
+        TReplyHeader header;
+        if (!store_.readHeader(n, &header)) continue;
+        std::string area = header.Private ? "" : base.areaName(static_cast<std::uint16_t>(header.Area));
+        items->insert(replyListLine(n, header, area));
+    }
+    list_->newList(std::move(items));
+}
+
+void TReplyHandler::reread_list() {
+    load_replies();
+    list_->drawView();
+}
+
+long TReplyHandler::selected() {
+    std::string text = list_->focusedText();
+    if (text.empty()) return 0;
+    text = text.substr(0, 50);
+    text.erase(0, text.find_first_not_of(' '));
+    std::size_t space = text.find(' ');
+    long n = 0;
+    if (space == std::string::npos || !parseDecimal(text.substr(0, space), &n) || n < 0) {
+        messageBox(lang(txt::kInvalidSelection), mfError | mfOKButton);
+        return -1;
+    }
+    return n;
+}
+
+void TReplyHandler::delete_msg() {
+    if (list_->focusedText().empty()) return;
+    if (messageBox(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    long n = selected();
+    if (n <= 0) return;
+    for (const std::string& path : {store_.textPath(n), store_.headerPath(n)})
+        if (fileExists(path) && !removeFile(path, nullptr))
+            messageBox(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
+    reread_list();
+}
+
+void TReplyHandler::viewmsg() {
+    long n = selected();
+    if (n <= 0) return;
+    std::vector<std::string> lines;
+    if (!readTextLines(store_.textPath(n), &lines)) return;
+    std::vector<std::string> footer;
+    if (!fileExists("FOOTER.TXT") || !readTextLines("FOOTER.TXT", &footer)) footer.clear();
+    lines.insert(lines.end(), footer.begin(), footer.end());
+
+    auto* preview = new TReplyPreview(services_.desktop().getExtent());
+    RenderOptions options;
+    // The preview shows the colours the board will show.
+    options.useColours = true;
+    options.showIncludes = services_.config().ShowIncludes != 0;
+    options.boardDir = MessageBase(services_.port(), services_.config(), bbsId_).boardDir() + "/";
+    options.msgBasePath = services_.config().MsgBasePath;
+    preview->text->colour.index = kWhite;
+    LineWriter writer(*preview->text, preview->text->colour, options);
+    for (const std::string& line : lines) {
+        if (line.size() >= 3 && line.compare(0, 2, "%%") == 0) {
+            if (options.showIncludes) writer.include(line);
+        } else {
+            writer.writeLine(line);
+        }
+    }
+    preview->text->flush();
+    services_.desktop().insert(preview);
+}
+
+void TReplyHandler::EditMsg() {
+    long n = selected();
+    if (n <= 0 || !editEntry_) return;
+    TReplyHeader header;
+    if (!store_.readHeader(n, &header)) {
+        messageBox(lang(txt::kErrorOpeningFile) + store_.headerPath(n), mfError | mfOKButton);
+        return;
+    }
+    editEntry_(n, header);
+}
+
+void TReplyHandler::handleEvent(TEvent& event) {
+    if (event.what == evBroadcast && event.message.command == cmReplyStoreChanged) {
+        reread_list();
+        clearEvent(event);
+        return;
+    }
+    if (event.what == evKeyDown && event.keyDown.keyCode == kbDel) {
+        clearEvent(event);
+        delete_msg();
+        return;
+    }
+    if (event.what == evCommand) {
+        switch (event.message.command) {
+            case cmDeleteReply: clearEvent(event); delete_msg(); return;
+            case cmEditReply: clearEvent(event); EditMsg(); return;
+            case cmViewReply: clearEvent(event); viewmsg(); return;
+            // The Cancel button closes this window, whoever sent it.
+            case cmClose: event.message.infoPtr = nullptr; break;
+            default: break;
+        }
+    }
+    TWindow::handleEvent(event);
+}
+
+}  // namespace korvan

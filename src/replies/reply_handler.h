@@ -1,0 +1,52 @@
+#pragma once
+/// The reply list of a board (F9 in the message window): every entry of
+/// its reply store, one line each, in the lower half of the desktop, with
+/// Delete, Edit, View and Cancel.
+
+#include <functional>
+#include <string>
+
+#include "replies/reply_store.h"
+#include "tv/twindow.h"
+
+namespace korvan {
+
+class Services;
+class TListBox;
+class TScrollBar;
+
+class TReplyHandler : public TWindow {
+public:
+    /// Called by Edit with the entry's number and header; the message editor
+    /// window is opened through it.
+    using EditEntry = std::function<void(long n, const TReplyHeader& header)>;
+
+    /// `services` must outlive the window. Edit is disabled while
+    /// `editEntry` is empty.
+    TReplyHandler(const TRect& desktopExtent, std::string bbsId, Services& services, EditEntry editEntry);
+
+    void handleEvent(TEvent& event) override;
+    const TPalette* getPalette() const override;
+
+    void load_replies();
+    void reread_list();
+    void EditMsg();
+    void delete_msg();
+    void viewmsg();
+
+    TListBox* list() const { return list_; }
+
+private:
+    /// The focused entry's number; 0 with nothing focused, -1 (after saying
+    /// so) for a line that does not start with one.
+    long selected();
+
+    std::string bbsId_;
+    Services& services_;
+    ReplyStore store_;
+    EditEntry editEntry_;
+    TListBox* list_ = nullptr;
+    TScrollBar* scrollBar_ = nullptr;
+};
+
+}  // namespace korvan

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "replies/reply_handler.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+#include "support/tv/headless_app.h"
+#include "tv/tdesktop.h"
+#include "tv/tlistbox.h"
+#include "tv/tprogram.h"
+#include "ui/commands.h"
+#include "ui/services.h"
+
+namespace korvan {
+namespace {
+
+using namespace korvan::testing;
+
+class ReplyHandlerTest : public ::testing::Test {
+protected:
+    ReplyHandlerTest() : cwd(dir.path()) {
+        setLanguage(kEnglish);
+        config() = defaultConfig(dir.path());
+        dir.write("B/CONTROL.DAT",
+                  "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n1\r\n"
+                  "2\r\nGeneral\r\n40000\r\nA conference with a name longer than the column\r\n");
+    }
+    ~ReplyHandlerTest() override { config() = TConfigRec{}; }
+
+    void add(long n, const char* subject, std::int16_t area, const char* privateTo = nullptr) {
+        TReplyHeader h;
+        h.Subject = subject;
+        h.Area = area;
+        if (privateTo) {
+            h.Private = true;
+            h.To = privateTo;
+        }
+        ASSERT_TRUE(store.writeHeader(n, h, nullptr));
+    }
+    TReplyHandler* open(HeadlessApp& app) {
+        services = std::make_unique<Services>(config(), port, app.app());
+        auto* w = new TReplyHandler(app.app().deskTop->getExtent(), "B", *services, {});
+        app.desktopInsert(w);
+        app.runUntilIdle();
+        return w;
+    }
+    std::vector<std::string> lines(TReplyHandler* w) const {
+        std::vector<std::string> out;
+        if (w->list()->list())
+            for (const std::string& s : *w->list()->list()) out.push_back(s);
+        return out;
+    }
+
+    ScratchDir dir;
+    WorkingDirectory cwd;
+    ReplyStore store{dir.file("B/WORK")};
+    ScriptedUserPort port;
+    std::unique_ptr<Services> services;
+};
+
+TEST_F(ReplyHandlerTest, ListsEntriesInStringOrderInTheLowerHalf) {
+    add(1, "First", 2);
+    add(11, "Eleven", 2);
+    add(10, "Ten", 2);
+    add(100, "Hundred", static_cast<std::int16_t>(40000));
+    add(2, "Secret", 2, "SOMEBODY");
+    dir.write("B/WORK/3.HDR", "short");  // unreadable: left out
+    HeadlessApp app;
+    TReplyHandler* w = open(app);
+    std::string pad(22, ' ');
+    EXPECT_EQ(lines(w), (std::vector<std::string>{"01 General" + pad + " First", "02 SOMEBODY" + pad.substr(1) + " Secret",
+                                                  "10 General" + pad + " Ten",
+                                                  "100 " + std::string("A conference with a name longer").substr(0, 29) + " Hundred",
+                                                  "11 General" + pad + " Eleven"}));
+    TRect desk = app.app().deskTop->getExtent();
+    EXPECT_EQ(w->origin.y, desk.b.y / 2);
+    EXPECT_NE(app.screenText().find("Handle Replies To B"), std::string::npos);
+    EXPECT_NE(app.screenText().find("Area/To"), std::string::npos);
+}
+
+TEST_F(ReplyHandlerTest, DeleteAsksThenErasesTheEntryAndTheListFollowsTheStore) {
+    add(1, "Keep", 2);
+    add(2, "Drop", 2);
+    dir.write("B/WORK/2.OUT", "text\r\n");
+    HeadlessApp app;
+    TReplyHandler* w = open(app);
+    w->list()->focusItem(1);
+    app.keys("Del");
+    app.play("N");  // No keeps it
+    EXPECT_TRUE(fileExists(store.headerPath(2)));
+    app.keys("Del");
+    app.play("Y");
+    EXPECT_FALSE(fileExists(store.headerPath(2)));
+    EXPECT_FALSE(fileExists(store.textPath(2)));
+    EXPECT_EQ(lines(w).size(), 1u);
+
+    // Another window wrote an entry: the broadcast rebuilds the list.
+    add(3, "New", 2);
+    message(app.app().deskTop, evBroadcast, cmReplyStoreChanged, nullptr);
+    app.runUntilIdle();
+    EXPECT_EQ(lines(w).size(), 2u);
+
+    // An empty list: Delete does nothing, not even ask.
+    w->list()->newList(nullptr);
+    app.play("Del");
+    EXPECT_FALSE(fileExists(store.headerPath(2)));
+    EXPECT_TRUE(fileExists(store.headerPath(1)));
+}
+
+TEST_F(ReplyHandlerTest, ViewShowsTheTextWithTheFooterAndClosesOnEnter) {
+    add(1, "Hello", 2);
+    dir.write("B/WORK/1.OUT", "Dear sysop,\r\n\x03" "1Yellow line\r\n");
+    dir.write("FOOTER.TXT", "My footer\r\n");
+    HeadlessApp app;
+    TReplyHandler* w = open(app);
+    w->viewmsg();
+    app.runUntilIdle();
+    std::string screen = app.screenText();
+    EXPECT_NE(screen.find("Message Preview"), std::string::npos);
+    EXPECT_NE(screen.find("Dear sysop,"), std::string::npos);
+    EXPECT_NE(screen.find("Yellow line"), std::string::npos);
+    EXPECT_NE(screen.find("My footer"), std::string::npos);
+    app.play("Enter");
+    EXPECT_EQ(app.screenText().find("Message Preview"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvan
