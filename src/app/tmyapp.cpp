@@ -14,6 +14,8 @@
 #include "app/menus.h"
 #include "app/ttimeview.h"
 #include "intake/packet_intake.h"
+#include "managers/area_management.h"
+#include "msgbase/systems_list.h"
 #include "managers/board_chooser.h"
 #include "managers/pkt_manager.h"
 #include "managers/system_manager.h"
@@ -172,6 +174,12 @@ TMsgView* TMyApp::messageWindow() const {
 void TMyApp::playTune(Tune) { backend().bell(); }
 
 int TMyApp::buildRep(const std::string& bbsId) { return buildRepShowingProgress(services_, bbsId); }
+
+void TMyApp::manageAreas(const std::string& bbsId) {
+    auto* dialog = new TAreaManagement(bbsId, services_, kSystemsInf);
+    deskTop->execView(dialog);
+    delete dialog;
+}
 
 void TMyApp::openReplies(const std::string& bbsId) {
     // Editing an entry needs the message editor window, which is not there yet.

@@ -60,6 +60,7 @@ public:
     void playTune(Tune tune) override;
     int buildRep(const std::string& bbsId) override;
     void openReplies(const std::string& bbsId) override;
+    void manageAreas(const std::string& bbsId) override;
     void openNamedPacket(const std::string& path) override { open_named_packet(path); }
     void enterBoard(const std::string& bbsId) override { enter_box(bbsId); }
 

@@ -323,6 +323,7 @@ void TMsgView::handleEvent(TEvent& event) {
         case cmKeep: toggle_keep(CurMsg); break;
         case cmSpace: space(); break;
         case cmReplies: host_.openReplies(BoardDir); break;
+        case cmAreaManagement: host_.manageAreas(BoardDir); break;
         default: return;
     }
     clearEvent(event);

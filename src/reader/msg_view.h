@@ -33,6 +33,8 @@ public:
     virtual int buildRep(const std::string& bbsId) = 0;
     /// Opens the board's reply list.
     virtual void openReplies(const std::string& bbsId) = 0;
+    /// Runs the board's Area Management dialog.
+    virtual void manageAreas(const std::string& bbsId) = 0;
 };
 
 class TMsgView : public TWindow {

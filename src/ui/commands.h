@@ -129,7 +129,7 @@ constexpr bool Yes = true, No = false;
     OWN(ListMsgs,         118, MessageWindow, BoardOpen, Yes, txt::kListItem,         kbCtrlL,      "CTRL-L",     0,           'I',   0,         nullptr,          0,         0)            \
     OWN(FirstMsg,         133, MessageWindow, BoardOpen, Yes, txt::kFirstMsg,         0,            "HOME",       0,           0,     kbHome,    nullptr,          0,         0)            \
     OWN(LastMsg,          134, MessageWindow, BoardOpen, Yes, txt::kLastMsg,          0,            "END",        0,           0,     kbEnd,     nullptr,          0,         0)            \
-    OWN(AreaManagement,   152, MessageWindow, BoardOpen, No,  txt::kAreaManagement,   0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(AreaManagement,   152, MessageWindow, BoardOpen, Yes, txt::kAreaManagement,   0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(DoorInfo,         125, MessageWindow, BoardOpen, No,  "~I~nfo",               0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Space,            163, MessageWindow, Always,    Yes, {},                     0,            "",           0,           0,     kbSpace,   nullptr,          0,         0)            \
     OWN(ShowMsg,          122, MessageList,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \

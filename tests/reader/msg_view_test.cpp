@@ -31,6 +31,7 @@ public:
     }
     int repResult = 0;
     void openReplies(const std::string& b) override { screens.push_back("REPLIES " + b); }
+    void manageAreas(const std::string& b) override { screens.push_back("AREAS " + b); }
     ScriptedUserPort port_;
     std::vector<std::string> screens;
     std::string board;

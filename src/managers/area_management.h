@@ -1,0 +1,51 @@
+#pragma once
+/// The Area Management dialog of a board: every conference its CONTROL.DAT
+/// offers, "*" where messages are kept here, and three actions on the
+/// chosen one: ADD and DROP (control messages to the door, sent with the
+/// next REP packet) and Delete (the messages kept here).
+
+#include <string>
+
+#include "tv/tdialog.h"
+
+namespace korvan {
+
+class Services;
+class TListBox;
+
+class TAreaManagement : public TDialog {
+public:
+    enum class Action { Add, Drop, Delete };
+
+    /// The dialog for `bbsId` on the desktop's columns 1-78, lines 1-21.
+    /// `systemsPath`: the systems list, for the user name of control messages.
+    TAreaManagement(std::string bbsId, Services& services, std::string systemsPath);
+
+    void handleEvent(TEvent& event) override;
+
+    void FillList();
+    void AddArea(long n);
+    void DropArea(long n);
+    void DeleteMessages(long n);
+    void DoSelected(Action action);
+
+    TListBox* List = nullptr;
+
+private:
+    void controlMessage(long n, const char* word);
+
+    std::string BoardDir;
+    Services& services_;
+    std::string systemsPath_;
+};
+
+/// The list line of an area: its number padded to `width`, "*" when
+/// messages are kept here or a blank, a blank and the name.
+std::string areaManagementLine(const std::string& number, bool local, const std::string& name, std::size_t width);
+
+/// Orders list lines of numbers padded to `width`: marked areas first,
+/// then by name, then by number, so that two conferences of one name are
+/// two lines.
+int compareManagedAreaLines(std::string_view a, std::string_view b, std::size_t width);
+
+}  // namespace korvan
