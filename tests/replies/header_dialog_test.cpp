@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "reader/line_index.h"
+#include "replies/header_dialog.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+#include "support/tv/headless_app.h"
+#include "tv/tcluster.h"
+#include "tv/tdesktop.h"
+#include "tv/tinputline.h"
+#include "tv/tlistbox.h"
+#include "tv/tprogram.h"
+#include "tv/tstatictext.h"
+#include "tv/string_collection.h"
+#include "ui/commands.h"
+#include "ui/services.h"
+
+namespace korvan {
+namespace {
+
+using namespace korvan::testing;
+
+class HeaderDialogTest : public ::testing::Test {
+protected:
+    HeaderDialogTest() : cwd(dir.path()) {
+        setLanguage(kEnglish);
+        config() = defaultConfig(dir.path());
+        config().RandomTagline = 0;
+        dir.write("B/CONTROL.DAT",
+                  "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n3\r\n"
+                  "2\r\nGeneral\r\n40000\r\nLinux\r\n7\r\nLinux\r\n12\r\nAnnounce\r\n");
+        services = std::make_unique<Services>(config(), port, h.app());
+        header.From = "SAM CALLER";
+        header.To = "ALL";
+        header.Area = 2;
+    }
+    ~HeaderDialogTest() override { config() = TConfigRec{}; }
+    std::uint16_t run(TDialog* d) { return TProgram::deskTop->execView(d); }
+    TMsgHeaderDlg* make() { return new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, "B", *services); }
+    std::string captureBefore(const char* keys) {
+        std::string shown;
+        h.then([&] { shown = h.screenText(); });
+        h.keys(keys);
+        return shown;
+    }
+
+    ScratchDir dir;
+    WorkingDirectory cwd;
+    HeadlessApp h;
+    ScriptedUserPort port;
+    std::unique_ptr<Services> services;
+    TReplyHeader header;
+};
+
+TEST_F(HeaderDialogTest, EditsTheHeaderAndWantsASubject) {
+    TView::enableCommand(cmNextOrPage);
+    std::unique_ptr<TMsgHeaderDlg> d(make());
+    EXPECT_FALSE(TView::commandEnabled(cmNextOrPage));  // Enter of the message window is off meanwhile
+    EXPECT_FALSE(d->Quote->state & sfVisible);
+    EXPECT_FALSE(d->Strip->state & sfVisible);
+    EXPECT_EQ(d->AreaName->text, "General");
+
+    // OK with an empty subject says so and stays; then a subject, private.
+    std::string shown;
+    h.keys("Enter");
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Enter Tab");
+    h.type("Hello there");
+    h.keys("Alt-I Enter");
+    ASSERT_EQ(run(d.get()), cmOK);
+    EXPECT_NE(shown.find("You have to enter a subject!"), std::string::npos) << shown;
+    TReplyHeader out = header;
+    d->get_header(&out);
+    EXPECT_EQ(out.From, "SAM CALLER");
+    EXPECT_EQ(out.To, "ALL");
+    EXPECT_EQ(out.Subject, "Hello there");
+    EXPECT_TRUE(out.Private);
+    EXPECT_EQ(out.Area, 2);
+}
+
+TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
+    std::unique_ptr<TMsgHeaderDlg> d(make());
+    std::string shown;
+    h.then([&] { d->edit_copies(); });
+    h.then([&] { shown = h.screenText(); });
+    h.play("Enter");
+    EXPECT_NE(shown.find("Copies only for private mail!"), std::string::npos) << shown;
+
+    // Type two addressees, save them as FRIENDS.CCL, then load it into a
+    // fresh dialog.
+    std::array<std::string, kReplyCopies> none;
+    std::unique_ptr<TCopyDlg> c(new TCopyDlg(none));
+    h.type("ANN");
+    h.keys("Tab Tab");
+    h.type("CARL");
+    h.keys("Alt-S");
+    h.type("FRIENDS");
+    h.keys("Enter Esc");
+    run(c.get());
+    std::string bytes = dir.read("FRIENDS.CCL");
+    ASSERT_EQ(bytes.size(), kCopyListSize);
+    EXPECT_EQ(bytes.substr(0, 4), "\x03" "ANN");
+    EXPECT_EQ(bytes.substr(52, 5), "\x04" "CARL");
+    EXPECT_EQ(decodeCopyList(encodeCopyList(none)), none);
+
+    std::unique_ptr<TCopyDlg> l(new TCopyDlg(none));
+    h.then([&] { l->load_list(); });
+    h.keys("Tab Enter");  // the file list, its only file
+    h.then([&] { l->endModal(cmOK); });
+    run(l.get());
+    EXPECT_EQ(l->get_copies()[0], "ANN");
+    EXPECT_EQ(l->get_copies()[2], "CARL");
+
+    // A name that would leave the working directory is refused.
+    std::unique_ptr<TCopyDlg> bad(new TCopyDlg(none));
+    h.keys("Alt-S");
+    h.type("../X");
+    h.keys("Enter");
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Enter Esc");
+    run(bad.get());
+    EXPECT_NE(shown.find("Error creating file"), std::string::npos) << "[" << shown << "]";
+    EXPECT_FALSE(fileExists(dir.file("../X.CCL")));
+}
+
+TEST_F(HeaderDialogTest, TheAreaChooserKeepsWholeNumbersAndSameNames) {
+    std::unique_ptr<TAreaDlg> a(new TAreaDlg("B", *services));
+    std::vector<std::string> items(a->List->list()->begin(), a->List->list()->end());
+    EXPECT_EQ(items, (std::vector<std::string>{"12    Announce", "2     General", "7     Linux", "40000 Linux"}));
+
+    std::unique_ptr<TMsgHeaderDlg> d(make());
+    h.then([&] { d->change_area(); });
+    h.keys("Down Down Down Enter");
+    h.then([&] { d->endModal(cmCancel); });
+    run(d.get());
+    EXPECT_EQ(static_cast<std::uint16_t>(d->Area), 40000);
+    EXPECT_EQ(d->AreaName->text, "Linux");
+}
+
+TEST_F(HeaderDialogTest, TaglinesChosenFromTheFileOrDrawnAtRandom) {
+    std::string longTag(80, 'T');
+    dir.write("QWKTAGL.TXT", "First tagline\r\n" + longTag + "\r\nThird\r\n");
+    long count = 0;
+    ASSERT_TRUE(countLines("QWKTAGL.TXT", &count));
+    EXPECT_EQ(count, 3);
+    std::string line;
+    ASSERT_TRUE(nthLine("QWKTAGL.TXT", 3, &line));
+    EXPECT_EQ(line, "Third");
+    EXPECT_FALSE(nthLine("QWKTAGL.TXT", 4, &line));
+
+    std::unique_ptr<TMsgHeaderDlg> d(make());
+    h.then([&] { d->choose_tagline(); });
+    h.keys("Down Enter");
+    h.then([&] { d->endModal(cmCancel); });
+    run(d.get());
+    EXPECT_EQ(d->Tagline->getData(), std::string(60, 'T'));
+    EXPECT_FALSE(fileExists(dir.file("FC1.TMP")));  // the index went with the chooser
+
+    dir.write("QWKTAGL.TXT", "Only one\r\n");
+    config().RandomTagline = 1;
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<TMsgHeaderDlg> r(make());
+        EXPECT_EQ(r->Tagline->getData(), "Only one");
+    }
+    ASSERT_TRUE(removeFile(dir.file("QWKTAGL.TXT"), nullptr));
+    std::unique_ptr<TMsgHeaderDlg> none(make());
+    EXPECT_EQ(none->Tagline->getData(), "");
+}
+
+}  // namespace
+}  // namespace korvan
