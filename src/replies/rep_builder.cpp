@@ -4,11 +4,14 @@
 #include <array>
 #include <cstdio>
 
+#include <fcntl.h>
+
 #include "msgbase/message_base.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/message_flags.h"
 #include "platform/record_io.h"
+#include "platform/unique_fd.h"
 #include "platform/user_port.h"
 #include "qwk/archiver.h"
 #include "qwk/door_id.h"
@@ -176,8 +179,16 @@ int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId,
             port.ask(lang(txt::kErrorCreatingFile) + msg, mfError | mfOKButton);
             return 0;
         }
-        if (!writeFileVia(msg, store.dir() + bbsId + ".M$$", packet, &err)) {
-            port.ask(err, mfError | mfOKButton);
+        // A scratch file: it is packed and removed at once, so it needs no
+        // flush to the disk; never written through a link.
+        UniqueFd fd(::open(msg.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!fd) {
+            port.ask(lang(txt::kErrorCreatingFile) + msg, mfError | mfOKButton);
+            return 0;
+        }
+        if (!writeAllAt(fd.get(), packet.data(), packet.size(), 0) || !fd.close()) {
+            port.ask(ioError("Error writing", msg), mfError | mfOKButton);
+            removeIfPresent(msg);
             return 0;
         }
     }
