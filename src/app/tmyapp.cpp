@@ -25,6 +25,7 @@
 #include "platform/process.h"
 #include "platform/terminal_restore.h"
 #include "replies/rep_window.h"
+#include "replies/message_actions.h"
 #include "replies/reply_handler.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
@@ -179,6 +180,16 @@ void TMyApp::manageAreas(const std::string& bbsId) {
     auto* dialog = new TAreaManagement(bbsId, services_, kSystemsInf);
     deskTop->execView(dialog);
     delete dialog;
+}
+
+void TMyApp::compose(std::uint16_t command, TMsgView& view) {
+    switch (command) {
+        case cmForward:
+            forward_msg(view, [this](const std::string& title) { return chooseBoard(services_, title); });
+            break;
+        case cmStealTag: steal_tag(view); break;
+        default: break;
+    }
 }
 
 void TMyApp::openReplies(const std::string& bbsId) {

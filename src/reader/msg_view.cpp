@@ -324,6 +324,8 @@ void TMsgView::handleEvent(TEvent& event) {
         case cmSpace: space(); break;
         case cmReplies: host_.openReplies(BoardDir); break;
         case cmAreaManagement: host_.manageAreas(BoardDir); break;
+        case cmForward:
+        case cmStealTag: host_.compose(event.message.command, *this); break;
         default: return;
     }
     clearEvent(event);

@@ -15,6 +15,7 @@ namespace korvan {
 
 class Services;
 class TMsgTextView;
+class TMsgView;
 class TScrollBar;
 class TStaticText;
 
@@ -35,6 +36,9 @@ public:
     virtual void openReplies(const std::string& bbsId) = 0;
     /// Runs the board's Area Management dialog.
     virtual void manageAreas(const std::string& bbsId) = 0;
+    /// A command that writes something from the current message (forward,
+    /// steal tagline ...): the reply store is the application's.
+    virtual void compose(std::uint16_t command, TMsgView& view) = 0;
 };
 
 class TMsgView : public TWindow {

@@ -119,8 +119,8 @@ constexpr bool Yes = true, No = false;
     OWN(Export,           114, MessageWindow, BoardOpen, No,  txt::kExport,           kbCtrlW,      "CTRL-W",     0,           'W',   0,         nullptr,          0,         0)            \
     OWN(Print,            121, MessageWindow, BoardOpen, No,  txt::kPrint,            kbCtrlP,      "CTRL-P",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(Type,             119, MessageWindow, BoardOpen, Yes, txt::kType,             kbCtrlT,      "CTRL-T",     0,           'T',   0,         nullptr,          0,         0)            \
-    OWN(StealTag,         127, MessageWindow, BoardOpen, No,  txt::kStealTag,         kbCtrlS,      "CTRL-S",     0,           0,     0,         nullptr,          0,         0)            \
-    OWN(Forward,          165, MessageWindow, BoardOpen, No,  "~F~orward",            kbCtrlF,      "CTRL-F",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(StealTag,         127, MessageWindow, BoardOpen, Yes, txt::kStealTag,         kbCtrlS,      "CTRL-S",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Forward,          165, MessageWindow, BoardOpen, Yes, "~F~orward",            kbCtrlF,      "CTRL-F",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(Keep,             162, MessageWindow, BoardOpen, Yes, "~K~eep Msg.",          kbCtrlK,      "CTRL-K",     0,           'K',   0,         nullptr,          0,         0)            \
     OWN(Write,            115, MessageWindow, BoardOpen, No,  txt::kWrite,            kbIns,        "INS",        hcWrite,     0,     0,         nullptr,          0,         0)            \
     OWN(Replies,          143, MessageWindow, BoardOpen, Yes, txt::kReplies,          kbF9,         "F9",         0,           0,     0,         nullptr,          0,         0)            \

@@ -32,6 +32,7 @@ public:
     int repResult = 0;
     void openReplies(const std::string& b) override { screens.push_back("REPLIES " + b); }
     void manageAreas(const std::string& b) override { screens.push_back("AREAS " + b); }
+    void compose(std::uint16_t command, TMsgView&) override { screens.push_back("COMPOSE " + std::to_string(command)); }
     ScriptedUserPort port_;
     std::vector<std::string> screens;
     std::string board;

@@ -1,0 +1,136 @@
+#include "replies/message_actions.h"
+
+#include "msgbase/message_base.h"
+#include "platform/cp437.h"
+#include "platform/file_system.h"
+#include "qwk/text_lines.h"
+#include "reader/msg_view.h"
+#include "replies/compose.h"
+#include "replies/header_dialog.h"
+#include "replies/reply_store.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "tv/msgbox.h"
+#include "tv/tbutton.h"
+#include "tv/tdesktop.h"
+#include "tv/tinputline.h"
+#include "tv/tstatictext.h"
+#include "ui/commands.h"
+#include "ui/services.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::uint16_t cmSelectSystem = 166;
+const std::string kForwardRule = " - - - - - - - - - - - - - - - - - - - - - - - - -";
+
+std::string withoutTilde(std::string s) {
+    std::erase(s, '~');
+    return s;
+}
+
+// The forward dialog: the addressee, and another board through the chooser.
+class TForwardDialog : public TDialog {
+public:
+    TForwardDialog(const ChooseBoard& chooseBoard, std::string board)
+        : TDialog(TRect(15, 6, 65, 14), lang(txt::kForwardMessage)), board(std::move(board)), choose_(chooseBoard) {
+        insert(new TStaticText(TRect(2, 2, 15, 3), lang(txt::kForwardTo)));
+        to = new TInputLine(TRect(16, 2, 45, 3), 25);
+        insert(to);
+        insert(new TButton(TRect(2, 5, 14, 7), "~O~K", cmOK, bfDefault));
+        insert(new TButton(TRect(17, 5, 29, 7), lang(txt::kCancel), cmCancel, bfNormal));
+        insert(new TButton(TRect(30, 5, 47, 7), lang(txt::kSelectSystem), cmSelectSystem, bfNormal));
+        to->select();
+    }
+    void handleEvent(TEvent& event) override {
+        if (event.what == evCommand && event.message.command == cmSelectSystem) {
+            clearEvent(event);
+            std::string chosen = choose_ ? choose_(withoutTilde(lang(txt::kSelectSystem))) : "";
+            if (!chosen.empty()) board = chosen;
+            return;
+        }
+        TDialog::handleEvent(event);
+    }
+    TInputLine* to;
+    std::string board;
+
+private:
+    const ChooseBoard& choose_;
+};
+
+}  // namespace
+
+void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard) {
+    Services& services = view.services();
+    auto* dialog = new TForwardDialog(chooseBoard, view.BoardDir);
+    std::uint16_t result = services.desktop().execView(dialog);
+    std::string to = upperCp437(trimBlanks(dialog->to->getData()));
+    std::string target = dialog->board;
+    delete dialog;
+    if (result != cmOK || to.empty()) return;
+
+    MessageBase& here = view.base();
+    MessageBase there(services.port(), services.config(), target);
+    ReplyStore store(there.path("WORK"));
+    (void)makeDirectory(store.dir(), nullptr);
+    long n = store.nextFreeNumber();
+
+    if (!fileExists(here.headerPath(view.CurArea))) {
+        messageBox(lang(txt::kErrorOpeningFile) + here.headerPath(view.CurArea), mfError | mfOKButton);
+        return;
+    }
+    TMsgHdrRec h;
+    if (!here.readHeader(view.CurArea, view.CurMsg, &h)) return;
+
+    std::vector<std::string> lines = {lang(txt::kForwardedBy) + view.UserName, lang(txt::kOriginallyFrom) + h.FromName};
+    if (target != view.BoardDir) lines.push_back("In System : " + view.BoardDir);
+    lines.push_back(kForwardRule);
+    for (std::string& line : messageLines(here.readText(view.CurArea, h), "", false)) lines.push_back(std::move(line));
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+
+    TReplyHeader header;
+    header.From = view.UserName.substr(0, 25);
+    header.To = to;
+    header.Subject = h.Subject;
+    header.Area = 0;
+    header.Private = true;
+    // The text first: an entry exists once its header does.
+    if (!store.writeText(n, text, nullptr)) {
+        messageBox(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
+        return;
+    }
+    if (!store.writeHeader(n, header, nullptr)) {
+        messageBox(lang(txt::kErrorCreatingFile) + store.headerPath(n), mfError | mfOKButton);
+        return;
+    }
+    services.broadcast(cmReplyStoreChanged);
+}
+
+void steal_tag(TMsgView& view) {
+    Services& services = view.services();
+    TMsgHdrRec h;
+    std::optional<std::string> tag;
+    if (view.base().readHeader(view.CurArea, view.CurMsg, &h)) tag = tagLineOf(view.base().readText(view.CurArea, h));
+    if (!tag) {
+        messageBox(lang(txt::kNoTaglineFound), mfInformation | mfOKButton);
+        return;
+    }
+    auto* dialog = new TDialog(TRect(1, 7, 78, 14), "Tagline");
+    dialog->insert(new TStaticText(TRect(2, 2, 12, 3), "Tagline : "));
+    auto* input = new TInputLine(TRect(13, 2, 75, 3), 60);
+    input->setData(*tag);
+    dialog->insert(input);
+    dialog->insert(new TButton(TRect(12, 4, 25, 6), lang(txt::kSave), cmOK, bfDefault));
+    dialog->insert(new TButton(TRect(32, 4, 45, 6), lang(txt::kCancel), cmCancel, bfNormal));
+    input->select();
+    std::uint16_t result = services.desktop().execView(dialog);
+    std::string text = trimBlanks(input->getData());
+    delete dialog;
+    if (result != cmOK || text.empty()) return;
+    if (!appendLines(kTaglineFile, {text}, nullptr))
+        messageBox(lang(txt::kErrorSavingFile) + kTaglineFile, mfError | mfOKButton);
+}
+
+}  // namespace korvan

@@ -1,0 +1,24 @@
+#pragma once
+/// What the message window does with the message shown that writes
+/// something: forwarding it to a person on this or another board, and
+/// taking its tagline into QWKTAGL.TXT.
+
+#include <functional>
+#include <string>
+
+namespace korvan {
+
+class TMsgView;
+
+/// Runs the board chooser with a title; the chosen BBSID, or "".
+using ChooseBoard = std::function<std::string(const std::string& title)>;
+
+/// Asks for the addressee (and with Select System, another board) and
+/// stores the current message as a private message in area 0 of that
+/// board's reply store, headed by who forwarded it. No editor opens.
+void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard);
+
+/// Offers the current message's tagline for QWKTAGL.TXT.
+void steal_tag(TMsgView& view);
+
+}  // namespace korvan

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "msgbase/message_base.h"
+#include "platform/file_system.h"
+#include "reader/msg_view.h"
+#include "replies/message_actions.h"
+#include "replies/reply_store.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "support/board_fixture.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+#include "support/tv/headless_app.h"
+#include "tv/tdesktop.h"
+#include "tv/tprogram.h"
+#include "ui/services.h"
+
+namespace korvan {
+namespace {
+
+using namespace korvan::testing;
+
+class QuietHost : public MsgViewHost {
+public:
+    void showWelcome(const std::string&) override {}
+    void showGoodbye(const std::string&) override {}
+    void playTune(Tune) override {}
+    int buildRep(const std::string&) override { return 0; }
+    void openReplies(const std::string&) override {}
+    void manageAreas(const std::string&) override {}
+    void compose(std::uint16_t, TMsgView&) override {}
+};
+
+TAreaRec areaRec(int num, const char* name) {
+    TAreaRec a;
+    a.AreaName = name;
+    a.AreaNum = static_cast<std::int16_t>(num);
+    a.HighMsg = 1;
+    return a;
+}
+
+class MessageActionsTest : public ::testing::Test {
+protected:
+    MessageActionsTest() : cwd(dir.path()) {
+        setLanguage(kEnglish);
+        config() = defaultConfig(dir.path());
+        dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\nGeneral\r\n");
+        TSystemRec b, other;
+        b.BBSID = "B";
+        b.UserName = "SAM CALLER";
+        other.BBSID = "OTHER";
+        other.UserName = "SAM C";
+        writeSystemsList(dir.file("SYSTEMS.INF"), {b, other});
+        writeAreaList(dir.file("B/"), {areaRec(1, "General")});
+        TMsgHdrRec h = fixtureHeader(1, "JOHN DOE", "ALL", "Old news");
+        writeAreaMessages(dir.file("B/"), 1,
+                          {{h, "Hello all.\xE3\xE3---\xE3\xFE" "Reader 2\xFE Time flies.\xE3"}});
+    }
+    ~MessageActionsTest() override { config() = TConfigRec{}; }
+
+    TMsgView* open() {
+        services = std::make_unique<Services>(config(), port, h.app());
+        auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
+        h.desktopInsert(w);
+        h.runUntilIdle();
+        return w;
+    }
+
+    ScratchDir dir;
+    WorkingDirectory cwd;
+    HeadlessApp h;
+    ScriptedUserPort port;
+    QuietHost host;
+    std::unique_ptr<Services> services;
+};
+
+TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
+    TMsgView* w = open();
+    h.type("bob smith");
+    h.keys("Enter");
+    forward_msg(*w, [](const std::string&) { return std::string(); });
+    ReplyStore here(dir.file("B/WORK"));
+    TReplyHeader r;
+    ASSERT_TRUE(here.readHeader(1, &r));
+    EXPECT_EQ(r.To, "BOB SMITH");
+    EXPECT_EQ(r.From, "SAM CALLER");
+    EXPECT_EQ(r.Subject, "Old news");
+    EXPECT_EQ(r.Area, 0);
+    EXPECT_TRUE(r.Private);
+    std::string rule = " - - - - - - - - - - - - - - - - - - - - - - - - -";
+    EXPECT_EQ(dir.read("B/WORK/1.OUT"), "Forwarded by    : SAM CALLER\r\nOriginally from : JOHN DOE\r\n" + rule +
+                                             "\r\nHello all.\r\n\r\n---\r\n\xFE" "Reader 2\xFE Time flies.\r\n");
+
+    // Select System picks another board: its store gets it, with the line
+    // naming where it came from.
+    std::string title;
+    h.type("ANN");
+    h.keys("Alt-S Enter");
+    forward_msg(*w, [&](const std::string& t) {
+        title = t;
+        return std::string("OTHER");
+    });
+    EXPECT_EQ(title, "Select System");
+    ASSERT_TRUE(ReplyStore(dir.file("OTHER/WORK")).readHeader(1, &r));
+    EXPECT_EQ(r.To, "ANN");
+    EXPECT_NE(dir.read("OTHER/WORK/1.OUT").find("In System : B\r\n"), std::string::npos);
+
+    // Cancel, or no addressee, stores nothing.
+    h.keys("Esc");
+    forward_msg(*w, {});
+    h.keys("Enter");
+    forward_msg(*w, {});
+    EXPECT_EQ(here.nextFreeNumber(), 2);
+}
+
+TEST_F(MessageActionsTest, StealingATaglineAppendsItToTheTaglineFile) {
+    TMsgView* w = open();
+    dir.write("QWKTAGL.TXT", "Older tagline\r\n");
+    h.keys("Enter");
+    steal_tag(*w);
+    EXPECT_EQ(dir.read("QWKTAGL.TXT"), "Older tagline\r\nTime flies.\r\n");
+
+    writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "A", "B", "s"), "no tear line\xE3"}});
+    std::string shown;
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Enter");
+    steal_tag(*w);
+    EXPECT_NE(shown.find("No tagline found!"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace korvan
