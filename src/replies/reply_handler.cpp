@@ -15,6 +15,7 @@
 #include "tv/palettes.h"
 #include "tv/tbutton.h"
 #include "tv/tdesktop.h"
+#include "tv/tdialog.h"
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
@@ -83,15 +84,8 @@ TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Serv
     if (!editEntry_) disableCommand(cmEditReply);
 }
 
-const TPalette* TReplyHandler::getPalette() const {
-    // The colours of a dialog: the gray-dialog entries of the application palette.
-    static const TPalette p = [] {
-        TPalette t;
-        for (int i = 0; i < 32; ++i) t.push_back(static_cast<char>(kPalGrayDialog + i));
-        return t;
-    }();
-    return &p;
-}
+// The colours of a dialog.
+const TPalette* TReplyHandler::getPalette() const { return &grayDialogPalette(); }
 
 void TReplyHandler::load_replies() {
     MessageBase base(services_.port(), services_.config(), bbsId_);

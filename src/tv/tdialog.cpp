@@ -8,15 +8,16 @@ TDialog::TDialog(const TRect& bounds, std::string title) : TWindow(bounds, std::
     palette = wpGrayWindow;
 }
 
-const TPalette* TDialog::getPalette() const {
-    // The 32 gray-dialog entries of the application palette.
+const TPalette& grayDialogPalette() {
     static const TPalette p = [] {
         TPalette t;
         for (int i = 0; i < 32; ++i) t.push_back(static_cast<char>(kPalGrayDialog + i));
         return t;
     }();
-    return &p;
+    return p;
 }
+
+const TPalette* TDialog::getPalette() const { return &grayDialogPalette(); }
 
 void TDialog::handleEvent(TEvent& event) {
     TWindow::handleEvent(event);

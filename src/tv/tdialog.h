@@ -7,6 +7,10 @@
 
 namespace korvan {
 
+/// The 32 gray-dialog entries of the application palette: the colours of
+/// a dialog, also for windows that look like one.
+const TPalette& grayDialogPalette();
+
 class TDialog : public TWindow {
 public:
     TDialog(const TRect& bounds, std::string title);
