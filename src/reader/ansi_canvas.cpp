@@ -13,12 +13,15 @@ constexpr int kFromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 int base(const ColourState& c) { return c.index % 16; }
 void setBase(ColourState* c, int colour) { c->index = colour + (c->blinking ? 16 : 0); }
 
-// Applies "ESC [ ... m" to a pen. No parameter at all means 0.
-void applySgr(const EscapeReader& seq, AnsiPen* pen) {
+// Applies "ESC [ ... m" to a pen; true when it resets it. No parameter at
+// all means 0.
+bool applySgr(const EscapeReader& seq, AnsiPen* pen) {
     ColourState& c = pen->colour;
+    bool reset = false;
     for (int i = 0; i < std::max(1, seq.count()); ++i) {
         int p = seq.param(i);
         if (p == 0) {
+            reset = true;
             c.blinking = false;
             c.index = kGrey;
             c.background = kOwnBackground;
@@ -54,6 +57,7 @@ void applySgr(const EscapeReader& seq, AnsiPen* pen) {
             i += seq.param(i + 1) == 5 ? 2 : seq.param(i + 1) == 2 ? 4 : 0;
         }
     }
+    return reset;
 }
 
 bool paintsScreen(const EscapeReader& seq) {
@@ -150,9 +154,7 @@ std::string AnsiColourConverter::convert(std::string_view text, const ColourStat
         // codes then anyway.
         advanceState(std::string_view(out).substr(seen), &pen.colour, true);
         ColourState before = pen.colour;
-        bool reset = false;
-        for (int i = 0; i < std::max(1, reader_.count()); ++i) reset |= reader_.param(i) == 0;
-        applySgr(reader_, &pen);
+        bool reset = applySgr(reader_, &pen);
         ColourState after = before;  // as the codes written below leave it
         if (reset || pen.colour.blinking != before.blinking) {
             out += plainCode(pen.colour.blinking ? kCodeBlink : kCodeNormal);

@@ -123,7 +123,6 @@ private:
         char ch = ' ';
         std::int8_t index = kWhite;  ///< colour index 0-31
         std::int8_t background = kOwnBackground;
-        bool operator==(const Cell&) const = default;
     };
     using Row = std::vector<Cell>;  ///< empty, or kScreenWidth cells
 

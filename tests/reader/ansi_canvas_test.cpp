@@ -150,8 +150,9 @@ TEST(AnsiColourConverter, ColourSequencesBecomeCodes) {
         {{"\x1B[1mA", "\x1B[31mB"}, {"A", "\\LRB"}},
         // A sequence cut between two pieces of a line is finished in the next.
         {{"ab\x1B[3", "1mc"}, {"ab", "\\RDc"}},
-        // Other sequences and colours without a place vanish.
-        {{"\x1B[2Jx\x1B[38;5;200my\x1B[6n"}, {"xy"}},
+        // Other sequences and colours without a place vanish; a 0 among
+        // their values is no reset.
+        {{"\x1B[5m\x1B[2Jx\x1B[38;5;0my\x1B[6n"}, {"\\BIxy"}},
     };
     for (const auto& c : cases) {
         AnsiColourConverter convert;
