@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
         for (const auto& p : all)
             for (const auto& m : p.messages) seed(m.text);
         seed("\\RE red \\bl\\BL blue \x1b[1;37mwhite\x1b[0m #9x \\\\NO");
+        // A picture as the art areas send them: cleared, runs forward,
+        // backgrounds, up and overwrite, save and restore, huge counts.
+        seed("\x1b[2J\x1b[1;1H\x1b[0;1;33;44m TOP \x1b[0m\x1b[28C###\xe3\x1b[A\x1b[2C\x1b[31mO\x1b[s\xe3"
+             "\x1b[7m\x1b[K\x1b[u\x1b" "7\x1b[99999C\x1b[99999B\x1b" "8\x1b[?25l\x1b[38;5;9m\\\x1b[5mRD\xe3");
     } else if (target == "key_decoder") {
         for (const char* keys : {"\x1b[A\x1b[1;5C\x1bOP\x1b[15~", "\x1b[<0;10;5M\x1b[<0;10;5m",
                                  "\x1b[M !!", "\x1bx\xc3\xa4\x7f\x08", "\x1b[27;5;9~\x1b[9;5u"})

@@ -35,7 +35,27 @@ std::string_view plainCode(int index) { return kPlain[index]; }
 std::string colourPrefix(const ColourState& state) {
     std::string prefix(state.blinking ? kPlain[kCodeBlink] : kPlain[kCodeNormal]);
     prefix += kPlain[state.index % 16];
+    if (state.background != kOwnBackground) prefix += backgroundMark(state.background);
     return prefix;
+}
+
+std::string backgroundMark(int background) {
+    std::string mark(1, kMarkEsc);
+    mark.push_back(background == kOwnBackground ? '-' : static_cast<char>('0' + background));
+    return mark;
+}
+
+std::size_t parseMark(std::string_view text, ColourState* state) {
+    if (text.size() < 2 || text[0] != kMarkEsc) return 0;
+    char c = text[1];
+    if (c >= '0' && c <= '7') {
+        state->background = c - '0';
+    } else if (c == '-') {
+        state->background = kOwnBackground;
+    } else if (c != kFixedRowMark[1]) {
+        return 0;
+    }
+    return 2;
 }
 
 int matchPlainCode(std::string_view text) {

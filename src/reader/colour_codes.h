@@ -18,19 +18,40 @@ constexpr int kCodeBlink = 18;  ///< "\BI": blinking on, colour kept
 constexpr int kWhite = 15;
 constexpr int kGrey = 7;
 
+/// The background of the view's own palette, as opposed to 0-7.
+constexpr int kOwnBackground = -1;
+
 /// The colour state of a text view: an index 0-31 (16-31 are 0-15
-/// blinking), the blinking flag and the escape flag set by "\\".
+/// blinking), the blinking flag, the escape flag set by "\\" and the
+/// background a screen mark chose.
 struct ColourState {
     int index = kWhite;
     bool blinking = false;
     bool escaped = false;
+    int background = kOwnBackground;
 };
+
+/// Screen marks: ANSI pictures need a background and rows that are not
+/// wrapped, which the colour codes cannot say. A mark is ESC and one
+/// character and takes no cell; rendered rows hold no other ESC, since
+/// rendering consumes every ESC of the message.
+constexpr char kMarkEsc = 27;
+/// ESC "0".."7" sets the background, ESC "-" returns to the view's own.
+std::string backgroundMark(int background);
+/// Starts a row of a drawn screen: it is cut at the view's edge, never
+/// wrapped. Also put after a "\" cell that must not begin a code.
+constexpr std::string_view kFixedRowMark = "\x1B|";
+
+/// Looks at text that starts with ESC and returns how many characters a
+/// screen mark there takes (updating the background), or 0.
+std::size_t parseMark(std::string_view text, ColourState* state);
 
 /// The plain code of index 0-18 ("\BK" ... "\BI").
 std::string_view plainCode(int index);
 
 /// The codes that set `state` from any other: "\NO" or "\BI", then the
-/// colour. Every rendered row starts with them.
+/// colour, then a background mark when the background is not the view's
+/// own. Every rendered row starts with them.
 std::string colourPrefix(const ColourState& state);
 
 /// The index of the plain code at the start of `text` (a "\" and two
@@ -47,14 +68,16 @@ int matchHashCode(std::string_view text);
 std::size_t parseCode(std::string_view text, ColourState* state, bool useColours);
 
 /// Walks a line as drawing it does: `draw(text, colourIndex)` gets each run
-/// of text to show; codes are consumed, a "\\" that starts none is shown.
-/// The state ends as the line leaves it.
+/// of text to show; codes and screen marks are consumed, a "\\" that starts
+/// none is shown. The state ends as the line leaves it.
 template <typename Draw>
 void walkLine(std::string_view line, ColourState* state, bool useColours, Draw&& draw) {
-    for (auto at = line.find('\\'); at != std::string_view::npos; at = line.find('\\')) {
+    constexpr std::string_view kStarts = "\\\x1B";
+    for (auto at = line.find_first_of(kStarts); at != std::string_view::npos; at = line.find_first_of(kStarts)) {
         if (at) draw(line.substr(0, at), state->index);
         line.remove_prefix(at);
-        if (std::size_t n = parseCode(line, state, useColours)) {
+        std::size_t n = line[0] == kMarkEsc ? parseMark(line, state) : parseCode(line, state, useColours);
+        if (n) {
             line.remove_prefix(n);
         } else {
             draw(line.substr(0, 1), state->index);

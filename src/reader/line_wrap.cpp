@@ -7,8 +7,9 @@
 
 namespace korvan {
 void wrapLine(std::string_view line, int width, bool useColours, const std::function<void(std::string_view)>& row) {
-    // Every cell takes at least one byte: most lines fit without a look.
-    if (width < 1 || line.size() <= static_cast<std::size_t>(width)) {
+    // Every cell takes at least one byte: most lines fit without a look. A
+    // row of a drawn screen is cut at the edge instead, keeping the picture.
+    if (width < 1 || line.size() <= static_cast<std::size_t>(width) || line.starts_with(kFixedRowMark)) {
         row(line);
         return;
     }

@@ -9,7 +9,7 @@
 namespace korvan {
 
 /// Calls `row` with each screen row of `line` at `width` cells. A line
-/// that fits goes out unchanged. Otherwise each row breaks at the last
+/// that fits, or that starts with the fixed-row mark, goes out unchanged. Otherwise each row breaks at the last
 /// blank that still fits (a blank in the first column past the width
 /// counts, so a row can be exactly full); the blanks at the break are
 /// dropped, and a word longer than the width is cut. Colour codes take no

@@ -128,10 +128,19 @@ void TMsgTextView::drawLine(TDrawBuffer& b, std::string_view line, int indent, i
     // Every stored line starts with its own colour prefix; the rest (the last
     // piece of a text, a "not found" line) is drawn from white.
     drawState_ = ColourState{};
+    const bool useColours = runTimeCopies().useColours;
+    // The palette follows drawState_; a background from an ANSI picture
+    // replaces the palette's, and black letters stay black on it.
+    auto attribute = [&] {
+        std::uint8_t attr = mapColor(1);
+        if (!useColours || drawState_.background == kOwnBackground) return attr;
+        int fg = drawState_.index % 16 == 0 ? 0 : attr & 0x0F;
+        return static_cast<std::uint8_t>((drawState_.index >= 16 ? 0x80 : 0) | drawState_.background << 4 | fg);
+    };
     int x = -indent;
     b.moveChar(0, ' ', mapColor(1), width);
-    walkLine(line, &drawState_, runTimeCopies().useColours, [&](std::string_view text, int) {
-        std::uint8_t attr = mapColor(1);  // the palette follows drawState_
+    walkLine(line, &drawState_, useColours, [&](std::string_view text, int) {
+        std::uint8_t attr = attribute();
         for (char c : text) {
             if (x >= 0 && x < width) {
                 b.putChar(x, static_cast<std::uint8_t>(c));
@@ -141,7 +150,7 @@ void TMsgTextView::drawLine(TDrawBuffer& b, std::string_view line, int indent, i
         }
     });
     // The rest of the row in the colour the line ended with.
-    std::uint8_t attr = mapColor(1);
+    std::uint8_t attr = attribute();
     for (int fill = x < 0 ? 0 : x; fill < width; ++fill) b.putAttribute(fill, attr);
 }
 

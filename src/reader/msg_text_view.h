@@ -4,8 +4,10 @@
 /// line keeps its colours whatever is above it; colour index c (0-31, 16-31
 /// blinking) is drawn with entry c + 8 of the owner's palette.
 ///
-/// Rows wider than the view are wrapped as they are written; the view also
-/// keeps them unwrapped, so that a change of width wraps them anew.
+/// Rows wider than the view are wrapped as they are written (the rows of an
+/// ANSI picture are cut instead); the view also keeps them unwrapped, so
+/// that a change of width wraps them anew. A background mark in a row
+/// replaces the palette's background.
 
 #include <deque>
 #include <string>

@@ -1,5 +1,7 @@
 #include "reader/text_render.h"
 
+#include <algorithm>
+
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "platform/file_system.h"
@@ -63,15 +65,14 @@ void LineWriter::writeLine(std::string_view line) {
     advanceState(text, &state_, options_.useColours);
 }
 
-void LineWriter::include(std::string_view line) {
-    if (!options_.showIncludes) return;
+bool LineWriter::readInclude(std::string_view line, std::vector<std::string>* lines) const {
     std::string name(line.substr(2));
     if (name.find('.') == std::string::npos) name += ".TXT";
     std::string path = findIncludeFile(options_, name);
     std::string data;
     if (path.empty() || !readWholeFile(path, &data, nullptr)) {
-        channel_.write("\\#WH(KORVAN : " + name + lang(txt::kNotFound) + ")\n");
-        return;
+        lines->assign(1, "\\#WH(KORVAN : " + name + lang(txt::kNotFound) + ")");
+        return false;
     }
     forEachFileLine(data, [&](const std::string& raw) {
         std::string expanded;
@@ -79,20 +80,48 @@ void LineWriter::include(std::string_view line) {
             if (c == '\t') expanded.append(8, ' ');
             else expanded.push_back(c);
         }
-        if (expanded.find(kEsc) != std::string::npos) expanded = convertAnsi(expanded);
-        writeLine(expanded);
+        lines->push_back(std::move(expanded));
     });
+    return true;
+}
+
+void LineWriter::include(std::string_view line) {
+    if (!options_.showIncludes) return;
+    std::vector<std::string> lines;
+    if (!readInclude(line, &lines)) {
+        channel_.write(lines.front() + "\n");
+        return;
+    }
+    for (const std::string& l : lines) {
+        if (l.find(kEsc) == std::string::npos) {
+            writeLine(l);
+        } else {
+            writeLine(ansi_.convert(l, state_));
+            ansi_.endLine();
+        }
+    }
 }
 
 void LineWriter::render(std::string_view text) {
+    if (text.find(kEsc) != std::string_view::npos && ansiPaintsScreen(text)) {
+        renderScreen(text);
+        return;
+    }
+    // Only text with an ESC in it changes here: what holds none is written
+    // as it stands.
+    auto convert = [&](std::string& line, bool ended) {
+        if (line.find(kEsc) != std::string::npos || ansi_.pending()) line = ansi_.convert(line, state_);
+        if (ended) ansi_.endLine();
+    };
     std::string line;
     line.reserve(kMaxRenderedLine + 1);
     for (char b : text) {
         if (b == kLineEnd) {
             if (line.size() > 2 && line.compare(0, 2, "%%") == 0) {
+                ansi_.endLine();
                 include(line);
             } else {
-                if (line.find(kEsc) != std::string::npos) line = convertAnsi(line);
+                convert(line, true);
                 writeLine(line);
             }
             line.clear();
@@ -100,18 +129,60 @@ void LineWriter::render(std::string_view text) {
             line.push_back(b);
         }
         if (line.size() > kMaxRenderedLine) {
+            convert(line, false);  // a sequence cut here goes on in the next piece
             writeLine(line);
             line.clear();
         }
     }
     // The rest of the last block goes out as it stands, blanks and all.
-    if (!line.empty()) channel_.write(line + "\n");
+    if (!line.empty()) {
+        convert(line, true);
+        channel_.write(line + "\n");
+    }
+    channel_.flush();
+}
+
+void LineWriter::renderScreen(std::string_view text) {
+    AnsiCanvas screen(state_, options_.useColours);
+    for (;;) {
+        auto end = text.find(kLineEnd);
+        std::string_view line = text.substr(0, end);
+        if (end != std::string_view::npos && line.size() > 2 && line.substr(0, 2) == "%%") {
+            if (options_.showIncludes) {
+                std::vector<std::string> lines;
+                readInclude(line, &lines);
+                for (const std::string& l : lines) {
+                    screen.feed(l);
+                    screen.feed("\n");
+                }
+            }
+        } else {
+            screen.feed(text.substr(0, end == std::string_view::npos ? end : end + 1));
+        }
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    screen.rows([&](std::string_view row) { channel_.write(std::string(row) + "\n"); });
+    state_ = screen.pen().colour;
     channel_.flush();
 }
 
 void typeText(std::string_view text, const RenderOptions& options,
               const std::function<void(std::string_view)>& out, const std::function<void()>& more) {
-    int shown = 0;
+    // Where the lines would take the console's cursor, to count its rows.
+    AnsiCanvas screen(ColourState{}, false);
+    long shown = 0;
+    auto page = [&](const std::string& line) {
+        long before = screen.depth();
+        screen.feed(line);
+        screen.feed("\n");
+        long rows = screen.depth() - before;
+        shown += rows;
+        if (shown > 23) {
+            more();
+            shown = std::max(0L, rows - 1);  // the first row goes where the prompt was
+        }
+    };
     auto emit = [&](const std::string& line) {
         if (line.size() >= 2 && line.compare(0, 2, "%%") == 0) {
             if (!options.showIncludes) return;
@@ -127,16 +198,14 @@ void typeText(std::string_view text, const RenderOptions& options,
     for (char b : text) {
         if (b == '`') b = kEsc;
         if (b == kLineEnd) {
-            if (++shown > 23) {
-                more();
-                shown = 0;
-            }
+            page(line);
             emit(line);
             line.clear();
             continue;
         }
         line.push_back(b);
         if (line.size() > 250) {
+            page(line);
             emit(line);
             line.clear();
         }

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "reader/ansi_canvas.h"
 #include "reader/colour_codes.h"
 
 namespace korvan {
@@ -54,17 +56,26 @@ public:
     void include(std::string_view line);
     /// Renders message text: 0xE3 ends a line; lines of more than 200
     /// characters are cut into pieces of 201. Flushes the channel at the end.
+    /// Text that paints a screen with ANSI is drawn on one instead, and its
+    /// rows are written.
     void render(std::string_view text);
 
 private:
+    /// The lines of the file an include line names, TABs expanded, or the
+    /// "not found" line (false). Call only with ShowIncludes on.
+    bool readInclude(std::string_view line, std::vector<std::string>* lines) const;
+    void renderScreen(std::string_view text);
+
     TextChannel& channel_;
     ColourState& state_;
     const RenderOptions& options_;
+    AnsiColourConverter ansi_;
 };
 
 /// Type mode: the text as ANSI for the console, one call of `out` per line
-/// (without line end), and `more` after the first 23 lines and every 24
-/// lines after that. Backquotes are read as ESC; "%%NAME" lines show
+/// (without line end), and `more` after the first 23 screen rows and every
+/// 24 rows after that (a line takes the rows it takes on an 80-column
+/// screen: long lines more than one, cursor movements fewer). Backquotes are read as ESC; "%%NAME" lines show
 /// NAME.ANS from the include directories. Lines longer than 250 characters
 /// are written in pieces.
 void typeText(std::string_view text, const RenderOptions& options,

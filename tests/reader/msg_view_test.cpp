@@ -150,6 +150,28 @@ TEST_F(MsgViewTest, LongLinesWrapInTheirColourAndAgainWhenTheScreenChanges) {
     EXPECT_EQ(app.paletteIndexAt({14, 7}), 65);
 }
 
+TEST_F(MsgViewTest, AnsiArtIsDrawnAsOnAScreenWithoutItsSequences) {
+    writeAreaList(board, {areaRec(1, "General", 0, 1)});
+    // Cleared and homed; a yellow-on-blue title; a run forward to a bar that
+    // fills the 80th column; back up to paint one letter red; a line more.
+    std::string art = "\x1B[2J\x1B[1;1H\x1B[0;1;33;44m TOP \x1B[0m\x1B[28C" + std::string(47, '#') +
+                      "\xE3\x1B[A\x1B[2C\x1B[31mO\xE3next\xE3";
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "Art"), art}});
+    HeadlessApp app;
+    // Colour index c drawn as attribute c, as the program's own palette does.
+    TPalette palette = identityPalette();
+    for (int c = 1; c < 16; ++c) palette[static_cast<std::size_t>(62 + c)] = static_cast<char>(c);
+    app.app().setPalette(palette);
+    open(app);
+    // The 80-column row is cut at the window's edge, not wrapped.
+    EXPECT_EQ(app.screenRows(6, 8), "║ TOP " + std::string(28, ' ') + std::string(45, '#') + "▒\n"
+                                    "║next" + std::string(74, ' ') + "▒\n"
+                                    "║" + std::string(78, ' ') + "▒");
+    EXPECT_EQ(app.attrAt({2, 6}), 0x1E);  // yellow on blue
+    EXPECT_EQ(app.attrAt({3, 6}), 0x04);  // red on the window's black
+    EXPECT_EQ(app.attrAt({34, 6}), 0x07);  // grey after the reset
+}
+
 TEST_F(MsgViewTest, TheHeaderStaysInsideTheWindowAfterANarrowScreen) {
     writeAreaList(board, {areaRec(1, "General", 0, 2)});
     writeAreaMessages(board, 1, {{fixtureHeader(1, "Sysop", "JOE", "Hello"), "one\xE3"},

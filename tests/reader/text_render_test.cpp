@@ -105,6 +105,46 @@ TEST(TextRender, TypeModePromptsAfter23LinesThenEvery24) {
     EXPECT_EQ(seen.back(), "\x1B[0m");
 }
 
+TEST(TextRender, AnsiThatOnlyColoursFlowsAndShowsNoSequence) {
+    Render r;
+    // Unknown sequences go, bold carries to the next line, a sequence cut by
+    // the 201-character piece is finished in the next piece.
+    std::string longLine = std::string(199, 'x') + "\x1B[31my";
+    EXPECT_EQ(r("\x1B[6n\x1B[1ma\xE3\x1B[32mb\xE3" + longLine + "\xE3tail\x1B[0m"),
+              "\\NO\\WHa\n\\NO\\WH\\LGb\n\\NO\\LG" + std::string(199, 'x') + "\n\\NO\\LG\\LRy\ntail\\NO\n");
+}
+
+TEST(TextRender, AnsiThatPaintsIsDrawnOnAScreen) {
+    ScratchDir dir;
+    dir.write("INCLUDE/LOGO.TXT", "logo\r\n");
+    Render r;
+    r.options.msgBasePath = dir.path();
+    // Cleared, a blue bar, a run forward, then back up to write into it;
+    // the include's lines and the blanks of the last block land on it too.
+    std::string out = r("\x1B[2J\x1B[44m  \x1B[0m\x1B[28CX\xE3\x1B[A\x1B[1Cy\xE3%%LOGO\xE3   ");
+    // Each row starts with the fixed-row mark; ESC "1" is a blue background.
+    EXPECT_EQ(out, "\x1B|\\NO\\WH\x1B" "1 \\GY\x1B-y" + std::string(28, ' ') + "X\n"
+                   "\x1B|\\NO\\GYlogo\n");
+}
+
+TEST(TextRender, TypeModeCountsScreenRows) {
+    RenderOptions options;
+    auto mores = [&](const std::string& text) {
+        std::vector<std::size_t> at;
+        std::size_t lines = 0;
+        typeText(text, options, [&](std::string_view) { ++lines; }, [&] { at.push_back(lines); });
+        return at;
+    };
+    // Lines of 200 characters take three rows of 80: the eighth would not fit.
+    std::string wide;
+    for (int i = 0; i < 10; ++i) wide += std::string(200, 'w') + "\xE3";
+    EXPECT_EQ(mores(wide), (std::vector<std::size_t>{7}));
+    // A picture that goes up before each line stays on one row.
+    std::string art;
+    for (int i = 0; i < 60; ++i) art += "`[Ax\xE3";
+    EXPECT_EQ(mores(art), (std::vector<std::size_t>{}));
+}
+
 TEST(TextRender, TypeModeAnsiIncludesAndBackquotes) {
     ScratchDir dir;
     dir.write("INCLUDE/LOGO.ANS", "\\RDlogo\r\n");
