@@ -6,6 +6,7 @@
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
 #include "qwk/text_lines.h"
+#include "reader/ansi_canvas.h"
 #include "reader/colour_codes.h"
 
 namespace korvan {
@@ -80,8 +81,10 @@ std::vector<std::string> expandQuoteHeader(const std::vector<std::string>& templ
 std::string stripColourCodes(const std::string& line) {
     std::string plain;
     ColourState state;
-    // ANSI sequences become codes first, so that both go.
-    walkLine(convertAnsi(line), &state, false, [&](std::string_view text, int) { plain += text; });
+    // ANSI sequences become codes first (any other sequence is dropped),
+    // so that both go.
+    AnsiColourConverter ansi;
+    walkLine(ansi.convert(line, state), &state, false, [&](std::string_view text, int) { plain += text; });
     return plain;
 }
 

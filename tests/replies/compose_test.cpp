@@ -40,9 +40,9 @@ TEST(Compose, QuoteHeaderMacros) {
 }
 
 TEST(Compose, MessageLinesForQuotingAndForwarding) {
-    std::string text = "First line\xE3\\RDRed \x1B[1;32mgreen\xE3\xE3last\xE3" + std::string(20, ' ');
+    std::string text = "First line\xE3\\RDRed \x1B[1;32mgreen\x1B[2K\xE3\xE3last\xE3" + std::string(20, ' ');
     EXPECT_EQ(messageLines(text, "JD>", false),
-              (std::vector<std::string>{"JD>First line", "JD>\\RDRed \x1B[1;32mgreen", "JD>", "JD>last"}));
+              (std::vector<std::string>{"JD>First line", "JD>\\RDRed \x1B[1;32mgreen\x1B[2K", "JD>", "JD>last"}));
     EXPECT_EQ(messageLines(text, ">", true), (std::vector<std::string>{">First line", ">Red green", ">", ">last"}));
     // Text after the last line end that is not padding is a line of its own.
     EXPECT_EQ(messageLines("a\xE3" "b  ", "", false), (std::vector<std::string>{"a", "b  "}));

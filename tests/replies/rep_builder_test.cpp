@@ -94,7 +94,9 @@ struct Board {
     void add(long n, const TReplyHeader& h, const std::string& text) const {
         ReplyStore s = store();
         ASSERT_TRUE(s.writeHeader(n, h, nullptr));
-        if (!text.empty()) ASSERT_TRUE(s.writeText(n, text, nullptr));
+        if (!text.empty()) {
+            ASSERT_TRUE(s.writeText(n, text, nullptr));
+        }
     }
     int build() { return buildRep(port, cfg, bbsId, dir.file("SYSTEMS.INF")); }
     std::string rep() const { return dir.file("REP/" + bbsId + ".REP"); }
