@@ -26,6 +26,7 @@
 #include "platform/terminal_restore.h"
 #include "replies/rep_window.h"
 #include "replies/message_actions.h"
+#include "replies/printer.h"
 #include "replies/reply_handler.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
@@ -188,6 +189,8 @@ void TMyApp::compose(std::uint16_t command, TMsgView& view) {
             forward_msg(view, [this](const std::string& title) { return chooseBoard(services_, title); });
             break;
         case cmStealTag: steal_tag(view); break;
+        case cmPrint: print_msg(view, view.CurMsg); break;
+        case cmExport: export_message(view, view.CurMsg); break;
         default: break;
     }
 }
@@ -304,6 +307,12 @@ void TMyApp::handleEvent(TEvent& event) {
     if (event.what != evCommand) return;
     switch (event.message.command) {
         case cmHelp: show_help(); break;
+        case cmPrinterSetup: {
+            auto* dialog = new TPrinterDlg;
+            deskTop->execView(dialog);
+            delete dialog;
+            break;
+        }
         case cmAbout: about_box(); break;
         case cmLines25: setScreenLines(false); break;
         case cmLines4350: setScreenLines(true); break;

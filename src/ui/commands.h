@@ -97,7 +97,7 @@ constexpr bool Yes = true, No = false;
     OWN(Setup,            102, Application,   Always,    No,  txt::kSetup,            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditQuoteHeader,  168, Application,   Always,    No,  "~Q~uote-Header",       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditFooter,       169, Application,   Always,    No,  "~F~ooter",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(PrinterSetup,     113, Application,   Always,    No,  txt::kPrinter,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(PrinterSetup,     113, Application,   Always,    Yes, txt::kPrinter,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Programs,         147, Application,   Always,    No,  txt::kPrograms,         0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Colours,          141, Application,   Always,    No,  txt::kColours,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Lines25,          103, Application,   Always,    Yes, txt::k25Lines,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
@@ -116,8 +116,8 @@ constexpr bool Yes = true, No = false;
     OWN(GotoMsg,          156, MessageWindow, BoardOpen, Yes, txt::kGotoMsgItem,      kbCtrlG,      "CTRL-G",     0,           'G',   0,         nullptr,          0,         0)            \
     OWN(MessagesToMe,     164, MessageWindow, BoardOpen, No,  txt::kMessagesToMe,     kbAltF5,      "ALT-F5",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(NextPersonal,     170, MessageWindow, BoardOpen, No,  "Next personal msg.",   kbCtrlEnter,  "CTRL-ENTER", 0,           0,     0,         nullptr,          0,         0)            \
-    OWN(Export,           114, MessageWindow, BoardOpen, No,  txt::kExport,           kbCtrlW,      "CTRL-W",     0,           'W',   0,         nullptr,          0,         0)            \
-    OWN(Print,            121, MessageWindow, BoardOpen, No,  txt::kPrint,            kbCtrlP,      "CTRL-P",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Export,           114, MessageWindow, BoardOpen, Yes, txt::kExport,           kbCtrlW,      "CTRL-W",     0,           'W',   0,         nullptr,          0,         0)            \
+    OWN(Print,            121, MessageWindow, BoardOpen, Yes, txt::kPrint,            kbCtrlP,      "CTRL-P",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(Type,             119, MessageWindow, BoardOpen, Yes, txt::kType,             kbCtrlT,      "CTRL-T",     0,           'T',   0,         nullptr,          0,         0)            \
     OWN(StealTag,         127, MessageWindow, BoardOpen, Yes, txt::kStealTag,         kbCtrlS,      "CTRL-S",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(Forward,          165, MessageWindow, BoardOpen, Yes, "~F~orward",            kbCtrlF,      "CTRL-F",     0,           0,     0,         nullptr,          0,         0)            \
