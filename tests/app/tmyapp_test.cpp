@@ -52,8 +52,9 @@ TEST_F(TMyAppTest, StartsInEnglishWithTheMessageCommandsDisabled) {
     for (auto cmd : kMessageCommands) EXPECT_FALSE(TView::commandEnabled(cmd)) << cmd;
     EXPECT_TRUE(TView::commandEnabled(cmOpenPacket));
     EXPECT_TRUE(TView::commandEnabled(cmRemoveSystem));
+    EXPECT_TRUE(TView::commandEnabled(cmPrinterSetup));
     // Items whose work is not built yet are greyed, never silent.
-    for (auto cmd : {cmSetup, cmEditQuoteHeader, cmEditFooter, cmPrinterSetup, cmPrograms})
+    for (auto cmd : {cmSetup, cmEditQuoteHeader, cmEditFooter, cmPrograms})
         EXPECT_FALSE(TView::commandEnabled(cmd)) << cmd;
     // Their keys do nothing: no box, no window.
     std::string before = app->screenText();
