@@ -319,6 +319,10 @@ bool TTextEditor::runCommand(std::uint16_t command, std::uint8_t selectMode) {
         case cmEdReformatText: reformatDocument(); break;
         case cmEdMarginDialog: marginDialog(); break;
         case cmEdTabDialog: tabDialog(); break;
+        case cmEdFind: find(); break;
+        case cmEdReplace: replace(); break;
+        case cmEdFindNext: doSearchReplace(); break;
+        case cmEdGotoLine: gotoLine(selectMode); break;
         default:
             if (command >= cmEdSetMark0 && command <= cmEdSetMark9) {
                 setPlaceMark(command == cmEdSetMark0 ? 10 : command - cmEdSetMark0);

@@ -34,6 +34,29 @@ constexpr std::uint8_t ufUpdate = 0x01;  ///< cursor and indicator
 constexpr std::uint8_t ufLine = 0x02;    ///< the cursor's line
 constexpr std::uint8_t ufView = 0x04;    ///< the whole view
 
+// Bits of SearchOptions.
+constexpr std::uint16_t efCaseSensitive = 0x0001;
+constexpr std::uint16_t efWholeWordsOnly = 0x0002;
+constexpr std::uint16_t efPromptOnReplace = 0x0004;
+constexpr std::uint16_t efReplaceAll = 0x0008;
+constexpr std::uint16_t efDoReplace = 0x0010;
+
+/// The longest search or replacement text.
+constexpr std::size_t kMaxSearchText = 80;
+
+/// What the Find dialog shows and fills in (dialog code 7).
+struct FindRecord {
+    std::string find;
+    std::uint16_t options = 0;
+};
+
+/// What the Replace dialog shows and fills in (dialog code 9).
+struct ReplaceRecord {
+    std::string find;
+    std::string replace;
+    std::uint16_t options = 0;
+};
+
 // Selection modes of a cursor move.
 constexpr std::uint8_t smExtend = 0x01;  ///< keep the other end as anchor
 constexpr std::uint8_t smDouble = 0x02;  ///< whole lines
@@ -124,6 +147,16 @@ public:
     void marginDialog();
     void tabDialog();
 
+    // Search and replace.
+    /// Selects the next occurrence of `text` from the cursor on, the
+    /// cursor at its end; false when there is none.
+    bool search(std::string_view text, std::uint16_t options);
+    /// Searches with FindText and SearchOptions, replacing as they say.
+    void doSearchReplace();
+    void find();
+    void replace();
+    void gotoLine(std::uint8_t selectMode);
+
     // Place marks: numbers 1..10 (mark 10 is the one ^K0 and ^Q0 use).
     std::uint16_t placeMark(int number) const { return PlaceMarks[number - 1]; }
     void setPlaceMark(int number);
@@ -198,6 +231,10 @@ private:
 
 /// The editor that serves as clipboard for all others (none at first).
 extern TTextEditor* ClipboardEditor;
+/// The search and replacement texts and options all editors share.
+extern std::string FindText;
+extern std::string ReplaceText;
+extern std::uint16_t SearchOptions;
 /// No limit on the memory of all editor buffers together: each text has
 /// its own limit of 65520 bytes, and nothing else runs short here.
 constexpr std::uint32_t kNoBufferPoolLimit = 0xFFFFFFFF;
