@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "editor/text_editor.h"
+#include "platform/cp437.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
 #include "tv/tcluster.h"
@@ -27,9 +28,8 @@ std::uint16_t errorBox(std::string_view text) { return messageBox(text, mfError 
 
 std::uint16_t askBox(std::string_view text) { return messageBox(text, mfInformation | mfYesNoCancel); }
 
-std::string_view fileName(void* arg) {
-    return arg ? std::string_view(static_cast<const char*>(arg)) : std::string_view();
-}
+/// A file name as the boxes show it: the path's UTF-8 in CP437.
+std::string fileName(void* arg) { return arg ? utf8ToCp437(static_cast<const char*>(arg)) : std::string(); }
 
 // Help contexts of the dialogs' controls.
 constexpr std::uint16_t hcEdCancel = 2801;

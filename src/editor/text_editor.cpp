@@ -319,6 +319,7 @@ bool TTextEditor::runCommand(std::uint16_t command, std::uint8_t selectMode) {
         case cmEdReformatText: reformatDocument(); break;
         case cmEdMarginDialog: marginDialog(); break;
         case cmEdTabDialog: tabDialog(); break;
+        case cmEdInsertFile: insertFile(); break;
         case cmEdFind: find(); break;
         case cmEdReplace: replace(); break;
         case cmEdFindNext: doSearchReplace(); break;

@@ -146,6 +146,11 @@ public:
     void centreLine();
     void marginDialog();
     void tabDialog();
+    /// Asks for a file and inserts its text at the cursor.
+    void insertFile();
+    /// Inserts the text of `path` at the cursor; false when it cannot be
+    /// loaded (nothing is inserted then).
+    bool insertFileNamed(const std::string& path);
 
     // Search and replace.
     /// Selects the next occurrence of `text` from the cursor on, the
