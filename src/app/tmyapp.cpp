@@ -13,6 +13,7 @@
 #include "settings/text_ids.h"
 #include "app/menus.h"
 #include "app/ttimeview.h"
+#include "editor/editor_window.h"
 #include "intake/packet_intake.h"
 #include "managers/board_chooser.h"
 #include "managers/pkt_manager.h"
@@ -190,9 +191,13 @@ void TMyApp::enter_box(const std::string& bbsId) { openMessageWindow(bbsId, fals
 
 void TMyApp::remove_system() { removeSystem(services_); }
 
-void TMyApp::EditCtrlFile(const std::string&) {
-    // The editor window comes with the editor; until then nothing opens.
+void TMyApp::EditCtrlFile(const std::string& name) {
     setOperation("TMyApp.EditCtrlFile");
+    ensureClipboard(*deskTop);
+    // The upper half of the application area, as far as the desktop has it.
+    TRect r = deskTop->getExtent();
+    r.b.y = std::clamp(size.y / 2, std::min(r.b.y, 6), r.b.y);
+    deskTop->insert(new TEditorWindow(r, joinPath(currentDirectory(), name), wnNoNumber));
 }
 
 void TMyApp::show_help() {

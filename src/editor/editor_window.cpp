@@ -30,6 +30,10 @@ TEditorWindow::TEditorWindow(const TRect& bounds, std::string_view fileName, int
     insert(EditorView);
 }
 
+TEditorWindow::~TEditorWindow() {
+    if (ClipboardWindow == this) ClipboardWindow = nullptr;
+}
+
 std::string TEditorWindow::getTitle(int maxSize) {
     std::string title = EditorView && EditorView->isClipboard() ? "Clipboard"
                         : !EditorView || EditorView->FileName.empty() ? "Untitled"

@@ -13,6 +13,7 @@ namespace korvan {
 class TEditorWindow : public TWindow {
 public:
     TEditorWindow(const TRect& bounds, std::string_view fileName, int number);
+    ~TEditorWindow() override;
 
     void handleEvent(TEvent& event) override;
     void sizeLimits(TPoint& min, TPoint& max) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/text_editor.h"
 #include "settings/config.h"
 #include "ui/commands.h"
 #include "settings/language.h"
@@ -53,8 +54,9 @@ TEST_F(TMyAppTest, StartsInEnglishWithTheMessageCommandsDisabled) {
     EXPECT_TRUE(TView::commandEnabled(cmOpenPacket));
     EXPECT_TRUE(TView::commandEnabled(cmRemoveSystem));
     // Items whose work is not built yet are greyed, never silent.
-    for (auto cmd : {cmSetup, cmEditQuoteHeader, cmEditFooter, cmPrinterSetup, cmPrograms})
-        EXPECT_FALSE(TView::commandEnabled(cmd)) << cmd;
+    for (auto cmd : {cmSetup, cmPrinterSetup, cmPrograms}) EXPECT_FALSE(TView::commandEnabled(cmd)) << cmd;
+    EXPECT_TRUE(TView::commandEnabled(cmEditQuoteHeader));
+    EXPECT_TRUE(TView::commandEnabled(cmEditFooter));
     // Their keys do nothing: no box, no window.
     std::string before = app->screenText();
     app->play("F5 Ctrl-R Alt-F5");
@@ -111,6 +113,25 @@ TEST_F(TMyAppTest, ConfirmExit) {
     EXPECT_FALSE(app->ended());
     app->play("Alt-X Y");
     EXPECT_TRUE(app->ended());
+}
+
+TEST_F(TMyAppTest, QuoteHeaderOpensAnEditorOnTheFileOverTheUpperHalf) {
+    dir.write("QWKQUOTE.TXT", "In \xC3\xBC says:\n");
+    auto app = start();
+    app->runUntilIdle();
+    message(&app->app(), evCommand, cmEditQuoteHeader, nullptr);
+    app->runUntilIdle();
+    EXPECT_NE(app->screenRows(1, 1).find(dir.file("QWKQUOTE.TXT")), std::string::npos) << app->screenRows(1, 1);
+    EXPECT_EQ(app->screenRows(2, 2).substr(0, 14), "║In ü says:");
+    EXPECT_NE(app->screenRows(12, 12).find("1:1"), std::string::npos) << app->screenText();
+    ASSERT_NE(ClipboardEditor, nullptr);
+    app->type(">");
+    app->keys("Esc");
+    app->then([&] { EXPECT_NE(app->screenText().find("has been modified. Save?"), std::string::npos); });
+    app->play("Y");
+    // Saved as it was written: UTF-8 with LF line ends.
+    EXPECT_EQ(dir.read("QWKQUOTE.TXT"), ">In \xC3\xBC says:\n");
+    EXPECT_EQ(app->screenRows(1, 1).find("QWKQUOTE"), std::string::npos);
 }
 
 TEST_F(TMyAppTest, AboutBox) {
