@@ -296,6 +296,10 @@ void TMyApp::handleEvent(TEvent& event) {
 
 void TMyApp::getEvent(TEvent& event) {
     TApplication::getEvent(event);
+    // The WordStar control keys (^O, ^K, ^Q ...) are the focused editor's,
+    // not the menu bar's hot keys, as long as no menu is open.
+    if (event.what == evKeyDown && !activeMenu)
+        if (TTextEditor* editor = focusedEditor(this)) editor->claimKey(event);
     // F1 is the menu bar's key, and no modal dialog passes keys on to the
     // menu bar: help is taken here, wherever the user is.
     if (event.what == evKeyDown && event.keyDown.keyCode == kbF1 && commandEnabled(cmHelp)) {

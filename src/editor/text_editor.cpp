@@ -10,6 +10,7 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_dialog.h"
 #include "editor/editor_keys.h"
+#include "tv/tgroup.h"
 #include "tv/tscrollbar.h"
 
 namespace korvan {
@@ -241,6 +242,22 @@ void TTextEditor::mapKeyToCommand(TEvent& event) {
     event.what = evCommand;
     event.message.command = command;
     event.message.infoPtr = nullptr;
+}
+
+bool TTextEditor::claimKey(TEvent& event) {
+    if (event.what != evKeyDown || !TextBuf) return false;
+    std::uint16_t key = event.keyDown.keyCode;
+    std::uint8_t c = event.keyDown.charCode();
+    bool control = c >= 1 && c < 32 && c != 27;
+    if (PrefixState == kEdMainMap && !(control && editorKeyCommand(kEdMainMap, key) != 0)) return false;
+    mapKeyToCommand(event);
+    return true;
+}
+
+TTextEditor* focusedEditor(TGroup* root) {
+    TView* v = root ? root->current : nullptr;
+    while (auto* group = dynamic_cast<TGroup*>(v)) v = group->current;
+    return dynamic_cast<TTextEditor*>(v);
 }
 
 void TTextEditor::toggleMode(bool& mode) {

@@ -19,6 +19,7 @@
 
 namespace korvan {
 
+class TGroup;
 class TScrollBar;
 class TEditIndicator;
 
@@ -81,6 +82,10 @@ public:
     /// Turns a key event into a command event, or swallows a prefix key;
     /// other keys are left as they are.
     virtual void mapKeyToCommand(TEvent& event);
+    /// Takes a control key the editor knows (or any key after a prefix key)
+    /// as its command before menu hot keys see it; false when it is not
+    /// the editor's.
+    bool claimKey(TEvent& event);
     virtual void freeBuffer();
     /// Gets a block of `size` bytes for TextBuf; false when there is no memory.
     virtual bool allocBuffer(std::uint16_t size);
@@ -248,6 +253,9 @@ constexpr std::uint32_t kNoBufferPoolLimit = 0xFFFFFFFF;
 extern std::uint32_t EditorBufferPool;
 /// Counts the editors made; numbers their swap files.
 extern std::uint32_t EditorSwapCounter;
+
+/// The editor at the end of `root`'s focus chain, if there is one.
+TTextEditor* focusedEditor(TGroup* root);
 
 /// The tab ruler editors start with: "x" at columns 5, 10 ... 70.
 std::string defaultTabRuler();

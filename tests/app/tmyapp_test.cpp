@@ -125,12 +125,17 @@ TEST_F(TMyAppTest, QuoteHeaderOpensAnEditorOnTheFileOverTheUpperHalf) {
     EXPECT_EQ(app->screenRows(2, 2).substr(0, 14), "║In ü says:");
     EXPECT_NE(app->screenRows(12, 12).find("1:1"), std::string::npos) << app->screenText();
     ASSERT_NE(ClipboardEditor, nullptr);
+    // The editor's control keys win over the menu's hot keys (^O opens a
+    // packet elsewhere): ^O W turns word wrap on, ^Q C goes to the end.
+    app->play("Ctrl-O w Ctrl-Q c");
+    EXPECT_TRUE(focusedEditor(&app->app())->WordWrap);
+    EXPECT_EQ(app->screenText().find("Open QWK-File"), std::string::npos);
     app->type(">");
     app->keys("Esc");
     app->then([&] { EXPECT_NE(app->screenText().find("has been modified. Save?"), std::string::npos); });
     app->play("Y");
     // Saved as it was written: UTF-8 with LF line ends.
-    EXPECT_EQ(dir.read("QWKQUOTE.TXT"), ">In \xC3\xBC says:\n");
+    EXPECT_EQ(dir.read("QWKQUOTE.TXT"), "In \xC3\xBC says:\n>");
     EXPECT_EQ(app->screenRows(1, 1).find("QWKQUOTE"), std::string::npos);
 }
 
