@@ -397,6 +397,15 @@ void TTextEditor::handleEvent(TEvent& event) {
         }
         case evCommand: {
             std::uint16_t command = event.message.command;
+            if (command == cmPasteText) {
+                if (!event.message.infoPtr) return;
+                lock();
+                pasteText(*static_cast<const std::string*>(event.message.infoPtr));
+                trackCursor(centre);
+                unlock();
+                clearEvent(event);
+                break;
+            }
             lock();
             if (!runCommand(command, selectMode)) {
                 unlock();

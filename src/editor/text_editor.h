@@ -141,6 +141,9 @@ public:
     void clipCut();
     void clipPaste();
     void copyWord();
+    /// Inserts text pasted into the terminal (UTF-8 or CP437, any line
+    /// ends) at the cursor as one insertion: no wrap, no indent.
+    bool pasteText(std::string_view bytes);
     void newLine();
     void trimLineEnd();
     void tabToStop();

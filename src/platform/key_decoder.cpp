@@ -1,5 +1,7 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <vector>
 
@@ -121,6 +123,21 @@ bool KeyDecoder::next(InputEvent* out, bool flush) {
 KeyDecoder::Result KeyDecoder::decodeAt(std::size_t pos, std::size_t* used, InputEvent* out,
                                         bool flush) {
     if (static_cast<std::uint8_t>(buf_[pos]) != 0x1B) return decodeByte(pos, used, out, flush);
+    // A bracketed paste is one piece of input, however slowly it arrives;
+    // only a runaway one that never ends is cut.
+    constexpr std::string_view kPasteStart = "\x1b[200~", kPasteEnd = "\x1b[201~";
+    constexpr std::size_t kPasteMax = 4u << 20;
+    if (std::string_view(buf_).substr(pos).starts_with(kPasteStart)) {
+        std::size_t from = pos + kPasteStart.size();
+        std::size_t end = buf_.find(kPasteEnd, from);
+        if (end == std::string::npos && buf_.size() - from < kPasteMax) return Result::NeedMore;
+        if (end == std::string::npos) end = buf_.size();
+        *out = InputEvent{};
+        out->kind = InputKind::Paste;
+        out->text = buf_.substr(from, end - from);
+        *used = std::min(buf_.size(), end + kPasteEnd.size()) - pos;
+        return Result::Done;
+    }
     if (pos + 1 >= buf_.size()) {
         if (!flush) return Result::NeedMore;
         *out = namedEvent(NamedKey::Esc, 0);

@@ -326,3 +326,37 @@ TEST(EditorDialogs, JumpToReformatMarginAndTabs) {
 
 }  // namespace
 }  // namespace korvan
+
+namespace korvan {
+namespace {
+
+TEST(Paste, TerminalPasteIsOneInsertionInCp437) {
+    EditorFixture f;
+    f.ed->WordWrap = true;
+    f.ed->RightMargin = 10;
+    f.ed->IndentMode = true;
+    f.load("  <>", 3);
+    f.ed->setPlaceMark(1);  // at ">"
+    std::string paste = "Gr\xC3\xBC\xC3\x9F" "e and a line longer than the margin\r  x\ny";
+    message(f.ed, evCommand, cmPasteText, &paste);
+    // Neither wrapped nor indented; CR and LF both end a line.
+    EXPECT_EQ(f.shown(), "  <Gr\x81\xE1" "e and a line longer than the margin\r\n  x\r\ny|>");
+    EXPECT_EQ(f.ed->placeMark(1), 3 + 47);
+    // One undo takes the whole paste back.
+    f.play("Ctrl-Q l");
+    EXPECT_EQ(f.ed->text(), "  <>");
+}
+
+TEST(Paste, ALargePasteFitsUpToTheLimit) {
+    EditorFixture f(kMaxEditorText);
+    std::string big(60 * 1024, 'p');
+    message(f.ed, evCommand, cmPasteText, &big);
+    EXPECT_EQ(f.ed->TextLen, big.size());
+    std::string more(kMaxEditorText - big.size() + 1, 'q');
+    message(f.ed, evCommand, cmPasteText, &more);
+    EXPECT_EQ(f.ed->TextLen, big.size());
+    EXPECT_EQ(f.asked, std::vector<int>{edOutOfMemory});
+}
+
+}  // namespace
+}  // namespace korvan

@@ -35,11 +35,17 @@ wait_for "Replace this occurence?"
 keys y
 wait_gone "Replace this occurence?"
 wait_for "over the old"
+# A paste from the terminal goes in whole at the end (^QC): not wrapped at
+# the margin as typing would be.
+keys C-q c
+$T set-buffer -- "$(printf '\n-- a pasted line, longer than 20 \xc3\xa9')"
+$T paste-buffer -p -t k
+wait_for "-- a pasted line, longer than 20 é"
 keys Escape
 wait_for "modified. Save?"
 keys y
 wait_gone "/QWKQUOTE.TXT"
-expected=$(printf 'The quick brown fox\njumps over the old\ndog Gr\xc3\xbc\xc3\x9fe\n' | od -c)
+expected=$(printf 'The quick brown fox\njumps over the old\ndog Gr\xc3\xbc\xc3\x9fe\n\n-- a pasted line, longer than 20 \xc3\xa9' | od -c)
 actual=$(od -c < "$E2E_SCRATCH/QWKQUOTE.TXT")
 [ "$actual" = "$expected" ] || { echo "$actual"; fail "QWKQUOTE.TXT is not what was typed"; }
 keys M-x
