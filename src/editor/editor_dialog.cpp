@@ -4,6 +4,7 @@
 
 #include "editor/text_editor.h"
 #include "platform/cp437.h"
+#include "platform/file_system.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
 #include "tv/tcluster.h"
@@ -188,7 +189,8 @@ std::uint16_t replacePrompt(const TPoint* cursor) {
 }
 
 std::uint16_t saveAsDialog(std::string& name) {
-    auto* d = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101, "");
+    std::string dir = name.empty() ? currentDirectory() : dirName(name);
+    auto* d = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101, dir);
     d->helpCtx = hcEdOK;
     std::uint16_t result = TProgram::deskTop->execView(d);
     if (result != cmCancel) name = d->getFileName();
