@@ -225,38 +225,36 @@ int rowOf(const std::string& screen, std::string_view text) {
 // The program's own dialogs, driven by keys on a 80x25 screen.
 struct RealDialogs : EditorFixture {
     RealDialogs() : EditorFixture(4096, {80, 25}) { EditorDialogProc = defaultEditorDialog; }
-    std::string shot;
-    void snap() {
-        h.then([this] { shot = h.screenText(); });
+    /// Opens a dialog with the keys `open`, types `typed`, ends it with the
+    /// keys `close`; returns the screen as the dialog showed first.
+    std::string run(std::string_view open, std::string_view typed, std::string_view close) {
+        std::string shot;
+        h.keys(open);
+        h.then([&] { shot = h.screenText(); });
+        h.type(typed);
+        h.keys(close);
+        h.runUntilIdle();
+        return shot;
     }
 };
 
 TEST(EditorDialogs, FindAndReplaceDialogsWithKeys) {
     RealDialogs f;
     f.load("one two One two");
-    f.h.keys("Ctrl-Q f");
-    f.snap();
-    f.h.type("one");
-    f.h.keys("Tab Space Enter");  // case sensitive on
-    f.h.runUntilIdle();
-    EXPECT_NE(f.shot.find("Find"), std::string::npos);
-    EXPECT_NE(f.shot.find("Text to find"), std::string::npos);
-    EXPECT_NE(f.shot.find("[ ] Case sensitive"), std::string::npos);
-    EXPECT_NE(f.shot.find("[ ] Whole words only"), std::string::npos);
+    std::string shot = f.run("Ctrl-Q f", "one", "Tab Space Enter");  // case sensitive on
+    EXPECT_NE(shot.find("Find"), std::string::npos);
+    EXPECT_NE(shot.find("Text to find"), std::string::npos);
+    EXPECT_NE(shot.find("[ ] Case sensitive"), std::string::npos);
+    EXPECT_NE(shot.find("[ ] Whole words only"), std::string::npos);
     EXPECT_EQ(FindText, "one");
     EXPECT_EQ(SearchOptions, efCaseSensitive | efPromptOnReplace);
     EXPECT_EQ(f.shown(), "[one|] two One two");
 
     // Replace offers what Find left; "Replace all" on, prompt off.
-    f.h.keys("Ctrl-Q r Ctrl-Q a");
-    f.snap();
-    f.h.keys("Tab");
-    f.h.type("1");
-    f.h.keys("Tab Down Down Space Down Space Enter");
-    f.h.runUntilIdle();
-    EXPECT_NE(f.shot.find("[X] Case sensitive"), std::string::npos);
-    EXPECT_NE(f.shot.find("[X] Prompt on replace"), std::string::npos);
-    EXPECT_NE(f.shot.find("[ ] Replace all"), std::string::npos);
+    shot = f.run("Ctrl-Q r Ctrl-Q a Tab", "1", "Tab Down Down Space Down Space Enter");
+    EXPECT_NE(shot.find("[X] Case sensitive"), std::string::npos);
+    EXPECT_NE(shot.find("[X] Prompt on replace"), std::string::npos);
+    EXPECT_NE(shot.find("[ ] Replace all"), std::string::npos);
     EXPECT_EQ(SearchOptions, efCaseSensitive | efReplaceAll | efDoReplace);
     EXPECT_EQ(f.ed->text(), "1 two One two");
 }
@@ -291,37 +289,23 @@ TEST(EditorDialogs, ReplaceQuestionKeepsAwayFromTheCursorLine) {
 TEST(EditorDialogs, JumpToReformatMarginAndTabs) {
     RealDialogs f;
     f.load("a\r\nb\r\nc");
-    f.h.keys("Ctrl-J l");
-    f.snap();
-    f.h.type("3");
-    f.h.keys("Enter");
-    f.h.runUntilIdle();
-    EXPECT_NE(f.shot.find("Jump To"), std::string::npos);
-    EXPECT_NE(f.shot.find("Line Number:"), std::string::npos);
+    std::string shot = f.run("Ctrl-J l", "3", "Enter");
+    EXPECT_NE(shot.find("Jump To"), std::string::npos);
+    EXPECT_NE(shot.find("Line Number:"), std::string::npos);
     EXPECT_EQ(f.shown(), "a\r\nb\r\n|c");
 
-    f.h.keys("Ctrl-O r");
-    f.snap();
-    f.h.type("40");
-    f.h.keys("Enter");
-    f.h.runUntilIdle();
-    EXPECT_NE(f.shot.find("Setting:"), std::string::npos);
+    shot = f.run("Ctrl-O r", "40", "Enter");
+    EXPECT_NE(shot.find("Setting:"), std::string::npos);
     EXPECT_EQ(f.ed->RightMargin, 40);
 
-    f.h.keys("Ctrl-O i");
-    f.snap();
-    f.h.keys("Esc");
-    f.h.runUntilIdle();
-    EXPECT_NE(f.shot.find(" ....|....|....|....|....|....|....|....|....|....|....|....|....|....|...."),
+    shot = f.run("Ctrl-O i", "", "Esc");
+    EXPECT_NE(shot.find(" ....|....|....|....|....|....|....|....|....|....|....|....|....|....|...."),
               std::string::npos);
-    EXPECT_NE(f.shot.find("    x    x    x"), std::string::npos);
+    EXPECT_NE(shot.find("    x    x    x"), std::string::npos);
 
-    f.h.keys("Ctrl-Q u");
-    f.snap();
-    f.h.keys("Esc");
-    f.h.runUntilIdle();
-    EXPECT_NE(f.shot.find("Reformat Document"), std::string::npos);
-    EXPECT_NE(f.shot.find("Entire Document"), std::string::npos);
+    shot = f.run("Ctrl-Q u", "", "Esc");
+    EXPECT_NE(shot.find("Reformat Document"), std::string::npos);
+    EXPECT_NE(shot.find("Entire Document"), std::string::npos);
 }
 
 }  // namespace
