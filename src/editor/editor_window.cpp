@@ -16,6 +16,7 @@ constexpr int kMinEditorWidth = 23;
 
 TEditorWindow::TEditorWindow(const TRect& bounds, std::string_view fileName, int number)
     : TWindow(bounds, "", number) {
+    options |= ofTileable;
     const int w = size.x, h = size.y;
     auto* hbar = new TScrollBar(TRect(18, h - 1, w - 2, h));
     auto* vbar = new TScrollBar(TRect(w - 1, 1, w, h - 1));

@@ -48,6 +48,22 @@ wait_gone "/QWKQUOTE.TXT"
 expected=$(printf 'The quick brown fox\njumps over the old\ndog Gr\xc3\xbc\xc3\x9fe\n\n-- a pasted line, longer than 20 \xc3\xa9' | od -c)
 actual=$(od -c < "$E2E_SCRATCH/QWKQUOTE.TXT")
 [ "$actual" = "$expected" ] || { echo "$actual"; fail "QWKQUOTE.TXT is not what was typed"; }
+# Quitting with a changed footer asks: Cancel stays, No leaves without it.
+keys M-o
+wait_for "Files"
+keys f
+wait_for "Footer"
+keys f
+wait_for "/FOOTER.TXT"
+keys -l "bye"
 keys M-x
+wait_for "modified. Save?"
+keys Escape
+wait_gone "modified. Save?"
+wait_for "/FOOTER.TXT"
+keys M-x
+wait_for "modified. Save?"
+keys n
 wait_exit 0
+[ ! -e "$E2E_SCRATCH/FOOTER.TXT" ] || fail "FOOTER.TXT was written"
 echo "quote_header: all passed"
