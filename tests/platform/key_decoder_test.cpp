@@ -142,21 +142,42 @@ TEST(KeyDecoder, DropsWhatItCannotRead) {
 TEST(KeyDecoder, BracketedPasteIsOnePieceHoweverItArrives) {
     KeyDecoder d;
     InputEvent e;
-    // The paste comes in pieces with pauses longer than the escape delay,
-    // escape bytes and all; keys before and after stay keys.
+    // Escape bytes inside a paste are text; keys before and after stay keys.
     d.feed("a\x1b[200~line one\r\x1b[A");
-    ASSERT_TRUE(d.next(&e, true));
+    ASSERT_TRUE(d.next(&e, false));
     EXPECT_EQ(e.keyCode, 0x1E61);
-    EXPECT_FALSE(d.next(&e, true));
-    d.feed("\xc3\xa4\x1b[20");
-    EXPECT_FALSE(d.next(&e, true));
-    d.feed("1~b");
-    ASSERT_TRUE(d.next(&e, true));
+    EXPECT_FALSE(d.next(&e, false));
+    d.feed("\xc3\xa4\x1b[201~b");
+    ASSERT_TRUE(d.next(&e, false));
     EXPECT_EQ(e.kind, InputKind::Paste);
     EXPECT_EQ(e.text, "line one\r\x1b[A\xc3\xa4");
-    ASSERT_TRUE(d.next(&e, true));
+    ASSERT_TRUE(d.next(&e, false));
     EXPECT_EQ(e.keyCode, 0x3062);
     EXPECT_FALSE(d.pending());
+
+    // A pause inside the paste (flush) gives what came so far; the rest is
+    // paste too, an end marker cut at the pause included.
+    d.feed("\x1b[200~one \x1b[20");
+    EXPECT_FALSE(d.next(&e, false));
+    ASSERT_TRUE(d.next(&e, true));
+    EXPECT_EQ(e.text, "one ");
+    EXPECT_FALSE(d.next(&e, false));
+    d.feed("0~two\x1b[201~c");
+    ASSERT_TRUE(d.next(&e, false));
+    EXPECT_EQ(e.kind, InputKind::Paste);
+    EXPECT_EQ(e.text, "\x1b[200~two");
+    ASSERT_TRUE(d.next(&e, false));
+    EXPECT_EQ(e.keyCode, 0x2E63);
+
+    // An end marker that never comes whole ends the paste at a pause.
+    d.feed("\x1b[200~x\x1b[2");
+    ASSERT_TRUE(d.next(&e, true));
+    EXPECT_EQ(e.text, "x");
+    EXPECT_FALSE(d.next(&e, true));
+    d.feed("d");
+    ASSERT_TRUE(d.next(&e, true));
+    EXPECT_EQ(e.kind, InputKind::Key);
+    EXPECT_EQ(e.keyCode, 0x2064);
 }
 
 TEST(KeyDecoder, MouseReports) {
