@@ -130,33 +130,33 @@ struct LineDialog {
     TRect cancel;
 };
 
-std::uint16_t lineDialog(const LineDialog& spec, std::string& value,
+std::uint16_t lineDialog(const LineDialog& layout, std::string& value,
                          const std::function<void(TDialog*)>& decorate) {
-    TDialog* d = centredDialog(spec.width, spec.height, spec.title);
+    TDialog* d = centredDialog(layout.width, layout.height, layout.title);
     decorate(d);
-    auto* input = inputWithHistory(d, spec.input, spec.maxLen, spec.history, spec.historyId, spec.help);
-    okCancel(d, spec.ok, spec.okText, spec.cancel, "~C~ancel");
+    auto* input = inputWithHistory(d, layout.input, layout.maxLen, layout.history, layout.historyId, layout.help);
+    okCancel(d, layout.ok, layout.okText, layout.cancel, "~C~ancel");
     input->setData(value);
     return runDialog(d, input, [&] { value = input->getData(); });
 }
 
 std::uint16_t jumpToDialog(std::string& line) {
-    static const LineDialog spec{26, 8, "Jump To", TRect(15, 2, 21, 3), 4, TRect(21, 2, 24, 3), 12,
+    static const LineDialog layout{26, 8, "Jump To", TRect(15, 2, 21, 3), 4, TRect(21, 2, 24, 3), 12,
                                  hcEdLineNumber, TRect(2, 5, 12, 7), "~O~K", TRect(14, 5, 24, 7)};
-    return lineDialog(spec, line, [](TDialog* d) { d->insert(new TStaticText(TRect(3, 2, 15, 3), "Line Number:")); });
+    return lineDialog(layout, line, [](TDialog* d) { d->insert(new TStaticText(TRect(3, 2, 15, 3), "Line Number:")); });
 }
 
 std::uint16_t marginDialog(std::string& margin) {
-    static const LineDialog spec{26, 8, "Right Margin", TRect(13, 2, 18, 3), 3, TRect(18, 2, 21, 3), 13,
+    static const LineDialog layout{26, 8, "Right Margin", TRect(13, 2, 18, 3), 3, TRect(18, 2, 21, 3), 13,
                                  hcEdMargin, TRect(2, 5, 12, 7), "OK", TRect(14, 5, 24, 7)};
-    return lineDialog(spec, margin, [](TDialog* d) { d->insert(new TStaticText(TRect(5, 2, 13, 3), "Setting:")); });
+    return lineDialog(layout, margin, [](TDialog* d) { d->insert(new TStaticText(TRect(5, 2, 13, 3), "Setting:")); });
 }
 
 std::uint16_t tabDialog(std::string& ruler) {
-    static const LineDialog spec{80, 8, "Tab Settings", TRect(2, 3, 78, 4), static_cast<int>(kMaxTabRuler),
+    static const LineDialog layout{80, 8, "Tab Settings", TRect(2, 3, 78, 4), static_cast<int>(kMaxTabRuler),
                                  TRect(38, 5, 41, 6), 14, hcEdRuler, TRect(27, 5, 37, 7), "~O~K",
                                  TRect(42, 5, 52, 7)};
-    return lineDialog(spec, ruler, [](TDialog* d) {
+    return lineDialog(layout, ruler, [](TDialog* d) {
         for (int tens = 1; tens <= 7; ++tens)
             d->insert(new TStaticText(TRect(tens * 10 + 1, 1, tens * 10 + 3, 2), std::to_string(tens * 10)));
         std::string marks = " ";
