@@ -13,6 +13,7 @@
 #include "settings/text_ids.h"
 #include "app/menus.h"
 #include "app/ttimeview.h"
+#include "editor/editor_window.h"
 #include "intake/packet_intake.h"
 #include "managers/area_management.h"
 #include "msgbase/systems_list.h"
@@ -221,9 +222,13 @@ void TMyApp::enter_box(const std::string& bbsId) { openMessageWindow(bbsId, fals
 
 void TMyApp::remove_system() { removeSystem(services_); }
 
-void TMyApp::EditCtrlFile(const std::string&) {
-    // The editor window comes with the editor; until then nothing opens.
+void TMyApp::EditCtrlFile(const std::string& name) {
     setOperation("TMyApp.EditCtrlFile");
+    ensureClipboard(*deskTop);
+    // The upper half of the application area, as far as the desktop has it.
+    TRect r = deskTop->getExtent();
+    r.b.y = std::clamp(size.y / 2, std::min(r.b.y, 6), r.b.y);
+    deskTop->insert(new TEditorWindow(r, joinPath(currentDirectory(), name), wnNoNumber));
 }
 
 void TMyApp::show_help() {
@@ -328,6 +333,10 @@ void TMyApp::handleEvent(TEvent& event) {
 
 void TMyApp::getEvent(TEvent& event) {
     TApplication::getEvent(event);
+    // The WordStar control keys (^O, ^K, ^Q ...) are the focused editor's,
+    // not the menu bar's hot keys, as long as no menu is open.
+    if (event.what == evKeyDown && !activeMenu)
+        if (TTextEditor* editor = focusedEditor(this)) editor->claimKey(event);
     // F1 is the menu bar's key, and no modal dialog passes keys on to the
     // menu bar: help is taken here, wherever the user is.
     if (event.what == evKeyDown && event.keyDown.keyCode == kbF1 && commandEnabled(cmHelp)) {

@@ -11,8 +11,11 @@
 namespace korvan {
 
 // The codes of the hook. The argument is named after each code: file
-// names are const char*, texts the dialog shows and changes std::string*,
-// the reformat choice std::uint16_t* (0 current line, 1 entire document).
+// names are const char* (the Save As name, in and out, std::string*),
+// texts the dialog shows and changes std::string*, the find and replace
+// records FindRecord* and ReplaceRecord* (text_editor.h), the reformat
+// choice std::uint16_t* (0 current line, 1 entire document), the cursor
+// of the replace question TPoint* (screen coordinates).
 constexpr int edOutOfMemory = 0;          // none
 constexpr int edReadError = 1;            // file name (const char*); nothing is shown
 constexpr int edWriteError = 2;           // file name
@@ -37,8 +40,8 @@ using EditorDialogFunc = std::function<std::uint16_t(int code, void* arg)>;
 /// The hook itself; empty means every call answers cmCancel unseen.
 extern EditorDialogFunc EditorDialogProc;
 
-/// The editor's own dialog function: message boxes for the message codes,
-/// cmCancel for the dialogs, which the program's hook builds.
+/// The editor's own dialog function: message boxes and the dialogs, run
+/// in the desktop; without an application every call answers cmCancel.
 std::uint16_t defaultEditorDialog(int code, void* arg);
 
 /// Calls the hook (cmCancel when none is installed).

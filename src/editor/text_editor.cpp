@@ -10,6 +10,7 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_dialog.h"
 #include "editor/editor_keys.h"
+#include "tv/tgroup.h"
 #include "tv/tscrollbar.h"
 
 namespace korvan {
@@ -243,6 +244,22 @@ void TTextEditor::mapKeyToCommand(TEvent& event) {
     event.message.infoPtr = nullptr;
 }
 
+bool TTextEditor::claimKey(TEvent& event) {
+    if (event.what != evKeyDown || !TextBuf) return false;
+    std::uint16_t key = event.keyDown.keyCode;
+    std::uint8_t c = event.keyDown.charCode();
+    bool control = c >= 1 && c < 32 && c != 27;
+    if (PrefixState == kEdMainMap && !(control && editorKeyCommand(kEdMainMap, key) != 0)) return false;
+    mapKeyToCommand(event);
+    return true;
+}
+
+TTextEditor* focusedEditor(TGroup* root) {
+    TView* v = root ? root->current : nullptr;
+    while (auto* group = dynamic_cast<TGroup*>(v)) v = group->current;
+    return dynamic_cast<TTextEditor*>(v);
+}
+
 void TTextEditor::toggleMode(bool& mode) {
     mode = !mode;
     update(ufUpdate);
@@ -319,6 +336,11 @@ bool TTextEditor::runCommand(std::uint16_t command, std::uint8_t selectMode) {
         case cmEdReformatText: reformatDocument(); break;
         case cmEdMarginDialog: marginDialog(); break;
         case cmEdTabDialog: tabDialog(); break;
+        case cmEdInsertFile: insertFile(); break;
+        case cmEdFind: find(); break;
+        case cmEdReplace: replace(); break;
+        case cmEdFindNext: doSearchReplace(); break;
+        case cmEdGotoLine: gotoLine(selectMode); break;
         default:
             if (command >= cmEdSetMark0 && command <= cmEdSetMark9) {
                 setPlaceMark(command == cmEdSetMark0 ? 10 : command - cmEdSetMark0);
@@ -375,6 +397,15 @@ void TTextEditor::handleEvent(TEvent& event) {
         }
         case evCommand: {
             std::uint16_t command = event.message.command;
+            if (command == cmPasteText) {
+                if (!event.message.infoPtr) return;
+                lock();
+                pasteText(*static_cast<const std::string*>(event.message.infoPtr));
+                trackCursor(centre);
+                unlock();
+                clearEvent(event);
+                break;
+            }
             lock();
             if (!runCommand(command, selectMode)) {
                 unlock();

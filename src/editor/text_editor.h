@@ -19,6 +19,7 @@
 
 namespace korvan {
 
+class TGroup;
 class TScrollBar;
 class TEditIndicator;
 
@@ -33,6 +34,29 @@ constexpr std::size_t kMaxTabRuler = 74;
 constexpr std::uint8_t ufUpdate = 0x01;  ///< cursor and indicator
 constexpr std::uint8_t ufLine = 0x02;    ///< the cursor's line
 constexpr std::uint8_t ufView = 0x04;    ///< the whole view
+
+// Bits of SearchOptions.
+constexpr std::uint16_t efCaseSensitive = 0x0001;
+constexpr std::uint16_t efWholeWordsOnly = 0x0002;
+constexpr std::uint16_t efPromptOnReplace = 0x0004;
+constexpr std::uint16_t efReplaceAll = 0x0008;
+constexpr std::uint16_t efDoReplace = 0x0010;
+
+/// The longest search or replacement text.
+constexpr std::size_t kMaxSearchText = 80;
+
+/// What the Find dialog shows and fills in (dialog code 7).
+struct FindRecord {
+    std::string find;
+    std::uint16_t options = 0;
+};
+
+/// What the Replace dialog shows and fills in (dialog code 9).
+struct ReplaceRecord {
+    std::string find;
+    std::string replace;
+    std::uint16_t options = 0;
+};
 
 // Selection modes of a cursor move.
 constexpr std::uint8_t smExtend = 0x01;  ///< keep the other end as anchor
@@ -58,6 +82,10 @@ public:
     /// Turns a key event into a command event, or swallows a prefix key;
     /// other keys are left as they are.
     virtual void mapKeyToCommand(TEvent& event);
+    /// Takes a control key the editor knows (or any key after a prefix key)
+    /// as its command before menu hot keys see it; false when it is not
+    /// the editor's.
+    bool claimKey(TEvent& event);
     virtual void freeBuffer();
     /// Gets a block of `size` bytes for TextBuf; false when there is no memory.
     virtual bool allocBuffer(std::uint16_t size);
@@ -113,6 +141,9 @@ public:
     void clipCut();
     void clipPaste();
     void copyWord();
+    /// Inserts text pasted into the terminal (UTF-8 or CP437, any line
+    /// ends) at the cursor as one insertion: no wrap, no indent.
+    bool pasteText(std::string_view bytes);
     void newLine();
     void trimLineEnd();
     void tabToStop();
@@ -123,6 +154,21 @@ public:
     void centreLine();
     void marginDialog();
     void tabDialog();
+    /// Asks for a file and inserts its text at the cursor.
+    void insertFile();
+    /// Inserts the text of `path` at the cursor; false when it cannot be
+    /// loaded (nothing is inserted then).
+    bool insertFileNamed(const std::string& path);
+
+    // Search and replace.
+    /// Selects the next occurrence of `text` from the cursor on, the
+    /// cursor at its end; false when there is none.
+    bool search(std::string_view text, std::uint16_t options);
+    /// Searches with FindText and SearchOptions, replacing as they say.
+    void doSearchReplace();
+    void find();
+    void replace();
+    void gotoLine(std::uint8_t selectMode);
 
     // Place marks: numbers 1..10 (mark 10 is the one ^K0 and ^Q0 use).
     std::uint16_t placeMark(int number) const { return PlaceMarks[number - 1]; }
@@ -198,6 +244,10 @@ private:
 
 /// The editor that serves as clipboard for all others (none at first).
 extern TTextEditor* ClipboardEditor;
+/// The search and replacement texts and options all editors share.
+extern std::string FindText;
+extern std::string ReplaceText;
+extern std::uint16_t SearchOptions;
 /// No limit on the memory of all editor buffers together: each text has
 /// its own limit of 65520 bytes, and nothing else runs short here.
 constexpr std::uint32_t kNoBufferPoolLimit = 0xFFFFFFFF;
@@ -206,6 +256,9 @@ constexpr std::uint32_t kNoBufferPoolLimit = 0xFFFFFFFF;
 extern std::uint32_t EditorBufferPool;
 /// Counts the editors made; numbers their swap files.
 extern std::uint32_t EditorSwapCounter;
+
+/// The editor at the end of `root`'s focus chain, if there is one.
+TTextEditor* focusedEditor(TGroup* root);
 
 /// The tab ruler editors start with: "x" at columns 5, 10 ... 70.
 std::string defaultTabRuler();

@@ -7,6 +7,7 @@
 
 #include "editor/editor_dialog.h"
 #include "editor/text_editor.h"
+#include "platform/text_file.h"
 
 namespace korvan {
 
@@ -340,6 +341,12 @@ void TTextEditor::clipPaste() {
     }
     if (Caret == SelFrom) marksInserted(Caret, ClipboardEditor->SelTo - ClipboardEditor->SelFrom);
     insertFromEditor(ClipboardEditor);
+}
+
+bool TTextEditor::pasteText(std::string_view bytes) {
+    TextFileForm form;
+    std::string text = textFromFile(bytes, &form);
+    return insertChars(text, false);
 }
 
 void TTextEditor::copyWord() {

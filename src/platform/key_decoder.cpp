@@ -1,5 +1,7 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <vector>
 
@@ -120,6 +122,43 @@ bool KeyDecoder::next(InputEvent* out, bool flush) {
 
 KeyDecoder::Result KeyDecoder::decodeAt(std::size_t pos, std::size_t* used, InputEvent* out,
                                         bool flush) {
+    // A bracketed paste is one piece of input. When its end is slow to
+    // come (a pause longer than the escape delay), what came so far is one
+    // piece and the rest, up to the end marker, the next.
+    constexpr std::string_view kPasteStart = "\x1b[200~", kPasteEnd = "\x1b[201~";
+    constexpr std::size_t kPasteMax = 4u << 20;
+    std::size_t from = pos;
+    if (!inPaste_ && std::string_view(buf_).substr(pos).starts_with(kPasteStart)) {
+        from += kPasteStart.size();
+        inPaste_ = true;
+    }
+    if (inPaste_) {
+        std::size_t end = buf_.find(kPasteEnd, from);
+        if (end == std::string::npos && !flush && buf_.size() - from < kPasteMax) {
+            buf_.erase(pos, from - pos);  // the start marker is taken; the text waits
+            return Result::NeedMore;
+        }
+        *out = InputEvent{};
+        out->kind = InputKind::Paste;
+        if (end != std::string::npos) {
+            out->text = buf_.substr(from, end - from);
+            *used = end + kPasteEnd.size() - pos;
+            inPaste_ = false;
+            return Result::Done;
+        }
+        // An end marker cut short stays back for the rest of it; one that
+        // never comes whole ends the paste.
+        std::size_t keep = std::min(kPasteEnd.size() - 1, buf_.size() - from);
+        while (keep > 0 && !kPasteEnd.starts_with(std::string_view(buf_).substr(buf_.size() - keep))) --keep;
+        out->text = buf_.substr(from, buf_.size() - keep - from);
+        if (out->text.empty()) {
+            inPaste_ = false;
+            *used = buf_.size() - pos;
+            return Result::Unknown;
+        }
+        *used = buf_.size() - keep - pos;
+        return Result::Done;
+    }
     if (static_cast<std::uint8_t>(buf_[pos]) != 0x1B) return decodeByte(pos, used, out, flush);
     if (pos + 1 >= buf_.size()) {
         if (!flush) return Result::NeedMore;

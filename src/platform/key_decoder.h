@@ -38,6 +38,7 @@ private:
     std::string buf_;
     bool bsIsCtrlH_;
     std::uint8_t mouseButtons_ = 0;
+    bool inPaste_ = false;  ///< between a paste's start and end markers
 };
 
 }  // namespace korvan

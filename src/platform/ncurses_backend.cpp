@@ -33,6 +33,9 @@ namespace {
 // Mouse: report presses, releases and drags, in SGR form (no 223-column limit).
 constexpr char kMouseOn[] = "\033[?1002h\033[?1006h";
 constexpr char kMouseOff[] = "\033[?1006l\033[?1002l";
+// Bracketed paste: pasted text arrives between markers, not as typed keys.
+constexpr char kPasteOn[] = "\033[?2004h";
+constexpr char kPasteOff[] = "\033[?2004l";
 
 volatile std::sig_atomic_t gResized = 0;
 volatile std::sig_atomic_t gContinued = 0;
@@ -63,6 +66,7 @@ void leaveTerminal() {
     if (!gActive) return;
     gActive = false;
     writeAll(kMouseOff);
+    writeAll(kPasteOff);
     keypadMode(false);
     curs_set(1);
     endwin();
@@ -178,6 +182,7 @@ struct NcursesBackend::State {
         keypad(stdscr, FALSE);  // we decode the bytes ourselves
         keypadMode(true);       // so the keypad's + and - can be told apart
         writeAll(kMouseOn);
+        writeAll(kPasteOn);
         gActive = true;
     }
 };
@@ -315,7 +320,7 @@ bool NcursesBackend::poll(InputEvent* out, int timeoutMs) {
             while (::read(gWakePipe[0], drain, sizeof drain) > 0) {}
         }
         if (n > 0 && (fds[0].revents & POLLIN)) {
-            char buf[256];
+            char buf[4096];
             ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
             if (r > 0) {
                 s.decoder.feed(std::string_view(buf, static_cast<std::size_t>(r)));

@@ -6,6 +6,7 @@
 /// terminal.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace korvan {
@@ -18,7 +19,7 @@ struct ScreenCell {
     bool operator==(const ScreenCell&) const = default;
 };
 
-enum class InputKind { None, Key, MouseDown, MouseUp, MouseMove, Resize };
+enum class InputKind { None, Key, MouseDown, MouseUp, MouseMove, Resize, Paste };
 
 // Mouse buttons.
 constexpr std::uint8_t kMouseLeft = 0x01;
@@ -33,6 +34,7 @@ struct InputEvent {
     int x = 0;
     int y = 0;
     std::uint8_t buttons = 0;  ///< buttons held (down/move) or released (up)
+    std::string text;          ///< a paste: the bytes the terminal sent, as they came
     bool operator==(const InputEvent&) const = default;
 };
 

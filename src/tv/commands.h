@@ -39,6 +39,9 @@ constexpr std::uint16_t cmSelectWindowNum = 55;
 constexpr std::uint16_t cmRecordHistory = 60;
 constexpr std::uint16_t cmGrabDefault = 61;
 constexpr std::uint16_t cmReleaseDefault = 62;
+/// Text pasted into the terminal; infoPtr is the std::string of its bytes
+/// as the terminal sent them.
+constexpr std::uint16_t cmPasteText = 63;
 
 // View state.
 constexpr std::uint16_t sfVisible = 0x0001;

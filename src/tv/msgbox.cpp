@@ -27,9 +27,13 @@ const char* const kTitles[4] = {"Warning", "Error", "Information", "Confirm"};
 TDialog* makeMessageBox(std::string_view text, std::uint16_t flags, TPoint owner) {
     TRect r(0, 0, kBoxWidth, kBoxHeight);
     r.move((owner.x - kBoxWidth) / 2, (owner.y - kBoxHeight) / 2);
-    auto* dialog = new TDialog(r, kTitles[flags & 3]);
-    dialog->insert(new TStaticText(TRect(3, 2, kBoxWidth - 2, kBoxHeight - 3), std::string(text)));
+    return makeMessageBoxRect(r, text, flags);
+}
 
+TDialog* makeMessageBoxRect(const TRect& bounds, std::string_view text, std::uint16_t flags) {
+    const int width = bounds.b.x - bounds.a.x, height = bounds.b.y - bounds.a.y;
+    auto* dialog = new TDialog(bounds, kTitles[flags & 3]);
+    dialog->insert(new TStaticText(TRect(3, 2, width - 2, height - 3), std::string(text)));
     struct Choice {
         std::uint16_t flag;
         std::uint16_t command;
@@ -46,10 +50,10 @@ TDialog* makeMessageBox(std::string_view text, std::uint16_t flags, TPoint owner
         if (flags & c.flag) shown.push_back(&c);
     int total = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) total += kButtonWidth + (i > 0 ? kButtonGap : 0);
-    int x = (kBoxWidth - total) / 2;
+    int x = (width - total) / 2;
     for (const Choice* c : shown) {
         std::string caption = c->caption.substr(0, kCaptionMax);
-        dialog->insert(new TButton(TRect(x, kBoxHeight - 3, x + kButtonWidth, kBoxHeight - 1), caption,
+        dialog->insert(new TButton(TRect(x, height - 3, x + kButtonWidth, height - 1), caption,
                                    c->command, bfNormal));
         x += kButtonWidth + kButtonGap;
     }
@@ -66,6 +70,14 @@ std::uint16_t messageBox(std::string_view text, std::uint16_t flags) {
                         : static_cast<TGroup*>(TProgram::deskTop);
     TDialog* dialog = makeMessageBox(text, flags, owner->size);
     std::uint16_t result = owner->execView(dialog);
+    delete dialog;
+    return result;
+}
+
+std::uint16_t messageBoxRect(const TRect& bounds, std::string_view text, std::uint16_t flags) {
+    if (!TProgram::application || !TProgram::deskTop) return cmCancel;
+    TDialog* dialog = makeMessageBoxRect(bounds, text, flags);
+    std::uint16_t result = TProgram::deskTop->execView(dialog);
     delete dialog;
     return result;
 }

@@ -31,6 +31,10 @@ std::uint16_t messageBox(std::string_view format, std::initializer_list<FormatAr
 /// themselves); `owner` is the size of the area it is centred in.
 TDialog* makeMessageBox(std::string_view text, std::uint16_t flags, TPoint owner);
 
+/// A box of the size and place `bounds` gives (desktop coordinates), its
+/// buttons on its last lines but one; run modally in the desktop.
+TDialog* makeMessageBoxRect(const TRect& bounds, std::string_view text, std::uint16_t flags);
+std::uint16_t messageBoxRect(const TRect& bounds, std::string_view text, std::uint16_t flags);
 /// Formats `format` with parameters: %s takes a text, %d a number, %x a
 /// number in hex, %c a character code, %% a percent sign; a width and "-"
 /// for left alignment and "0" for zero padding may come after the "%".

@@ -113,6 +113,10 @@ void TProgram::flushGraveyard() {
 bool TProgram::translate(const InputEvent& in, TEvent& event) {
     event = TEvent{};
     switch (in.kind) {
+        case InputKind::Paste:
+            pasteText_ = in.text;
+            event = TEvent::command(evCommand, cmPasteText, &pasteText_);
+            return true;
         case InputKind::Key:
             event.what = evKeyDown;
             event.keyDown.keyCode = in.keyCode;

@@ -5,6 +5,7 @@
 /// from.
 
 #include <deque>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -104,6 +105,7 @@ private:
     TPoint mouseWhere_;
     TPoint lastDownWhere_;
     std::uint64_t lastDownTime_ = 0;
+    std::string pasteText_;  ///< the paste a cmPasteText event points to
     std::uint8_t lastDownButtons_ = 0;
     std::uint64_t lastAutoTime_ = 0;
 };

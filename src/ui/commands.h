@@ -95,8 +95,8 @@ constexpr bool Yes = true, No = false;
     LIB(Close,            tv,  Window,        Always,    Yes, txt::kClose,            kbEsc,        "ESC",        0,           0,     0,         nullptr,          0,         0)            \
     OWN(RemoveSystem,     135, Application,   NoBoard,   Yes, txt::kRemoveSystemItem, 0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Setup,            102, Application,   Always,    No,  txt::kSetup,            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(EditQuoteHeader,  168, Application,   Always,    No,  "~Q~uote-Header",       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(EditFooter,       169, Application,   Always,    No,  "~F~ooter",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EditQuoteHeader,  168, Application,   Always,    Yes, "~Q~uote-Header",       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EditFooter,       169, Application,   Always,    Yes, "~F~ooter",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(PrinterSetup,     113, Application,   Always,    Yes, txt::kPrinter,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Programs,         147, Application,   Always,    No,  txt::kPrograms,         0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Colours,          141, Application,   Always,    No,  txt::kColours,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/text_editor.h"
 #include "settings/config.h"
 #include "ui/commands.h"
 #include "settings/language.h"
@@ -54,8 +55,9 @@ TEST_F(TMyAppTest, StartsInEnglishWithTheMessageCommandsDisabled) {
     EXPECT_TRUE(TView::commandEnabled(cmRemoveSystem));
     EXPECT_TRUE(TView::commandEnabled(cmPrinterSetup));
     // Items whose work is not built yet are greyed, never silent.
-    for (auto cmd : {cmSetup, cmEditQuoteHeader, cmEditFooter, cmPrograms})
-        EXPECT_FALSE(TView::commandEnabled(cmd)) << cmd;
+    for (auto cmd : {cmSetup, cmPrograms}) EXPECT_FALSE(TView::commandEnabled(cmd)) << cmd;
+    EXPECT_TRUE(TView::commandEnabled(cmEditQuoteHeader));
+    EXPECT_TRUE(TView::commandEnabled(cmEditFooter));
     // Their keys do nothing: no box, no window.
     std::string before = app->screenText();
     app->play("F5 Ctrl-R Alt-F5");
@@ -112,6 +114,30 @@ TEST_F(TMyAppTest, ConfirmExit) {
     EXPECT_FALSE(app->ended());
     app->play("Alt-X Y");
     EXPECT_TRUE(app->ended());
+}
+
+TEST_F(TMyAppTest, QuoteHeaderOpensAnEditorOnTheFileOverTheUpperHalf) {
+    dir.write("QWKQUOTE.TXT", "In \xC3\xBC says:\n");
+    auto app = start();
+    app->runUntilIdle();
+    message(&app->app(), evCommand, cmEditQuoteHeader, nullptr);
+    app->runUntilIdle();
+    EXPECT_NE(app->screenRows(1, 1).find(dir.file("QWKQUOTE.TXT")), std::string::npos) << app->screenRows(1, 1);
+    EXPECT_EQ(app->screenRows(2, 2).substr(0, 14), "║In ü says:");
+    EXPECT_NE(app->screenRows(12, 12).find("1:1"), std::string::npos) << app->screenText();
+    ASSERT_NE(ClipboardEditor, nullptr);
+    // The editor's control keys win over the menu's hot keys (^O opens a
+    // packet elsewhere): ^O W turns word wrap on, ^Q C goes to the end.
+    app->play("Ctrl-O w Ctrl-Q c");
+    EXPECT_TRUE(focusedEditor(&app->app())->WordWrap);
+    EXPECT_EQ(app->screenText().find("Open QWK-File"), std::string::npos);
+    app->type(">");
+    app->keys("Esc");
+    app->then([&] { EXPECT_NE(app->screenText().find("has been modified. Save?"), std::string::npos); });
+    app->play("Y");
+    // Saved as it was written: UTF-8 with LF line ends.
+    EXPECT_EQ(dir.read("QWKQUOTE.TXT"), "In \xC3\xBC says:\n>");
+    EXPECT_EQ(app->screenRows(1, 1).find("QWKQUOTE"), std::string::npos);
 }
 
 TEST_F(TMyAppTest, AboutBox) {

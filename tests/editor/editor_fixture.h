@@ -49,6 +49,9 @@ struct EditorFixture {
     ~EditorFixture() {
         EditorDialogProc = defaultEditorDialog;
         ClipboardEditor = nullptr;
+        FindText.clear();
+        ReplaceText.clear();
+        SearchOptions = efPromptOnReplace;
     }
     /// Types `text`; "\r" is the Enter key.
     void type(std::string_view text) {
@@ -56,6 +59,11 @@ struct EditorFixture {
         h.runUntilIdle();
     }
     void play(std::string_view keys) { h.play(keys); }
+    /// Puts `text` in the editor with the cursor at `caret`.
+    void load(std::string_view text, std::uint16_t caret = 0) {
+        ed->insertChars(text, false);
+        ed->setCurPtr(caret, 0);
+    }
     /// The text with "|" where the cursor is and [ ] round the selection.
     std::string shown() const { return withCaret(*ed); }
 

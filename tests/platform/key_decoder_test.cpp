@@ -139,20 +139,61 @@ TEST(KeyDecoder, DropsWhatItCannotRead) {
     EXPECT_EQ(keysOf("\x1b[<64;1;1M" "a"), std::vector<std::uint16_t>{0x1E61});  // wheel
 }
 
+TEST(KeyDecoder, BracketedPasteIsOnePieceHoweverItArrives) {
+    KeyDecoder d;
+    InputEvent e;
+    // Escape bytes inside a paste are text; keys before and after stay keys.
+    d.feed("a\x1b[200~line one\r\x1b[A");
+    ASSERT_TRUE(d.next(&e, false));
+    EXPECT_EQ(e.keyCode, 0x1E61);
+    EXPECT_FALSE(d.next(&e, false));
+    d.feed("\xc3\xa4\x1b[201~b");
+    ASSERT_TRUE(d.next(&e, false));
+    EXPECT_EQ(e.kind, InputKind::Paste);
+    EXPECT_EQ(e.text, "line one\r\x1b[A\xc3\xa4");
+    ASSERT_TRUE(d.next(&e, false));
+    EXPECT_EQ(e.keyCode, 0x3062);
+    EXPECT_FALSE(d.pending());
+
+    // A pause inside the paste (flush) gives what came so far; the rest is
+    // paste too, an end marker cut at the pause included.
+    d.feed("\x1b[200~one \x1b[20");
+    EXPECT_FALSE(d.next(&e, false));
+    ASSERT_TRUE(d.next(&e, true));
+    EXPECT_EQ(e.text, "one ");
+    EXPECT_FALSE(d.next(&e, false));
+    d.feed("0~two\x1b[201~c");
+    ASSERT_TRUE(d.next(&e, false));
+    EXPECT_EQ(e.kind, InputKind::Paste);
+    EXPECT_EQ(e.text, "\x1b[200~two");
+    ASSERT_TRUE(d.next(&e, false));
+    EXPECT_EQ(e.keyCode, 0x2E63);
+
+    // An end marker that never comes whole ends the paste at a pause.
+    d.feed("\x1b[200~x\x1b[2");
+    ASSERT_TRUE(d.next(&e, true));
+    EXPECT_EQ(e.text, "x");
+    EXPECT_FALSE(d.next(&e, true));
+    d.feed("d");
+    ASSERT_TRUE(d.next(&e, true));
+    EXPECT_EQ(e.kind, InputKind::Key);
+    EXPECT_EQ(e.keyCode, 0x2064);
+}
+
 TEST(KeyDecoder, MouseReports) {
     const struct {
         const char* bytes;
         InputEvent want;
     } cases[] = {
         // SGR: press, drag, release; 1-based cells become 0-based.
-        {"\x1b[<0;10;5M", {InputKind::MouseDown, 0, 0, 9, 4, kMouseLeft}},
-        {"\x1b[<32;11;5M", {InputKind::MouseMove, 0, 0, 10, 4, kMouseLeft}},
-        {"\x1b[<0;11;5m", {InputKind::MouseUp, 0, 0, 10, 4, kMouseLeft}},
-        {"\x1b[<2;1;1M", {InputKind::MouseDown, 0, 0, 0, 0, kMouseRight}},
-        {"\x1b[<2;1;1m", {InputKind::MouseUp, 0, 0, 0, 0, kMouseRight}},
+        {"\x1b[<0;10;5M", {InputKind::MouseDown, 0, 0, 9, 4, kMouseLeft, {}}},
+        {"\x1b[<32;11;5M", {InputKind::MouseMove, 0, 0, 10, 4, kMouseLeft, {}}},
+        {"\x1b[<0;11;5m", {InputKind::MouseUp, 0, 0, 10, 4, kMouseLeft, {}}},
+        {"\x1b[<2;1;1M", {InputKind::MouseDown, 0, 0, 0, 0, kMouseRight, {}}},
+        {"\x1b[<2;1;1m", {InputKind::MouseUp, 0, 0, 0, 0, kMouseRight, {}}},
         // X10: values + 32.
-        {"\x1b[M *%", {InputKind::MouseDown, 0, 0, 9, 4, kMouseLeft}},
-        {"\x1b[M#*%", {InputKind::MouseUp, 0, 0, 9, 4, kMouseLeft}},
+        {"\x1b[M *%", {InputKind::MouseDown, 0, 0, 9, 4, kMouseLeft, {}}},
+        {"\x1b[M#*%", {InputKind::MouseUp, 0, 0, 9, 4, kMouseLeft, {}}},
     };
     KeyDecoder d;
     for (const auto& c : cases) {

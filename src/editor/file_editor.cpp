@@ -1,0 +1,283 @@
+// The file editor: loading, saving through a new file, buffer growth in
+// blocks, the save questions, and inserting a file into any editor.
+
+#include "editor/file_editor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/editor_commands.h"
+#include "editor/edit_indicator.h"
+#include "editor/editor_dialog.h"
+#include "platform/file_system.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "tv/tscrollbar.h"
+#include "tv/tdesktop.h"
+#include "tv/tfiledialog.h"
+#include "tv/tprogram.h"
+
+namespace korvan {
+
+std::uint16_t FileEditorBufSize = 4096;
+
+namespace {
+
+/// A UTF-8 text needs at most three bytes for each CP437 character; a file
+/// longer than that can never fit.
+constexpr std::uint32_t kMaxFileBytes = 3 * kMaxEditorText;
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint16_t fileEditorBlock(std::uint32_t size) {
+    if (size > 61440) return static_cast<std::uint16_t>(kMaxEditorText);
+    if (size == 0) return 4096;
+    return static_cast<std::uint16_t>((size + 4095) / 4096 * 4096);
+}
+
+std::string fullPath(std::string_view name) {
+    if (name.empty() || name.front() == '/') return std::string(name);
+    return joinPath(currentDirectory(), name);
+}
+
+LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form) {
+    text->clear();
+    *form = {};
+    // Non-blocking, so that a FIFO given as a name never waits for a writer.
+    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (f.fd < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+    struct stat st{};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Unreadable;
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) return LoadResult::TooBig;
+    std::string bytes;
+    char chunk[16384];
+    for (;;) {
+        ssize_t n = ::read(f.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return LoadResult::Unreadable;
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxFileBytes) return LoadResult::TooBig;  // grew while read
+    }
+    std::string converted = textFromFile(bytes, form);
+    if (converted.size() > kMaxEditorText) return LoadResult::TooBig;
+    *text = std::move(converted);
+    return LoadResult::Loaded;
+}
+
+bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating) {
+    *creating = false;
+    // A link is followed: the file it names is the one replaced.
+    std::string target = path;
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    bool existed = ::stat(target.c_str(), &st) == 0;
+    std::string stem = dirName(target) + "." + baseName(target) + ".korvan-" + std::to_string(::getpid());
+    std::string temp;
+    Fd f;
+    for (int n = 0; n < 100 && f.fd < 0; ++n) {
+        temp = stem + "-" + std::to_string(n);
+        f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (f.fd < 0 && errno != EEXIST) break;
+    }
+    if (f.fd < 0) {
+        *creating = true;
+        return false;
+    }
+    bool ok = writeAll(f.fd, bytes);
+    if (ok && existed) (void)::fchmod(f.fd, st.st_mode & 07777);
+    ok = ok && ::fsync(f.fd) == 0;
+    ok = ::close(f.fd) == 0 && ok;
+    f.fd = -1;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+TFileTextEditor::TFileTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+                                 TEditIndicator* indicator, std::string_view fileName)
+    : TTextEditor(bounds, hScrollBar, vScrollBar, indicator, FileEditorBufSize), FileName(fullPath(fileName)) {
+    if (!FileName.empty()) BufferReady = loadFile();
+}
+
+bool TFileTextEditor::resizeBuffer(std::uint32_t newSize) {
+    if (newSize > kMaxEditorText) return false;
+    std::uint16_t block = fileEditorBlock(newSize);
+    if (block == Capacity) return true;
+    // What lies behind the gap (the undo bytes and the text after the
+    // cursor) moves to the new block's end.
+    std::uint32_t tail = Capacity - Caret - GapLen + UndoDeleted;
+    if (Caret + tail > block) return false;
+    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[block]());
+    if (TextBuf) {
+        std::memcpy(grown.get(), TextBuf.get(), Caret);
+        std::memcpy(grown.get() + block - tail, TextBuf.get() + Capacity - tail, tail);
+    }
+    TextBuf = std::move(grown);
+    Capacity = block;
+    GapLen = static_cast<std::uint16_t>(Capacity - TextLen);
+    return true;
+}
+
+bool TFileTextEditor::loadFile() {
+    std::string text;
+    Loaded = readTextFile(FileName, &text, &Form);
+    if (Loaded == LoadResult::TooBig)
+        editorDialog(edOutOfMemory);
+    else if (Loaded != LoadResult::Loaded)
+        editorDialog(edReadError, const_cast<char*>(FileName.c_str()));
+    bool ok = Loaded == LoadResult::Loaded;
+    if (!ok) text.clear();
+    std::uint16_t length = static_cast<std::uint16_t>(text.size());
+    TextLen = 0;
+    Caret = 0;
+    GapLen = Capacity;
+    UndoDeleted = UndoInserted = 0;
+    if (!resizeBuffer(length)) {
+        editorDialog(edOutOfMemory);
+        ok = false;
+        length = 0;
+    }
+    if (TextBuf && length > 0) std::memcpy(TextBuf.get() + Capacity - length, text.data(), length);
+    TextLen = length;
+    GapLen = static_cast<std::uint16_t>(Capacity - TextLen);
+    SelFrom = SelTo = 0;
+    CaretXY = ScrollXY = {0, 0};
+    TextChanged = false;
+    ExtentXY.y = 1 + (TextBuf ? countLines(GapLen, TextLen) : 0);
+    update(ufView);
+    return ok;
+}
+
+bool TFileTextEditor::saveFile() {
+    if (Loaded == LoadResult::Unreadable || Loaded == LoadResult::TooBig) {
+        // What is shown is not what the file holds: keep the file.
+        editorDialog(edWriteError, const_cast<char*>(FileName.c_str()));
+        return false;
+    }
+    bool creating = false;
+    if (!writeFileSafely(FileName, textToFile(text(), Form), &creating)) {
+        editorDialog(creating ? edCreateError : edWriteError, const_cast<char*>(FileName.c_str()));
+        return false;
+    }
+    Loaded = LoadResult::Loaded;
+    TextChanged = false;
+    update(ufUpdate);
+    return true;
+}
+
+bool TFileTextEditor::save() { return FileName.empty() ? saveAs() : saveFile(); }
+
+bool TFileTextEditor::saveAs() {
+    std::string name = FileName;
+    if (editorDialog(edSaveAs, &name) == cmCancel || name.empty()) return false;
+    std::string old = FileName;
+    LoadResult oldLoaded = Loaded;
+    FileName = fullPath(name);
+    // Another file: what the old one held no longer matters.
+    if (FileName != old) Loaded = LoadResult::Missing;
+    message(owner, evBroadcast, cmEdTitleChanged, nullptr);
+    bool ok = saveFile();
+    if (!ok && FileName == old) Loaded = oldLoaded;
+    if (isClipboard()) FileName.clear();
+    return ok;
+}
+
+bool TFileTextEditor::valid(std::uint16_t command) {
+    if (command == cmValid) return BufferReady;
+    if (!TextChanged) return true;
+    std::uint16_t answer = FileName.empty()
+                               ? editorDialog(edSaveUntitled)
+                               : editorDialog(edSaveModify, const_cast<char*>(FileName.c_str()));
+    switch (answer) {
+        case cmYes: return save();
+        case cmNo:
+            TextChanged = false;
+            return true;
+        case cmCancel: return false;
+        default: return true;
+    }
+}
+
+void TFileTextEditor::refreshCommands() {
+    TTextEditor::refreshCommands();
+    setCmdState(cmEdSave, true);
+    setCmdState(cmEdSaveAs, true);
+    setCmdState(cmEdSaveClose, true);
+}
+
+void TFileTextEditor::setState(std::uint16_t flag, bool enable) {
+    TTextEditor::setState(flag, enable);
+    if (flag != sfActive) return;
+    // The window's bars and indicator belong to the active editor only.
+    for (TView* v : {static_cast<TView*>(HScrollBar), static_cast<TView*>(VScrollBar),
+                     static_cast<TView*>(Indicator)}) {
+        if (!v) continue;
+        if (enable)
+            v->show();
+        else
+            v->hide();
+    }
+    if (!enable) disableCommands(TCommandSet{cmEdSave, cmEdSaveAs, cmEdSaveClose});
+}
+
+void TFileTextEditor::handleEvent(TEvent& event) {
+    TTextEditor::handleEvent(event);
+    if (event.what != evCommand) return;
+    switch (event.message.command) {
+        case cmEdSave: save(); break;
+        case cmEdSaveAs: saveAs(); break;
+        case cmEdSaveClose:
+            if (save()) message(owner, evCommand, cmClose, nullptr);
+            break;
+        default: return;
+    }
+    clearEvent(event);
+}
+
+bool TTextEditor::insertFileNamed(const std::string& path) {
+    TFileTextEditor loaded(TRect(0, 0, 0, 0), nullptr, nullptr, nullptr, path);
+    if (!loaded.BufferReady) return false;
+    loaded.selectRange(0, loaded.TextLen, false);
+    return insertFromEditor(&loaded);
+}
+
+void TTextEditor::insertFile() {
+    if (!TProgram::deskTop) return;
+    auto* dialog = new TFileDialog("*.*", lang(txt::kInsertFileTitle), lang(txt::kEnterFileName), fdOpenButton, 2,
+                                   currentDirectory());
+    std::string chosen;
+    if (TProgram::deskTop->execView(dialog) != cmCancel) chosen = dialog->getFileName();
+    delete dialog;
+    if (!chosen.empty()) insertFileNamed(chosen);
+}
+
+}  // namespace korvan
