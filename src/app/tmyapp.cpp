@@ -14,6 +14,7 @@
 #include "app/menus.h"
 #include "app/ttimeview.h"
 #include "intake/packet_intake.h"
+#include "msgbase/import_journal.h"
 #include "managers/board_chooser.h"
 #include "managers/pkt_manager.h"
 #include "managers/system_manager.h"
@@ -81,6 +82,8 @@ TMyApp::~TMyApp() {
 
 void TMyApp::load_config() {
     loadConfig(kConfigFileName, currentDirectory(), &config(), &port_);
+    // An import cut short is finished before any board is shown or opened.
+    recoverImports(config().MsgBasePath);
     if (config().Lines4350) backend().requestSize(80, 50);
 }
 

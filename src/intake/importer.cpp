@@ -63,6 +63,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     skippedNumber_.clear();
     stored_ = 0;
     notStored_ = 0;
+    writeFailed_ = false;
     endsInsideMessage_ = false;
     toScratch_ = config_.MaxMsgsPerArea != 0;
 
@@ -116,9 +117,15 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     closeAreaFiles();
     in_.reset();
 
-    if (!throughScratch_.empty()) {
+    if (!writeFailed_ && !throughScratch_.empty()) {
         port_.progress("Joining files and expiring");
         joinAndExpire();
+    }
+    // A failed write has shown its one box; the caller puts the base back.
+    if (writeFailed_) {
+        port_.progress("");
+        base_ = nullptr;
+        return false;
     }
     if (endsInsideMessage_)
         port_.ask("MESSAGES.DAT ends inside a message; its text is kept as far as it goes",
@@ -128,7 +135,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     updatePointers();
     port_.progress("");
     base_ = nullptr;
-    return true;
+    return !writeFailed_;
 }
 
 bool Importer::readBlocks(std::uint8_t* buf, long count) {
@@ -183,6 +190,8 @@ Importer::OpenArea* Importer::areaFiles(int area) {
         failed_[area] = true;
         return nullptr;
     }
+    files.msgPath = msgPath;
+    files.hdrPath = hdrPath;
     files.blocks = recordsInFile(files.msgFd.get(), kBlockSize);
     files.records = recordsInFile(files.hdrFd.get(), kMsgHdrRecSize);
     return &open_.emplace(area, std::move(files)).first->second;
@@ -267,10 +276,10 @@ Importer::Next Importer::importNext() {
     if (writeFailed) {
         // A full disk: drop the partial text, keep what was stored before.
         shortenFile(files->msgFd.get(), static_cast<long long>(files->blocks) * kBlockSize);
-        port_.ask(ioError("Error writing", toScratch_ ? scratchDir_ : base_->textPath(area)),
-                  mfError | mfOKButton);
+        port_.ask(ioError("Error writing", files->msgPath), mfError | mfOKButton);
         // One box, not one a message: the rest of the packet is not read.
         ++notStored_;
+        writeFailed_ = true;
         return Next::Stop;
     }
     h.LastBlock = static_cast<std::uint32_t>(files->blocks + copied - 1);
@@ -279,8 +288,9 @@ Importer::Next Importer::importNext() {
     if (!writeAllAt(files->hdrFd.get(), rec, kMsgHdrRecSize,
                     static_cast<long long>(files->records) * kMsgHdrRecSize)) {
         shortenFile(files->msgFd.get(), static_cast<long long>(files->blocks) * kBlockSize);
-        port_.ask(ioError("Error writing", base_->headerPath(area)), mfError | mfOKButton);
+        port_.ask(ioError("Error writing", files->hdrPath), mfError | mfOKButton);
         ++notStored_;
+        writeFailed_ = true;
         return Next::Stop;
     }
     files->blocks += copied;
@@ -292,7 +302,7 @@ Importer::Next Importer::importNext() {
 
 void Importer::joinAndExpire() {
     for (int area : areasMet_)
-        if (throughScratch_.count(area)) joinArea(area);
+        if (throughScratch_.count(area) && !writeFailed_) joinArea(area);
 }
 
 void Importer::joinArea(int area) {
@@ -300,7 +310,7 @@ void Importer::joinArea(int area) {
     long limit = config_.MaxMsgsPerArea > 0 ? config_.MaxMsgsPerArea : kMaxAreaMessages;
     long expired = 0;
     long skipped = base_->joinArea(area, scratchDir_ + a + ".H$$", scratchDir_ + a + ".M$$", limit, today_,
-                                   &expired);
+                                   &expired, &writeFailed_);
     // Past a limit of the user's, expiry is the usual; below it, old
     // messages went only to make room in a full area: say so.
     if ((config_.MaxMsgsPerArea == 0 || config_.MaxMsgsPerArea > kMaxAreaMessages) && expired > 0)
@@ -361,11 +371,18 @@ void Importer::updatePointers() {
         tallies.push_back({area, count, lastRead});
     }
     // Reports its own failures.
-    (void)base_->setAreaTallies(tallies);
+    if (!base_->setAreaTallies(tallies)) {
+        writeFailed_ = true;
+        return;
+    }
     if (!withPersonal) return;
     UniqueFd fd(::open(base_->path(kPersonalDir).c_str(), O_WRONLY | O_CLOEXEC));
     bool written = fd && writeAllAt(fd.get(), out.data(), out.size(), 0);
-    if (!fd.close() || !written) port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);
+    if (!fd.close() || !written) {
+        port_.ask(ioError("Error writing", base_->path(kPersonalDir)), mfError | mfOKButton);
+        // A file that was made but cannot be filled is a full disk.
+        writeFailed_ = true;
+    }
 }
 
 }  // namespace korvan

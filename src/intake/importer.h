@@ -43,7 +43,9 @@ public:
     Importer(const Importer&) = delete;
     Importer& operator=(const Importer&) = delete;
 
-    /// Imports the whole file. False when it cannot be opened. Reports
+    /// Imports the whole file. False when it cannot be opened or a write
+    /// failed (then after one box saying which file and why; the caller
+    /// puts the base back as it was). Reports
     /// progress as: the title "Importing from " + BBSID, "Process : " with
     /// a bar of twenty characters (at most twenty updates), "Joining files
     /// and expiring" (with a limit per area), "Updating pointers and
@@ -63,6 +65,8 @@ private:
     struct OpenArea {
         UniqueFd hdrFd;
         UniqueFd msgFd;
+        std::string hdrPath;
+        std::string msgPath;
         long records = 0;
         long blocks = 0;
     };
@@ -106,6 +110,7 @@ private:
     std::map<long, long> skippedNumber_;   ///< conference -> messages it cannot hold
     long stored_ = 0;
     long notStored_ = 0;
+    bool writeFailed_ = false;
     std::vector<std::uint8_t> chunk_;  ///< text blocks on their way
     bool endsInsideMessage_ = false;
 };

@@ -13,6 +13,7 @@
 #include "intake/importer.h"
 #include "qwk/control_file.h"
 #include "qwk/message_block.h"
+#include "msgbase/import_journal.h"
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
 #include "qwk/text_lines.h"
@@ -88,33 +89,15 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
         return result;
     }
     complete_ = false;
+    systemsChanged_ = false;
     result.imported = unpack(name);
     result.complete = complete_;
     result.bbsId = bbsId_;
     result.user = user_;
     result.archiver = archiver_;
+    result.systemsListChanged = systemsChanged_;
     if (!result.imported) return result;
 
-    std::vector<std::string> lines;
-    std::string control;
-    if (findFileNoCase(boardDir(bbsId_) + "/", kControlDat, &control) && readTextLines(control, &lines)) {
-        BoardInfo info = boardInfoOf(lines);
-        TSystemRec rec;
-        rec.BBSID = bbsId_;
-        rec.BoardName = info.boardName;
-        rec.City = info.city;
-        rec.Sysop = info.sysop;
-        rec.Phone = info.phone;
-        rec.UserName = info.userName;
-        rec.Archiver = kNoArchiver;
-        SystemsList systems(port_, config_, systemsPath_);
-        systems.addBoard(rec);
-        systems.setRequestFlag(bbsId_);
-        systems.setArchiver(bbsId_, systemsArchiverCode(archiver_));
-        result.systemsListChanged = true;
-    } else {
-        errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
-    }
     checkOldRep(bbsId_);
     setOperation("TMyApp.open_named_packet");
     if (complete_ &&
@@ -214,8 +197,19 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         return false;
     }
     bbsId_ = bbsId;
+    // What an import cut short left is finished before the board is touched.
+    recoverImport(boardDir(bbsId));
+    bool newBoard = !directoryExists(boardDir(bbsId));
     if (!makeDirectory(boardDir(bbsId), nullptr) || !directoryExists(boardDir(bbsId))) {
         errorBox(port_, lang(txt::kErrorCreatingFile) + boardDir(bbsId));
+        return false;
+    }
+    // From here on the board changes all together or not at all.
+    ImportTransaction transaction(boardDir(bbsId), systemsPath_);
+    std::string err;
+    if (!transaction.begin(newBoard, &err)) {
+        errorBox(port_, err);
+        if (newBoard) ::rmdir(boardDir(bbsId).c_str());
         return false;
     }
 
@@ -240,18 +234,54 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     }
 
     Importer importer(port_, config_, clock_, scratch_, user_);
-    bool imported = importer.importFrom(bbsId, messages);
+    if (!importer.importFrom(bbsId, messages)) {
+        // The importer has said why; the board is put back as it was.
+        transaction.rollback();
+        return false;
+    }
     setOperation("TMyApp.unpack");
+    recordBoard(bbsId);
     // Flagged only once every message is stored: a packet that lost some
-    // to a full disk or a full area can be imported again.
-    complete_ = imported && importer.messagesNotStored() == 0;
-    if (complete_ && !already) flagPacket(packet, type);
+    // to a full area can be imported again.
+    complete_ = importer.messagesNotStored() == 0;
+    if (complete_ && !already) flagPacket(packet, type, &transaction);
+    if (!transaction.commit(&err)) {
+        errorBox(port_, err);
+        complete_ = false;
+        systemsChanged_ = false;
+        return false;
+    }
 
     std::vector<DirEntry> includes;
     if (listDirectory(scratch_, "INCLUDE.*", &includes, nullptr))
         for (const DirEntry& e : includes)
             if (!e.isDirectory) unpackInclude(scratch_ + e.name, bbsId);
-    return imported;
+    return true;
+}
+
+// The systems list changes in the import's commit: a new board is listed
+// when, and only when, its messages are there.
+void PacketIntake::recordBoard(const std::string& bbsId) {
+    std::vector<std::string> lines;
+    std::string control;
+    if (!findFileNoCase(boardDir(bbsId) + "/", kControlDat, &control) || !readTextLines(control, &lines)) {
+        errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
+        return;
+    }
+    BoardInfo info = boardInfoOf(lines);
+    TSystemRec rec;
+    rec.BBSID = bbsId;
+    rec.BoardName = info.boardName;
+    rec.City = info.city;
+    rec.Sysop = info.sysop;
+    rec.Phone = info.phone;
+    rec.UserName = info.userName;
+    rec.Archiver = kNoArchiver;
+    SystemsList systems(port_, config_, systemsPath_);
+    systems.addBoard(rec);
+    systems.setRequestFlag(bbsId);
+    systems.setArchiver(bbsId, systemsArchiverCode(archiver_));
+    systemsChanged_ = true;
 }
 
 // The BBSID a packet brings names its board directory below MsgBasePath:
@@ -278,8 +308,9 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
 // then replaces the packet in one rename: given a name without its
 // extension, zip and arj would write a new archive beside the packet, and
 // jlha leaves a backup beside the archive it changes; neither may touch a
-// file of the user's.
-void PacketIntake::flagPacket(const std::string& packet, ArchiverType type) {
+// file of the user's. The flagged copy waits in the board directory and
+// replaces the packet once the import is committed.
+void PacketIntake::flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction) {
     std::string dir = scratch_ + "$FLAG$/";
     std::string copy = dir + "PACKET" + archiveExtension(type);
     if (makeDirectory(dir, nullptr) && copyFile(packet, copy, nullptr) &&
@@ -287,7 +318,8 @@ void PacketIntake::flagPacket(const std::string& packet, ArchiverType type) {
         long long before = fileSize(copy);
         int status = port_.runSuspended(archiverCommand(config_, type, true, {copy, kFlagFile}, dir));
         // A packet the archiver could not add to stays as it was.
-        if (status == 0 && fileSize(copy) > before) (void)moveFile(copy, packet, nullptr);
+        if (status == 0 && fileSize(copy) > before && moveFile(copy, transaction->holdingPath(), nullptr))
+            transaction->replaceAfterCommit(packet);
     }
     removeScratch(dir);
 }

@@ -177,20 +177,22 @@ bool MessageBase::markAllRead() {
 }
 
 long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg,
-                           long limit, const std::string& today, long* expired) {
+                           long limit, const std::string& today, long* expired, bool* failed) {
     if (expired) *expired = 0;
+    auto fail = [&](const std::string& text) {
+        port_.ask(text, mfError | mfOKButton);
+        if (failed) *failed = true;
+        return 0L;
+    };
     std::string a = "AREA" + std::to_string(area);
     std::string hdr = headerPath(area);
     std::string msg = textPath(area);
     std::string scratchRecords;
-    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords)) {
-        port_.ask("Error opening " + a + ".H$$", mfError | mfOKButton);
-        return 0;
-    }
+    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords)) return fail("Error opening " + a + ".H$$");
     if (!fileExists(hdr)) {
         std::string err;
         if (!moveFile(scratchMsg, msg, &err) || !moveFile(scratchHdr, hdr, &err))
-            port_.ask(lang(txt::kErrorMovingFile) + a, mfError | mfOKButton);
+            return fail(lang(txt::kErrorMovingFile) + a);
         return 0;
     }
     long n = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
@@ -258,13 +260,9 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
         if (!ok || !writeFileVia(hdr, tmpHdr, kept, &err)) {
             // The stored area stays as it was; the new messages are not joined.
             removeIfPresent(tmpMsg);
-            port_.ask("Error renaming " + path(a + (ok ? ".H$!" : ".M$!")), mfError | mfOKButton);
-            return 0;
+            return fail("Error renaming " + path(a + (ok ? ".H$!" : ".M$!")));
         }
-        if (!renameFile(tmpMsg, msg, &err)) {
-            port_.ask("Error renaming " + tmpMsg, mfError | mfOKButton);
-            return 0;
-        }
+        if (!renameFile(tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg);
         if (expired) *expired = e - static_cast<long>(kept.size() / kMsgHdrRecSize);
         stored = kept;
         e = static_cast<long>(stored.size() / kMsgHdrRecSize);
@@ -273,10 +271,7 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
     // Append the new messages that fit the area's limits.
     UniqueFd msgFd(::open(msg.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     UniqueFd hdrFd(::open(hdr.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!msgFd || !hdrFd) {
-        port_.ask(lang(txt::kErrorOpeningFile) + (!msgFd ? msg : hdr), mfError | mfOKButton);
-        return 0;
-    }
+    if (!msgFd || !hdrFd) return fail(lang(txt::kErrorOpeningFile) + (!msgFd ? msg : hdr));
     long base = recordsInFile(msgFd.get(), kBlockSize);
     long next = base;  // where the next message's text goes
     // Text is copied in runs of consecutive kept messages; a message that
@@ -322,7 +317,7 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
         // Undo a partial append so the stored messages stay consistent.
         shortenFile(msgFd.get(), static_cast<long long>(base) * kBlockSize);
         shortenFile(hdrFd.get(), static_cast<long long>(e) * kMsgHdrRecSize);
-        port_.ask(ioError("Error writing", msg), mfError | mfOKButton);
+        fail(ioError("Error writing", msg));
     }
     msgFd.reset();
     hdrFd.reset();

@@ -103,12 +103,13 @@ public:
     /// oldest first, unless imported `today`; the new ones are appended as
     /// far as the area's limits allow and the scratch files removed. An
     /// area without a header file gets the scratch files moved in.
-    /// Failures are reported to the user. Returns the messages skipped for
-    /// want of room; `expired` (when given) gets how many stored ones went.
+    /// Failures are reported to the user and set `*failed` (when given).
+    /// Returns the messages skipped for want of room; `expired` (when
+    /// given) gets how many stored ones went.
     /// However high `limit`, the kept and the other messages together stay
     /// within the 32,767 an area can number.
     long joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg, long limit,
-                  const std::string& today, long* expired = nullptr);
+                  const std::string& today, long* expired = nullptr, bool* failed = nullptr);
 
     /// Every header of the area in one read; false when AREAn.HDR cannot be
     /// read (a partial record at the end is left out).

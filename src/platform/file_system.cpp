@@ -180,13 +180,13 @@ bool makeDirectories(const std::string& path, std::string* err) {
 }
 
 bool removeFile(const std::string& path, std::string* err) {
-    if (::unlink(path.c_str()) == 0) return true;
+    if (!fileStepFails(FileStep::Remove) && ::unlink(path.c_str()) == 0) return true;
     if (err) *err = ioError("Error erasing", path);
     return false;
 }
 
 void removeIfPresent(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) return;
+    if (fileStepFails(FileStep::Remove) || ::unlink(path.c_str()) != 0) return;
 }
 
 bool removeTree(const std::string& path, std::string* err) {
@@ -214,7 +214,7 @@ bool removeTree(const std::string& path, std::string* err) {
 }
 
 bool renameFile(const std::string& from, const std::string& to, std::string* err) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (!fileStepFails(FileStep::Rename) && ::rename(from.c_str(), to.c_str()) == 0) return true;
     if (err) *err = ioError("Error renaming", from);
     return false;
 }
@@ -226,8 +226,9 @@ bool copyFile(const std::string& from, const std::string& to, std::string* err) 
 }
 
 bool moveFile(const std::string& from, const std::string& to, std::string* err) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
-    if (errno != EXDEV) {
+    bool failed = fileStepFails(FileStep::Rename);
+    if (!failed && ::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (failed || errno != EXDEV) {
         if (err) *err = ioError("Error moving", from);
         return false;
     }

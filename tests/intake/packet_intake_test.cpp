@@ -495,9 +495,19 @@ TEST_F(PacketIntakeTest, APacketThatLostMessagesIsNeitherFlaggedNorOfferedForEra
         if (std::string(c.name) == "a full disk") p.messages.pop_back();
         std::string path = packet(p);
         c.setUp();
+        std::string systemsBefore = dir_.read("SYSTEMS.INF");
         IntakeResult r = open(path);
-        EXPECT_TRUE(r.imported);
+        // A failed write takes the whole import back: the board is as before.
+        bool fullDisk = std::string(c.name) == "a full disk";
+        EXPECT_EQ(r.imported, !fullDisk);
         EXPECT_FALSE(r.complete);
+        if (fullDisk) {
+            std::vector<DirEntry> left;
+            ASSERT_TRUE(listDirectory(dir_.file("base/MYBBS/"), "*", &left, nullptr));
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0].name, "AREA1.MSG");
+            EXPECT_EQ(dir_.read("SYSTEMS.INF"), systemsBefore);
+        }
         // One box (its start; the system's reason follows), no erase question.
         ASSERT_EQ(port_.texts().size(), c.texts.size());
         for (std::size_t i = 0; i < c.texts.size(); ++i)
@@ -571,6 +581,7 @@ TEST_F(PacketIntakeTest, BbsIdNamingADirectoryNotOfABoardIsRefused) {
         port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
         std::string path = packet(basePacket(), "PACKET.QWK");
         c.setUp();
+        std::string systemsBefore = dir_.read("SYSTEMS.INF");
         IntakeResult r = open(path);
         inBoard.reset();
         EXPECT_EQ(r.imported, c.imported);
