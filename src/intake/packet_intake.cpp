@@ -213,15 +213,19 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         return false;
     }
 
-    areaListUpdate(bbsId);
-    moveScreens(bbsId);
+    // Each step reports its own failure; the first one undoes the import.
+    bool ok = areaListUpdate(bbsId) && moveScreens(bbsId);
     for (const char* name : {"CONTROL.DAT", "NEWFILES.DAT", "DOOR.ID", "SESSION.TXT"})
-        moveIntoBoard(name, name, bbsId);
+        ok = ok && moveIntoBoard(name, name, bbsId);
     std::vector<DirEntry> bulletins;
-    if (listDirectory(scratch_, "BLT*.*", &bulletins, nullptr))
+    if (ok && listDirectory(scratch_, "BLT*.*", &bulletins, nullptr))
         for (const DirEntry& e : bulletins)
-            if (!e.isDirectory) moveIntoBoard(e.name, e.name, bbsId);
-    if (!config_.MarkRead) markAllRead(bbsId);
+            if (!e.isDirectory) ok = ok && moveIntoBoard(e.name, e.name, bbsId);
+    if (ok && !config_.MarkRead) ok = markAllRead(bbsId);
+    if (!ok) {
+        transaction.rollback();
+        return false;
+    }
 
     std::vector<std::string> lines;
     std::string boardControl;
@@ -240,11 +244,15 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         return false;
     }
     setOperation("TMyApp.unpack");
-    recordBoard(bbsId);
     // Flagged only once every message is stored: a packet that lost some
     // to a full area can be imported again.
     complete_ = importer.messagesNotStored() == 0;
-    if (complete_ && !already) flagPacket(packet, type, &transaction);
+    if (!recordBoard(bbsId) || (complete_ && !already && !flagPacket(packet, type, &transaction))) {
+        transaction.rollback();
+        complete_ = false;
+        systemsChanged_ = false;
+        return false;
+    }
     if (!transaction.commit(&err)) {
         errorBox(port_, err);
         complete_ = false;
@@ -261,12 +269,12 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
 
 // The systems list changes in the import's commit: a new board is listed
 // when, and only when, its messages are there.
-void PacketIntake::recordBoard(const std::string& bbsId) {
+bool PacketIntake::recordBoard(const std::string& bbsId) {
     std::vector<std::string> lines;
     std::string control;
     if (!findFileNoCase(boardDir(bbsId) + "/", kControlDat, &control) || !readTextLines(control, &lines)) {
         errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
-        return;
+        return true;
     }
     BoardInfo info = boardInfoOf(lines);
     TSystemRec rec;
@@ -278,10 +286,14 @@ void PacketIntake::recordBoard(const std::string& bbsId) {
     rec.UserName = info.userName;
     rec.Archiver = kNoArchiver;
     SystemsList systems(port_, config_, systemsPath_);
-    systems.addBoard(rec);
-    systems.setRequestFlag(bbsId);
-    systems.setArchiver(bbsId, systemsArchiverCode(archiver_));
+    // addBoard reports its own failures.
+    if (!systems.addBoard(rec)) return false;
+    if (!systems.setRequestFlag(bbsId) || !systems.setArchiver(bbsId, systemsArchiverCode(archiver_))) {
+        errorBox(port_, ioError("Error writing", systemsPath_));
+        return false;
+    }
     systemsChanged_ = true;
+    return true;
 }
 
 // The BBSID a packet brings names its board directory below MsgBasePath:
@@ -310,58 +322,77 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
 // jlha leaves a backup beside the archive it changes; neither may touch a
 // file of the user's. The flagged copy waits in the board directory and
 // replaces the packet once the import is committed.
-void PacketIntake::flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction) {
+bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction) {
     std::string dir = scratch_ + "$FLAG$/";
     std::string copy = dir + "PACKET" + archiveExtension(type);
-    if (makeDirectory(dir, nullptr) && copyFile(packet, copy, nullptr) &&
-        createNewFile(dir + kFlagFile, std::string(kFlagText) + "\r\n")) {
+    std::string err;
+    bool ok = makeDirectory(dir, &err) && copyFile(packet, copy, &err);
+    if (ok && !createNewFile(dir + kFlagFile, std::string(kFlagText) + "\r\n")) {
+        err = ioError("Error writing", dir + kFlagFile);
+        ok = false;
+    }
+    if (ok) {
         long long before = fileSize(copy);
         int status = port_.runSuspended(archiverCommand(config_, type, true, {copy, kFlagFile}, dir));
-        // A packet the archiver could not add to stays as it was.
-        if (status == 0 && fileSize(copy) > before && moveFile(copy, transaction->holdingPath(), nullptr))
-            transaction->replaceAfterCommit(packet);
+        // An archiver that reports success without adding has failed too.
+        if (status != 0 || fileSize(copy) <= before) {
+            err = "The archiver could not add " + std::string(kFlagFile) + ": " + std::to_string(status);
+            ok = false;
+        }
     }
+    ok = ok && moveFile(copy, transaction->holdingPath(), &err);
     removeScratch(dir);
+    // Unflagged, the packet would be imported again as new: the import is
+    // undone instead.
+    if (!ok) errorBox(port_, "Error flagging " + packet + "\n" + err);
+    else transaction->replaceAfterCommit(packet);
+    return ok;
 }
 
-void PacketIntake::areaListUpdate(const std::string& bbsId) {
+bool PacketIntake::areaListUpdate(const std::string& bbsId) {
     std::vector<std::string> lines;
-    if (!readScratchControl(scratch_, &lines)) return;
+    if (!readScratchControl(scratch_, &lines)) return true;
     ConferenceList list = conferenceListOf(lines);
     // Without a readable conference list nothing is known to be gone.
-    if (!list.valid) return;
-    MessageBase(port_, config_, bbsId).followConferenceList(list);
+    if (!list.valid) return true;
+    return MessageBase(port_, config_, bbsId).followConferenceList(list);
 }
 
-void PacketIntake::moveScreens(const std::string& bbsId) {
+bool PacketIntake::moveScreens(const std::string& bbsId) {
     std::vector<std::string> lines;
     if (!readScratchControl(scratch_, &lines)) {
         errorBox(port_, lang(txt::kErrorOpeningFile) + kScratchDir + "/" + kControlDat);
-        return;
+        return true;
     }
     std::string welcome, goodbye;
-    if (!welcomeGoodbyeNames(lines, &welcome, &goodbye)) return;
+    if (!welcomeGoodbyeNames(lines, &welcome, &goodbye)) return true;
     for (const auto& [name, target] : {std::pair{welcome, "WELCOME"}, std::pair{goodbye, "GOODBYE"}}) {
         // A name from the packet must name a file right inside the scratch directory.
-        if (isPlainFileName(name)) moveIntoBoard(name, target, bbsId);
+        if (isPlainFileName(name) && !moveIntoBoard(name, target, bbsId)) return false;
     }
+    return true;
 }
 
-void PacketIntake::moveIntoBoard(const std::string& name, const std::string& target,
+bool PacketIntake::moveIntoBoard(const std::string& name, const std::string& target,
                                  const std::string& bbsId) {
     std::string source;
-    if (!findFileNoCase(scratch_, name, &source) || !fileExists(source)) return;
+    if (!findFileNoCase(scratch_, name, &source) || !fileExists(source)) return true;
     std::string to = boardDir(bbsId) + "/" + target;
     if (fileExists(to) && !removeFile(to, nullptr)) {
         errorBox(port_, lang(txt::kErrorErasing) + to);
-        return;
+        return false;
     }
-    if (!moveFile(source, to, nullptr)) errorBox(port_, lang(txt::kErrorMovingFile) + name);
+    std::string err;
+    if (moveFile(source, to, &err)) return true;
+    errorBox(port_, lang(txt::kErrorMovingFile) + name + "\n" + err);
+    return false;
 }
 
-void PacketIntake::markAllRead(const std::string& bbsId) {
+bool PacketIntake::markAllRead(const std::string& bbsId) {
     MessageBase base(port_, config_, bbsId);
-    if (!base.markAllRead()) errorBox(port_, ioError("Error writing", base.path(kAreasInf)));
+    if (base.markAllRead()) return true;
+    errorBox(port_, ioError("Error writing", base.path(kAreasInf)));
+    return false;
 }
 
 void PacketIntake::unpackInclude(const std::string& path, const std::string& bbsId) {

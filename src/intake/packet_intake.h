@@ -60,17 +60,20 @@ public:
     /// Deletes RepPath + BBSID + ".REP" when it exists.
     void checkOldRep(const std::string& bbsId);
 
+    // The steps below return false after reporting a failure; the import
+    // is then undone.
+
     /// Renumbers, renames and drops stored areas to follow the scratch
     /// CONTROL.DAT's conference list.
-    void areaListUpdate(const std::string& bbsId);
+    bool areaListUpdate(const std::string& bbsId);
     /// Moves the welcome and goodbye screens named in the scratch
     /// CONTROL.DAT to the board's WELCOME and GOODBYE.
-    void moveScreens(const std::string& bbsId);
+    bool moveScreens(const std::string& bbsId);
     /// Moves the scratch file `name` (any case) into the board directory as
     /// `target`; nothing when it is not there.
-    void moveIntoBoard(const std::string& name, const std::string& target, const std::string& bbsId);
+    bool moveIntoBoard(const std::string& name, const std::string& target, const std::string& bbsId);
     /// Marks everything stored as read (used when MarkRead is off).
-    void markAllRead(const std::string& bbsId);
+    bool markAllRead(const std::string& bbsId);
     /// Unpacks an include archive into the board's INCLUDE directory.
     void unpackInclude(const std::string& path, const std::string& bbsId);
 
@@ -81,8 +84,8 @@ public:
 private:
     std::string boardDir(const std::string& bbsId) const;
     bool boardDirUsable(const std::string& bbsId) const;
-    void flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction);
-    void recordBoard(const std::string& bbsId);
+    bool flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction);
+    bool recordBoard(const std::string& bbsId);
     bool unpackAndImport(const std::string& packet, ArchiverType type);
 
     UserPort& port_;

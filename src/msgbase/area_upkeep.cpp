@@ -55,9 +55,15 @@ long areaOfFileName(const std::string& name) {
     return n;
 }
 
-void MessageBase::followConferenceList(const ConferenceList& list) {
+bool MessageBase::followConferenceList(const ConferenceList& list) {
+    // The first failure ends it with one box: the import that called it
+    // is then undone as a whole.
+    auto fail = [&](const std::string& text) {
+        errorBox(port_, text);
+        return false;
+    };
     RecordFile areas(kAreaRecSize);
-    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return;
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
     std::vector<TAreaRec> before;
     readAreas(&before);
     bool dropped = false;
@@ -83,16 +89,16 @@ void MessageBase::followConferenceList(const ConferenceList& list) {
         } else if (m != n) {
             if (fileExists(headerPath(n))) {
                 if (!renameFile(headerPath(n), path(areaFileName(m, "HD$")), nullptr))
-                    errorBox(port_, "Error with HDR-File, Area " + std::to_string(n));
+                    return fail("Error with HDR-File, Area " + std::to_string(n));
                 if (!renameFile(textPath(n), path(areaFileName(m, "MS$")), nullptr))
-                    errorBox(port_, "Error with MSG-File, Area " + std::to_string(n));
+                    return fail("Error with MSG-File, Area " + std::to_string(n));
             }
             rec.AreaNum = static_cast<std::int16_t>(m);
         } else {
             continue;
         }
         encodeAreaRec(rec, buf);
-        if (!areas.write(i, buf, nullptr)) errorBox(port_, lang(txt::kErrorUpdatingAreasInf));
+        if (!areas.write(i, buf, nullptr)) return fail(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)));
     }
     areas.close();
 
@@ -110,10 +116,8 @@ void MessageBase::followConferenceList(const ConferenceList& list) {
             std::string old = path("AREAS.$$!");
             std::string err;
             if (!writeFileAtomically(temp, kept, &err) || !renameFile(path(kAreasInf), old, &err) ||
-                !renameFile(temp, path(kAreasInf), &err)) {
-                errorBox(port_, "Error updating area list!");
-                return;
-            }
+                !renameFile(temp, path(kAreasInf), &err))
+                return fail("Error updating area list!\n" + err);
             removeIfPresent(old);
         }
     }
@@ -125,14 +129,14 @@ void MessageBase::followConferenceList(const ConferenceList& list) {
             std::string hdr = path(stem + ".HDR");
             std::string msg = path(stem + ".MSG");
             if (fileExists(hdr)) removeIfPresent(hdr);
-            if (!renameFile(path(e.name), hdr, nullptr)) errorBox(port_, "Error renaming to new HDR file");
+            if (!renameFile(path(e.name), hdr, nullptr)) return fail("Error renaming to new HDR file");
             if (fileExists(msg)) removeIfPresent(msg);
-            if (!renameFile(path(stem + ".MS$"), msg, nullptr)) errorBox(port_, "Error renaming to new MSG file");
+            if (!renameFile(path(stem + ".MS$"), msg, nullptr)) return fail("Error renaming to new MSG file");
         }
     }
 
     std::vector<DirEntry> headers;
-    if (!listDirectory(boardDir() + "/", "*.HDR", &headers, nullptr)) return;
+    if (!listDirectory(boardDir() + "/", "*.HDR", &headers, nullptr)) return true;
     for (const DirEntry& e : headers) {
         long area = areaOfFileName(e.name);
         if (area < 0 || area > 32767 || area == kScanArea) continue;
@@ -143,12 +147,10 @@ void MessageBase::followConferenceList(const ConferenceList& list) {
             if (!file.read(i, rec, nullptr)) break;
             if (msgHdrAreaNum(rec) == area) continue;
             setMsgHdrAreaNum(rec, static_cast<std::int16_t>(area));
-            if (!file.write(i, rec, nullptr)) {
-                errorBox(port_, ioError("Error writing", path(e.name)));
-                break;
-            }
+            if (!file.write(i, rec, nullptr)) return fail(ioError("Error writing", path(e.name)));
         }
     }
+    return true;
 }
 
 bool MessageBase::markAllRead() {

@@ -93,8 +93,8 @@ public:
     /// renamed (through AREAn.HD$/MS$), one whose conference is gone (or
     /// cannot be stored) loses its files and record, and every header's
     /// AreaNum is set from its file's name. A list cut short drops nothing.
-    /// Failures are reported to the user.
-    void followConferenceList(const ConferenceList& list);
+    /// The first failure is reported to the user and ends it: false.
+    [[nodiscard]] bool followConferenceList(const ConferenceList& list);
     /// Raises every area's LastRead to its HighMsg and sets IsRead on each
     /// area's last message. False when a record could not be written.
     [[nodiscard]] bool markAllRead();
