@@ -258,13 +258,13 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
                                  static_cast<long long>(piece.blocks) * kBlockSize, out.get(),
                                  static_cast<long long>(piece.target) * kBlockSize);
         ok = out.close() && ok;
-        std::string err;
+        std::string err = ok ? std::string() : ioError("Error writing", tmpMsg);
         if (!ok || !writeFileVia(hdr, tmpHdr, kept, &err)) {
             // The stored area stays as it was; the new messages are not joined.
             removeIfPresent(tmpMsg);
-            return fail("Error renaming " + path(a + (ok ? ".H$!" : ".M$!")));
+            return fail("Error renaming " + path(a + (ok ? ".H$!" : ".M$!")) + "\n" + err);
         }
-        if (!renameFile(tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg);
+        if (!renameFile(tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg + "\n" + err);
         if (expired) *expired = e - static_cast<long>(kept.size() / kMsgHdrRecSize);
         stored = kept;
         e = static_cast<long>(stored.size() / kMsgHdrRecSize);
