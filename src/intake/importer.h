@@ -67,8 +67,12 @@ private:
         UniqueFd msgFd;
         std::string hdrPath;
         std::string msgPath;
-        long records = 0;
-        long blocks = 0;
+        long records = 0;  ///< header records, the buffered ones included
+        long blocks = 0;   ///< text blocks, the buffered ones included
+        long writtenRecords = 0;
+        long writtenBlocks = 0;
+        std::string headers;  ///< records not yet written
+        std::string text;     ///< blocks not yet written
     };
     enum class Next { Ok, Stop };
 
@@ -79,7 +83,12 @@ private:
     void reportSkipped();
 
     OpenArea* areaFiles(int area);
-    void closeAreaFiles();
+    /// Writes out the area's buffers; false after a failed write.
+    bool flush(OpenArea& files);
+    bool closeArea(int area);
+    bool closeAreaFiles();
+    /// Reports the first failed write, with the file and the reason.
+    bool writeFailed(const std::string& path);
     bool readBlocks(std::uint8_t* buf, long count);
     void skipBlocks(long count);
     void noteArea(int area);
@@ -111,7 +120,6 @@ private:
     long stored_ = 0;
     long notStored_ = 0;
     bool writeFailed_ = false;
-    std::vector<std::uint8_t> chunk_;  ///< text blocks on their way
     bool endsInsideMessage_ = false;
 };
 
