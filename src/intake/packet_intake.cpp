@@ -244,6 +244,9 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         return false;
     }
     setOperation("TMyApp.unpack");
+    // Read to the end: gone before the commit, so that making the board
+    // durable does not write it out too.
+    removeIfPresent(messages);
     // Flagged only once every message is stored: a packet that lost some
     // to a full area can be imported again.
     complete_ = importer.messagesNotStored() == 0;

@@ -253,9 +253,9 @@ bool ImportTransaction::begin(bool newBoard, std::string* err) {
 }
 
 bool ImportTransaction::commit(std::string* err) {
-    std::vector<std::string> toSync;
-    for (const Entry& e : filesIn(boardDir_))
-        if (S_ISREG(e.st.st_mode)) toSync.push_back(boardDir_ + "/" + e.name);
+    // The board's files in one call (one file at a time, each waits for
+    // its own journal commit); the few files elsewhere one by one.
+    std::vector<std::string> toSync{boardDir_};
     if (fileExists(systemsPath_)) toSync.push_back(systemsPath_);
     if (!target_.empty()) toSync.push_back(holdingPath());
     toSync.push_back(boardDir_);
@@ -263,6 +263,10 @@ bool ImportTransaction::commit(std::string* err) {
     Journal j;
     bool ok = readJournal(boardDir_, &j);
     if (!ok && err) *err = ioError("Error reading", undoDir(boardDir_) + kJournal);
+    if (ok && !syncFileSystem(boardDir_)) {
+        ok = false;
+        if (err) *err = ioError("Error writing", boardDir_);
+    }
     for (const std::string& path : toSync) {
         if (!ok) break;
         ok = syncPath(path);

@@ -27,6 +27,17 @@ bool syncPath(const std::string& path) {
     return ok;
 }
 
+bool syncFileSystem(const std::string& path) {
+    if (fileStepFails(FileStep::Sync)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::syncfs(fd) == 0;
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
 std::string ioError(std::string_view what, const std::string& path) {
     std::string text(what);
     text += ' ';

@@ -112,6 +112,9 @@ bool fileStepFails(FileStep step);
 
 /// Flushes a file's data, or a directory's entries, to the disk.
 [[nodiscard]] bool syncPath(const std::string& path);
+/// Flushes everything written to the file system that holds `path`: one
+/// call for many files.
+[[nodiscard]] bool syncFileSystem(const std::string& path);
 
 /// "<what> <path>: <strerror(errno)>" for error messages of file operations.
 std::string ioError(std::string_view what, const std::string& path);
