@@ -255,7 +255,7 @@ bool ImportTransaction::begin(bool newBoard, std::string* err) {
 bool ImportTransaction::commit(std::string* err) {
     // The board's files in one call (one file at a time, each waits for
     // its own journal commit); the few files elsewhere one by one.
-    std::vector<std::string> toSync{boardDir_};
+    std::vector<std::string> toSync;
     if (fileExists(systemsPath_)) toSync.push_back(systemsPath_);
     if (!target_.empty()) toSync.push_back(holdingPath());
     toSync.push_back(boardDir_);

@@ -16,27 +16,24 @@ void setFileStepHook(FileStepHook hook) { fileStepHook = hook; }
 
 bool fileStepFails(FileStep step) { return fileStepHook && fileStepHook(step); }
 
-bool syncPath(const std::string& path) {
+namespace {
+
+bool syncOpened(const std::string& path, bool wholeFileSystem) {
     if (fileStepFails(FileStep::Sync)) return false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
+    bool ok = (wholeFileSystem ? ::syncfs(fd) : ::fsync(fd)) == 0;
     int saved = errno;
     ::close(fd);
     errno = saved;
     return ok;
 }
 
-bool syncFileSystem(const std::string& path) {
-    if (fileStepFails(FileStep::Sync)) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::syncfs(fd) == 0;
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return ok;
-}
+}  // namespace
+
+bool syncPath(const std::string& path) { return syncOpened(path, false); }
+
+bool syncFileSystem(const std::string& path) { return syncOpened(path, true); }
 
 std::string ioError(std::string_view what, const std::string& path) {
     std::string text(what);

@@ -153,6 +153,19 @@ protected:
         zip_.put(packet_, filesOf(s.packet));
         return tree();
     }
+    /// Lays the scenario down and imports its packet once, counting the
+    /// steps (steps, writes), and checks the result: complete, holding
+    /// together, the packet flagged. Returns the tree after it; `before`
+    /// gets the tree before.
+    Tree importCounting(const Scenario& s, Tree* before) {
+        *before = prepare(s);
+        resetHook(0, 0);
+        EXPECT_TRUE(open(packet_).complete);
+        setFileStepHook(nullptr);
+        EXPECT_EQ(problems(), std::vector<std::string>{});
+        EXPECT_NE(zip_.at(packet_).count("KORVAN.FLG"), 0u);
+        return tree();
+    }
     static testing::FakeZip::Files filesOf(const Packet& p) {
         testing::FakeZip::Files f = p.files;
         f["CONTROL.DAT"] = builder::controlDat(p);
@@ -200,14 +213,10 @@ protected:
 TEST_F(ImportTransactionTest, AnImportStoppedAtAnyStepLeavesTheBaseBeforeOrAfterAndAgainGivesNoDuplicates) {
     for (const Scenario& s : scenarios()) {
         SCOPED_TRACE(s.name);
-        Tree before = prepare(s);
-        resetHook(0, 0);
-        ASSERT_TRUE(open(packet_).complete);
+        Tree before;
+        Tree after = importCounting(s, &before);
         long total = steps;
-        Tree after = tree();
-        ASSERT_EQ(problems(), std::vector<std::string>{});
-        ASSERT_NE(zip_.at(packet_).count("KORVAN.FLG"), 0u);
-        setFileStepHook(nullptr);
+        ASSERT_FALSE(HasFailure());
 
         int seenBefore = 0, seenAfter = 0;
         for (long k = 1; k <= total; ++k) {
@@ -253,11 +262,10 @@ TEST_F(ImportTransactionTest, AnImportStoppedAtAnyStepLeavesTheBaseBeforeOrAfter
 TEST_F(ImportTransactionTest, AFullDiskAtAnyWriteLeavesEverythingAsBeforeWithOneBox) {
     for (const Scenario& s : scenarios()) {
         SCOPED_TRACE(s.name);
-        Tree before = prepare(s);
-        resetHook(0, 0);
-        ASSERT_TRUE(open(packet_).complete);
+        Tree before;
+        importCounting(s, &before);
         long total = writes;
-        setFileStepHook(nullptr);
+        ASSERT_FALSE(HasFailure());
         for (long n = 1; n <= total; ++n) {
             SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(total) + " failed");
             plant(before);
