@@ -2,6 +2,7 @@
 // is stored), and reading back every message stored. The input carries the
 // settings byte, CONTROL.DAT, MESSAGES.DAT and a DOOR.ID; "unpacking" puts
 // them into the scratch directory as the archiver would.
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -19,7 +20,15 @@ class UnpackingPort : public fuzz::QuietPort {
 public:
     std::vector<std::pair<std::string, std::string_view>> files;
     int runSuspended(const ProcessSpec& job) override {
-        // Only the first run unpacks; flagging and include archives add nothing.
+        // Only the first run unpacks; flagging grows the archive (an import
+        // whose flag cannot be added is undone), include archives add nothing.
+        if (job.args.size() >= 2 && job.args.back() == "KORVAN.FLG") {
+            if (std::FILE* f = std::fopen(job.args[job.args.size() - 2].c_str(), "ab")) {
+                std::fputs("KORVAN.FLG", f);
+                std::fclose(f);
+            }
+            return 0;
+        }
         if (unpacked_ || job.workDir.empty()) return 0;
         unpacked_ = true;
         for (const auto& [name, data] : files) fuzz::writeFile(job.workDir + "/" + name, data);

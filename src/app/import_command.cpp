@@ -4,6 +4,7 @@
 #include "settings/config.h"
 #include "app/console_port.h"
 #include "intake/packet_intake.h"
+#include "msgbase/import_journal.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 
@@ -14,6 +15,7 @@ int runImportCommand(const std::string& packet) {
     TConfigRec& cfg = config();
     loadConfig(kConfigFileName, currentDirectory(), &cfg, &port);
     applyRunTimeCopies(cfg);
+    recoverImports(cfg.MsgBasePath);
     std::string path = packetPath(packet, cfg.QwkPath);
     PacketIntake intake(port, cfg, programClock());
     IntakeResult result = intake.openNamedPacket(path);

@@ -16,6 +16,7 @@
 #include "editor/editor_window.h"
 #include "intake/packet_intake.h"
 #include "managers/area_management.h"
+#include "msgbase/import_journal.h"
 #include "msgbase/systems_list.h"
 #include "managers/board_chooser.h"
 #include "managers/pkt_manager.h"
@@ -88,6 +89,8 @@ TMyApp::~TMyApp() {
 
 void TMyApp::load_config() {
     loadConfig(kConfigFileName, currentDirectory(), &config(), &port_);
+    // An import cut short is finished before any board is shown or opened.
+    recoverImports(config().MsgBasePath);
     if (config().Lines4350) backend().requestSize(80, 50);
 }
 

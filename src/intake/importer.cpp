@@ -21,6 +21,10 @@ namespace korvan {
 namespace {
 
 constexpr long kCopyChunkBlocks = 100;
+// An area's new text and headers collect up to this many bytes before they
+// are written: a few system calls a buffer instead of two a message, and
+// with kMaxOpenAreas areas open still well under the import's memory goal.
+constexpr std::size_t kAreaBuffer = 64 * 1024;
 constexpr int kBarLength = 20;
 constexpr std::size_t kMaxOpenAreas = 64;
 constexpr int kMaxAreaNumber = 32767;
@@ -63,6 +67,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     skippedNumber_.clear();
     stored_ = 0;
     notStored_ = 0;
+    writeFailed_ = false;
     endsInsideMessage_ = false;
     toScratch_ = config_.MaxMsgsPerArea != 0;
 
@@ -113,12 +118,20 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     if (hasBlock0 && blocksRead_ == totalBlocks_ && st.st_size % kBlockSize != 0 &&
         std::fgetc(in_.get()) != EOF)
         port_.ask(lang(txt::kErrorReadingMessageHeader), mfError | mfOKButton);
-    closeAreaFiles();
+    // After a failed write the rest is not written: the import is undone.
+    if (writeFailed_) open_.clear();
+    else (void)closeAreaFiles();
     in_.reset();
 
-    if (!throughScratch_.empty()) {
+    if (!writeFailed_ && !throughScratch_.empty()) {
         port_.progress("Joining files and expiring");
         joinAndExpire();
+    }
+    // A failed write has shown its one box; the caller puts the base back.
+    if (writeFailed_) {
+        port_.progress("");
+        base_ = nullptr;
+        return false;
     }
     if (endsInsideMessage_)
         port_.ask("MESSAGES.DAT ends inside a message; its text is kept as far as it goes",
@@ -128,7 +141,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     updatePointers();
     port_.progress("");
     base_ = nullptr;
-    return true;
+    return !writeFailed_;
 }
 
 bool Importer::readBlocks(std::uint8_t* buf, long count) {
@@ -155,7 +168,7 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     auto it = open_.find(area);
     if (it != open_.end()) return &it->second;
     if (failed_.count(area)) return nullptr;
-    if (open_.size() >= kMaxOpenAreas) closeAreaFiles();
+    if (open_.size() >= kMaxOpenAreas && !closeAreaFiles()) return nullptr;
 
     bool scratch = toScratch_ || throughScratch_.count(area);
     if (scratch) throughScratch_.insert(area);
@@ -183,12 +196,55 @@ Importer::OpenArea* Importer::areaFiles(int area) {
         failed_[area] = true;
         return nullptr;
     }
+    files.msgPath = msgPath;
+    files.hdrPath = hdrPath;
     files.blocks = recordsInFile(files.msgFd.get(), kBlockSize);
     files.records = recordsInFile(files.hdrFd.get(), kMsgHdrRecSize);
+    files.writtenBlocks = files.blocks;
+    files.writtenRecords = files.records;
     return &open_.emplace(area, std::move(files)).first->second;
 }
 
-void Importer::closeAreaFiles() { open_.clear(); }
+bool Importer::flush(OpenArea& files) {
+    if (!files.text.empty()) {
+        if (!writeAllAt(files.msgFd.get(), files.text.data(), files.text.size(),
+                        static_cast<long long>(files.writtenBlocks) * kBlockSize))
+            return writeFailed(files.msgPath);
+        files.writtenBlocks += static_cast<long>(files.text.size() / kBlockSize);
+        files.text.clear();
+    }
+    if (!files.headers.empty()) {
+        if (!writeAllAt(files.hdrFd.get(), files.headers.data(), files.headers.size(),
+                        static_cast<long long>(files.writtenRecords) * kMsgHdrRecSize))
+            return writeFailed(files.hdrPath);
+        files.writtenRecords += static_cast<long>(files.headers.size() / kMsgHdrRecSize);
+        files.headers.clear();
+    }
+    return true;
+}
+
+bool Importer::writeFailed(const std::string& path) {
+    // One box, not one a message: the rest of the packet is not read, and
+    // the caller puts the base back as it was.
+    if (!writeFailed_) port_.ask(ioError("Error writing", path), mfError | mfOKButton);
+    writeFailed_ = true;
+    return false;
+}
+
+bool Importer::closeArea(int area) {
+    auto it = open_.find(area);
+    if (it == open_.end()) return true;
+    bool ok = flush(it->second);
+    open_.erase(it);
+    return ok;
+}
+
+bool Importer::closeAreaFiles() {
+    bool ok = true;
+    for (auto& [area, files] : open_) ok = ok && flush(files);
+    open_.clear();
+    return ok;
+}
 
 Importer::Next Importer::importNext() {
     setOperation("TMyApp.import_next");
@@ -211,6 +267,7 @@ Importer::Next Importer::importNext() {
     }
     int area = q.conference;
     OpenArea* files = areaFiles(area);
+    if (writeFailed_) return Next::Stop;
     if (!files) {
         ++notStored_;
         skipBlocks(b);
@@ -219,7 +276,7 @@ Importer::Next Importer::importNext() {
     if (files->records + 1 > kMaxAreaMessages && !toScratch_ && !throughScratch_.count(area)) {
         // The area is full: the rest of its new messages collect in scratch
         // files, and old messages make room for them when they are joined.
-        open_.erase(area);
+        if (!closeArea(area)) return Next::Stop;
         throughScratch_.insert(area);
         files = areaFiles(area);
         if (!files) {
@@ -249,37 +306,28 @@ Importer::Next Importer::importNext() {
     h.IsRead = 0;
     h.FirstBlock = static_cast<std::uint32_t>(files->blocks);
 
-    std::vector<std::uint8_t>& chunk = chunk_;
-    chunk.resize(kCopyChunkBlocks * kBlockSize);
+    // The text is read straight into the area's buffer, which is written
+    // out whenever it is full (a long message on the way too).
     long copied = 0;
-    bool writeFailed = false;
     while (copied < b) {
         long n = std::min(kCopyChunkBlocks, b - copied);
-        if (!readBlocks(chunk.data(), n)) break;
-        if (!writeAllAt(files->msgFd.get(), chunk.data(), static_cast<std::size_t>(n) * kBlockSize,
-                        static_cast<long long>(files->blocks + copied) * kBlockSize)) {
-            writeFailed = true;
-            skipBlocks(b - copied - n);
+        std::size_t at = files->text.size();
+        files->text.resize(at + static_cast<std::size_t>(n) * kBlockSize);
+        if (!readBlocks(reinterpret_cast<std::uint8_t*>(files->text.data() + at), n)) {
+            files->text.resize(at);
             break;
         }
         copied += n;
-    }
-    if (writeFailed) {
-        // A full disk: drop the partial text, keep what was stored before.
-        shortenFile(files->msgFd.get(), static_cast<long long>(files->blocks) * kBlockSize);
-        port_.ask(ioError("Error writing", toScratch_ ? scratchDir_ : base_->textPath(area)),
-                  mfError | mfOKButton);
-        // One box, not one a message: the rest of the packet is not read.
-        ++notStored_;
-        return Next::Stop;
+        if (files->text.size() + files->headers.size() >= kAreaBuffer && !flush(*files)) {
+            ++notStored_;
+            return Next::Stop;
+        }
     }
     h.LastBlock = static_cast<std::uint32_t>(files->blocks + copied - 1);
     std::uint8_t rec[kMsgHdrRecSize];
     encodeMsgHdrRec(h, rec);
-    if (!writeAllAt(files->hdrFd.get(), rec, kMsgHdrRecSize,
-                    static_cast<long long>(files->records) * kMsgHdrRecSize)) {
-        shortenFile(files->msgFd.get(), static_cast<long long>(files->blocks) * kBlockSize);
-        port_.ask(ioError("Error writing", base_->headerPath(area)), mfError | mfOKButton);
+    files->headers.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);
+    if (files->text.size() + files->headers.size() >= kAreaBuffer && !flush(*files)) {
         ++notStored_;
         return Next::Stop;
     }
@@ -292,7 +340,7 @@ Importer::Next Importer::importNext() {
 
 void Importer::joinAndExpire() {
     for (int area : areasMet_)
-        if (throughScratch_.count(area)) joinArea(area);
+        if (throughScratch_.count(area) && !writeFailed_) joinArea(area);
 }
 
 void Importer::joinArea(int area) {
@@ -300,7 +348,7 @@ void Importer::joinArea(int area) {
     long limit = config_.MaxMsgsPerArea > 0 ? config_.MaxMsgsPerArea : kMaxAreaMessages;
     long expired = 0;
     long skipped = base_->joinArea(area, scratchDir_ + a + ".H$$", scratchDir_ + a + ".M$$", limit, today_,
-                                   &expired);
+                                   &expired, &writeFailed_);
     // Past a limit of the user's, expiry is the usual; below it, old
     // messages went only to make room in a full area: say so.
     if ((config_.MaxMsgsPerArea == 0 || config_.MaxMsgsPerArea > kMaxAreaMessages) && expired > 0)
@@ -361,11 +409,18 @@ void Importer::updatePointers() {
         tallies.push_back({area, count, lastRead});
     }
     // Reports its own failures.
-    (void)base_->setAreaTallies(tallies);
+    if (!base_->setAreaTallies(tallies)) {
+        writeFailed_ = true;
+        return;
+    }
     if (!withPersonal) return;
     UniqueFd fd(::open(base_->path(kPersonalDir).c_str(), O_WRONLY | O_CLOEXEC));
     bool written = fd && writeAllAt(fd.get(), out.data(), out.size(), 0);
-    if (!fd.close() || !written) port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);
+    if (!fd.close() || !written) {
+        port_.ask(ioError("Error writing", base_->path(kPersonalDir)), mfError | mfOKButton);
+        // A file that was made but cannot be filled is a full disk.
+        writeFailed_ = true;
+    }
 }
 
 }  // namespace korvan

@@ -43,7 +43,9 @@ public:
     Importer(const Importer&) = delete;
     Importer& operator=(const Importer&) = delete;
 
-    /// Imports the whole file. False when it cannot be opened. Reports
+    /// Imports the whole file. False when it cannot be opened or a write
+    /// failed (then after one box saying which file and why; the caller
+    /// puts the base back as it was). Reports
     /// progress as: the title "Importing from " + BBSID, "Process : " with
     /// a bar of twenty characters (at most twenty updates), "Joining files
     /// and expiring" (with a limit per area), "Updating pointers and
@@ -63,8 +65,14 @@ private:
     struct OpenArea {
         UniqueFd hdrFd;
         UniqueFd msgFd;
-        long records = 0;
-        long blocks = 0;
+        std::string hdrPath;
+        std::string msgPath;
+        long records = 0;  ///< header records, the buffered ones included
+        long blocks = 0;   ///< text blocks, the buffered ones included
+        long writtenRecords = 0;
+        long writtenBlocks = 0;
+        std::string headers;  ///< records not yet written
+        std::string text;     ///< blocks not yet written
     };
     enum class Next { Ok, Stop };
 
@@ -75,7 +83,12 @@ private:
     void reportSkipped();
 
     OpenArea* areaFiles(int area);
-    void closeAreaFiles();
+    /// Writes out the area's buffers; false after a failed write.
+    bool flush(OpenArea& files);
+    bool closeArea(int area);
+    bool closeAreaFiles();
+    /// Reports the first failed write, with the file and the reason.
+    bool writeFailed(const std::string& path);
     bool readBlocks(std::uint8_t* buf, long count);
     void skipBlocks(long count);
     void noteArea(int area);
@@ -106,7 +119,7 @@ private:
     std::map<long, long> skippedNumber_;   ///< conference -> messages it cannot hold
     long stored_ = 0;
     long notStored_ = 0;
-    std::vector<std::uint8_t> chunk_;  ///< text blocks on their way
+    bool writeFailed_ = false;
     bool endsInsideMessage_ = false;
 };
 

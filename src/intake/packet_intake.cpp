@@ -13,6 +13,7 @@
 #include "intake/importer.h"
 #include "qwk/control_file.h"
 #include "qwk/message_block.h"
+#include "msgbase/import_journal.h"
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
 #include "qwk/text_lines.h"
@@ -88,33 +89,15 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
         return result;
     }
     complete_ = false;
+    systemsChanged_ = false;
     result.imported = unpack(name);
     result.complete = complete_;
     result.bbsId = bbsId_;
     result.user = user_;
     result.archiver = archiver_;
+    result.systemsListChanged = systemsChanged_;
     if (!result.imported) return result;
 
-    std::vector<std::string> lines;
-    std::string control;
-    if (findFileNoCase(boardDir(bbsId_) + "/", kControlDat, &control) && readTextLines(control, &lines)) {
-        BoardInfo info = boardInfoOf(lines);
-        TSystemRec rec;
-        rec.BBSID = bbsId_;
-        rec.BoardName = info.boardName;
-        rec.City = info.city;
-        rec.Sysop = info.sysop;
-        rec.Phone = info.phone;
-        rec.UserName = info.userName;
-        rec.Archiver = kNoArchiver;
-        SystemsList systems(port_, config_, systemsPath_);
-        systems.addBoard(rec);
-        systems.setRequestFlag(bbsId_);
-        systems.setArchiver(bbsId_, systemsArchiverCode(archiver_));
-        result.systemsListChanged = true;
-    } else {
-        errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
-    }
     checkOldRep(bbsId_);
     setOperation("TMyApp.open_named_packet");
     if (complete_ &&
@@ -214,20 +197,35 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         return false;
     }
     bbsId_ = bbsId;
+    // What an import cut short left is finished before the board is touched.
+    recoverImport(boardDir(bbsId));
+    bool newBoard = !directoryExists(boardDir(bbsId));
     if (!makeDirectory(boardDir(bbsId), nullptr) || !directoryExists(boardDir(bbsId))) {
         errorBox(port_, lang(txt::kErrorCreatingFile) + boardDir(bbsId));
         return false;
     }
+    // From here on the board changes all together or not at all.
+    ImportTransaction transaction(boardDir(bbsId), systemsPath_);
+    std::string err;
+    if (!transaction.begin(newBoard, &err)) {
+        errorBox(port_, err);
+        if (newBoard) ::rmdir(boardDir(bbsId).c_str());
+        return false;
+    }
 
-    areaListUpdate(bbsId);
-    moveScreens(bbsId);
+    // Each step reports its own failure; the first one undoes the import.
+    bool ok = areaListUpdate(bbsId) && moveScreens(bbsId);
     for (const char* name : {"CONTROL.DAT", "NEWFILES.DAT", "DOOR.ID", "SESSION.TXT"})
-        moveIntoBoard(name, name, bbsId);
+        ok = ok && moveIntoBoard(name, name, bbsId);
     std::vector<DirEntry> bulletins;
-    if (listDirectory(scratch_, "BLT*.*", &bulletins, nullptr))
+    if (ok && listDirectory(scratch_, "BLT*.*", &bulletins, nullptr))
         for (const DirEntry& e : bulletins)
-            if (!e.isDirectory) moveIntoBoard(e.name, e.name, bbsId);
-    if (!config_.MarkRead) markAllRead(bbsId);
+            if (!e.isDirectory) ok = ok && moveIntoBoard(e.name, e.name, bbsId);
+    if (ok && !config_.MarkRead) ok = markAllRead(bbsId);
+    if (!ok) {
+        transaction.rollback();
+        return false;
+    }
 
     std::vector<std::string> lines;
     std::string boardControl;
@@ -240,18 +238,65 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     }
 
     Importer importer(port_, config_, clock_, scratch_, user_);
-    bool imported = importer.importFrom(bbsId, messages);
+    if (!importer.importFrom(bbsId, messages)) {
+        // The importer has said why; the board is put back as it was.
+        transaction.rollback();
+        return false;
+    }
     setOperation("TMyApp.unpack");
+    // Read to the end: gone before the commit, so that making the board
+    // durable does not write it out too.
+    removeIfPresent(messages);
     // Flagged only once every message is stored: a packet that lost some
-    // to a full disk or a full area can be imported again.
-    complete_ = imported && importer.messagesNotStored() == 0;
-    if (complete_ && !already) flagPacket(packet, type);
+    // to a full area can be imported again.
+    complete_ = importer.messagesNotStored() == 0;
+    if (!recordBoard(bbsId) || (complete_ && !already && !flagPacket(packet, type, &transaction))) {
+        transaction.rollback();
+        complete_ = false;
+        systemsChanged_ = false;
+        return false;
+    }
+    if (!transaction.commit(&err)) {
+        errorBox(port_, err);
+        complete_ = false;
+        systemsChanged_ = false;
+        return false;
+    }
 
     std::vector<DirEntry> includes;
     if (listDirectory(scratch_, "INCLUDE.*", &includes, nullptr))
         for (const DirEntry& e : includes)
             if (!e.isDirectory) unpackInclude(scratch_ + e.name, bbsId);
-    return imported;
+    return true;
+}
+
+// The systems list changes in the import's commit: a new board is listed
+// when, and only when, its messages are there.
+bool PacketIntake::recordBoard(const std::string& bbsId) {
+    std::vector<std::string> lines;
+    std::string control;
+    if (!findFileNoCase(boardDir(bbsId) + "/", kControlDat, &control) || !readTextLines(control, &lines)) {
+        errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
+        return true;
+    }
+    BoardInfo info = boardInfoOf(lines);
+    TSystemRec rec;
+    rec.BBSID = bbsId;
+    rec.BoardName = info.boardName;
+    rec.City = info.city;
+    rec.Sysop = info.sysop;
+    rec.Phone = info.phone;
+    rec.UserName = info.userName;
+    rec.Archiver = kNoArchiver;
+    SystemsList systems(port_, config_, systemsPath_);
+    // addBoard reports its own failures.
+    if (!systems.addBoard(rec)) return false;
+    if (!systems.setRequestFlag(bbsId) || !systems.setArchiver(bbsId, systemsArchiverCode(archiver_))) {
+        errorBox(port_, ioError("Error writing", systemsPath_));
+        return false;
+    }
+    systemsChanged_ = true;
+    return true;
 }
 
 // The BBSID a packet brings names its board directory below MsgBasePath:
@@ -278,58 +323,79 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
 // then replaces the packet in one rename: given a name without its
 // extension, zip and arj would write a new archive beside the packet, and
 // jlha leaves a backup beside the archive it changes; neither may touch a
-// file of the user's.
-void PacketIntake::flagPacket(const std::string& packet, ArchiverType type) {
+// file of the user's. The flagged copy waits in the board directory and
+// replaces the packet once the import is committed.
+bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction) {
     std::string dir = scratch_ + "$FLAG$/";
     std::string copy = dir + "PACKET" + archiveExtension(type);
-    if (makeDirectory(dir, nullptr) && copyFile(packet, copy, nullptr) &&
-        createNewFile(dir + kFlagFile, std::string(kFlagText) + "\r\n")) {
+    std::string err;
+    bool ok = makeDirectory(dir, &err) && copyFile(packet, copy, &err);
+    if (ok && !createNewFile(dir + kFlagFile, std::string(kFlagText) + "\r\n")) {
+        err = ioError("Error writing", dir + kFlagFile);
+        ok = false;
+    }
+    if (ok) {
         long long before = fileSize(copy);
         int status = port_.runSuspended(archiverCommand(config_, type, true, {copy, kFlagFile}, dir));
-        // A packet the archiver could not add to stays as it was.
-        if (status == 0 && fileSize(copy) > before) (void)moveFile(copy, packet, nullptr);
+        // An archiver that reports success without adding has failed too.
+        if (status != 0 || fileSize(copy) <= before) {
+            err = "The archiver could not add " + std::string(kFlagFile) + ": " + std::to_string(status);
+            ok = false;
+        }
     }
+    ok = ok && moveFile(copy, transaction->holdingPath(), &err);
     removeScratch(dir);
+    // Unflagged, the packet would be imported again as new: the import is
+    // undone instead.
+    if (!ok) errorBox(port_, "Error flagging " + packet + "\n" + err);
+    else transaction->replaceAfterCommit(packet);
+    return ok;
 }
 
-void PacketIntake::areaListUpdate(const std::string& bbsId) {
+bool PacketIntake::areaListUpdate(const std::string& bbsId) {
     std::vector<std::string> lines;
-    if (!readScratchControl(scratch_, &lines)) return;
+    if (!readScratchControl(scratch_, &lines)) return true;
     ConferenceList list = conferenceListOf(lines);
     // Without a readable conference list nothing is known to be gone.
-    if (!list.valid) return;
-    MessageBase(port_, config_, bbsId).followConferenceList(list);
+    if (!list.valid) return true;
+    return MessageBase(port_, config_, bbsId).followConferenceList(list);
 }
 
-void PacketIntake::moveScreens(const std::string& bbsId) {
+bool PacketIntake::moveScreens(const std::string& bbsId) {
     std::vector<std::string> lines;
     if (!readScratchControl(scratch_, &lines)) {
         errorBox(port_, lang(txt::kErrorOpeningFile) + kScratchDir + "/" + kControlDat);
-        return;
+        return true;
     }
     std::string welcome, goodbye;
-    if (!welcomeGoodbyeNames(lines, &welcome, &goodbye)) return;
+    if (!welcomeGoodbyeNames(lines, &welcome, &goodbye)) return true;
     for (const auto& [name, target] : {std::pair{welcome, "WELCOME"}, std::pair{goodbye, "GOODBYE"}}) {
         // A name from the packet must name a file right inside the scratch directory.
-        if (isPlainFileName(name)) moveIntoBoard(name, target, bbsId);
+        if (isPlainFileName(name) && !moveIntoBoard(name, target, bbsId)) return false;
     }
+    return true;
 }
 
-void PacketIntake::moveIntoBoard(const std::string& name, const std::string& target,
+bool PacketIntake::moveIntoBoard(const std::string& name, const std::string& target,
                                  const std::string& bbsId) {
     std::string source;
-    if (!findFileNoCase(scratch_, name, &source) || !fileExists(source)) return;
+    if (!findFileNoCase(scratch_, name, &source) || !fileExists(source)) return true;
     std::string to = boardDir(bbsId) + "/" + target;
     if (fileExists(to) && !removeFile(to, nullptr)) {
         errorBox(port_, lang(txt::kErrorErasing) + to);
-        return;
+        return false;
     }
-    if (!moveFile(source, to, nullptr)) errorBox(port_, lang(txt::kErrorMovingFile) + name);
+    std::string err;
+    if (moveFile(source, to, &err)) return true;
+    errorBox(port_, lang(txt::kErrorMovingFile) + name + "\n" + err);
+    return false;
 }
 
-void PacketIntake::markAllRead(const std::string& bbsId) {
+bool PacketIntake::markAllRead(const std::string& bbsId) {
     MessageBase base(port_, config_, bbsId);
-    if (!base.markAllRead()) errorBox(port_, ioError("Error writing", base.path(kAreasInf)));
+    if (base.markAllRead()) return true;
+    errorBox(port_, ioError("Error writing", base.path(kAreasInf)));
+    return false;
 }
 
 void PacketIntake::unpackInclude(const std::string& path, const std::string& bbsId) {

@@ -4,8 +4,11 @@
 /// (below the working directory), flags the archive with KORVAN.FLG against
 /// a second import, brings the board's area list in line with the packet's
 /// conference list, moves the side files into the board directory, imports
-/// MESSAGES.DAT and unpacks include archives. Opening a named packet then
-/// records the board in the systems list and offers to erase the packet.
+/// MESSAGES.DAT, records the board in the systems list and unpacks include
+/// archives. All changes to the board, the systems list and the packet's
+/// flag are one transaction (ImportTransaction): a failed or interrupted
+/// import leaves the board as it was. Opening a named packet then offers to
+/// erase the packet.
 ///
 /// Nothing here draws: the user is reached through the UserPort, and the
 /// caller (the application) opens the message window and tells the windows
@@ -21,6 +24,7 @@ namespace korvan {
 
 struct TConfigRec;
 class Clock;
+class ImportTransaction;
 class UserPort;
 
 constexpr const char* kScratchDir = "$$$TMP";
@@ -56,17 +60,20 @@ public:
     /// Deletes RepPath + BBSID + ".REP" when it exists.
     void checkOldRep(const std::string& bbsId);
 
+    // The steps below return false after reporting a failure; the import
+    // is then undone.
+
     /// Renumbers, renames and drops stored areas to follow the scratch
     /// CONTROL.DAT's conference list.
-    void areaListUpdate(const std::string& bbsId);
+    bool areaListUpdate(const std::string& bbsId);
     /// Moves the welcome and goodbye screens named in the scratch
     /// CONTROL.DAT to the board's WELCOME and GOODBYE.
-    void moveScreens(const std::string& bbsId);
+    bool moveScreens(const std::string& bbsId);
     /// Moves the scratch file `name` (any case) into the board directory as
     /// `target`; nothing when it is not there.
-    void moveIntoBoard(const std::string& name, const std::string& target, const std::string& bbsId);
+    bool moveIntoBoard(const std::string& name, const std::string& target, const std::string& bbsId);
     /// Marks everything stored as read (used when MarkRead is off).
-    void markAllRead(const std::string& bbsId);
+    bool markAllRead(const std::string& bbsId);
     /// Unpacks an include archive into the board's INCLUDE directory.
     void unpackInclude(const std::string& path, const std::string& bbsId);
 
@@ -77,7 +84,8 @@ public:
 private:
     std::string boardDir(const std::string& bbsId) const;
     bool boardDirUsable(const std::string& bbsId) const;
-    void flagPacket(const std::string& packet, ArchiverType type);
+    bool flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction);
+    bool recordBoard(const std::string& bbsId);
     bool unpackAndImport(const std::string& packet, ArchiverType type);
 
     UserPort& port_;
@@ -89,6 +97,7 @@ private:
     std::string user_;
     ArchiverType archiver_ = ArchiverType::Unknown;
     bool complete_ = false;
+    bool systemsChanged_ = false;
 };
 
 }  // namespace korvan

@@ -55,9 +55,15 @@ long areaOfFileName(const std::string& name) {
     return n;
 }
 
-void MessageBase::followConferenceList(const ConferenceList& list) {
+bool MessageBase::followConferenceList(const ConferenceList& list) {
+    // The first failure ends it with one box: the import that called it
+    // is then undone as a whole.
+    auto fail = [&](const std::string& text) {
+        errorBox(port_, text);
+        return false;
+    };
     RecordFile areas(kAreaRecSize);
-    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return;
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
     std::vector<TAreaRec> before;
     readAreas(&before);
     bool dropped = false;
@@ -83,16 +89,16 @@ void MessageBase::followConferenceList(const ConferenceList& list) {
         } else if (m != n) {
             if (fileExists(headerPath(n))) {
                 if (!renameFile(headerPath(n), path(areaFileName(m, "HD$")), nullptr))
-                    errorBox(port_, "Error with HDR-File, Area " + std::to_string(n));
+                    return fail("Error with HDR-File, Area " + std::to_string(n));
                 if (!renameFile(textPath(n), path(areaFileName(m, "MS$")), nullptr))
-                    errorBox(port_, "Error with MSG-File, Area " + std::to_string(n));
+                    return fail("Error with MSG-File, Area " + std::to_string(n));
             }
             rec.AreaNum = static_cast<std::int16_t>(m);
         } else {
             continue;
         }
         encodeAreaRec(rec, buf);
-        if (!areas.write(i, buf, nullptr)) errorBox(port_, lang(txt::kErrorUpdatingAreasInf));
+        if (!areas.write(i, buf, nullptr)) return fail(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)));
     }
     areas.close();
 
@@ -110,10 +116,8 @@ void MessageBase::followConferenceList(const ConferenceList& list) {
             std::string old = path("AREAS.$$!");
             std::string err;
             if (!writeFileAtomically(temp, kept, &err) || !renameFile(path(kAreasInf), old, &err) ||
-                !renameFile(temp, path(kAreasInf), &err)) {
-                errorBox(port_, "Error updating area list!");
-                return;
-            }
+                !renameFile(temp, path(kAreasInf), &err))
+                return fail("Error updating area list!\n" + err);
             removeIfPresent(old);
         }
     }
@@ -125,14 +129,14 @@ void MessageBase::followConferenceList(const ConferenceList& list) {
             std::string hdr = path(stem + ".HDR");
             std::string msg = path(stem + ".MSG");
             if (fileExists(hdr)) removeIfPresent(hdr);
-            if (!renameFile(path(e.name), hdr, nullptr)) errorBox(port_, "Error renaming to new HDR file");
+            if (!renameFile(path(e.name), hdr, nullptr)) return fail("Error renaming to new HDR file");
             if (fileExists(msg)) removeIfPresent(msg);
-            if (!renameFile(path(stem + ".MS$"), msg, nullptr)) errorBox(port_, "Error renaming to new MSG file");
+            if (!renameFile(path(stem + ".MS$"), msg, nullptr)) return fail("Error renaming to new MSG file");
         }
     }
 
     std::vector<DirEntry> headers;
-    if (!listDirectory(boardDir() + "/", "*.HDR", &headers, nullptr)) return;
+    if (!listDirectory(boardDir() + "/", "*.HDR", &headers, nullptr)) return true;
     for (const DirEntry& e : headers) {
         long area = areaOfFileName(e.name);
         if (area < 0 || area > 32767 || area == kScanArea) continue;
@@ -143,12 +147,10 @@ void MessageBase::followConferenceList(const ConferenceList& list) {
             if (!file.read(i, rec, nullptr)) break;
             if (msgHdrAreaNum(rec) == area) continue;
             setMsgHdrAreaNum(rec, static_cast<std::int16_t>(area));
-            if (!file.write(i, rec, nullptr)) {
-                errorBox(port_, ioError("Error writing", path(e.name)));
-                break;
-            }
+            if (!file.write(i, rec, nullptr)) return fail(ioError("Error writing", path(e.name)));
         }
     }
+    return true;
 }
 
 bool MessageBase::markAllRead() {
@@ -177,20 +179,22 @@ bool MessageBase::markAllRead() {
 }
 
 long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg,
-                           long limit, const std::string& today, long* expired) {
+                           long limit, const std::string& today, long* expired, bool* failed) {
     if (expired) *expired = 0;
+    auto fail = [&](const std::string& text) {
+        port_.ask(text, mfError | mfOKButton);
+        if (failed) *failed = true;
+        return 0L;
+    };
     std::string a = "AREA" + std::to_string(area);
     std::string hdr = headerPath(area);
     std::string msg = textPath(area);
     std::string scratchRecords;
-    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords)) {
-        port_.ask("Error opening " + a + ".H$$", mfError | mfOKButton);
-        return 0;
-    }
+    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords)) return fail("Error opening " + a + ".H$$");
     if (!fileExists(hdr)) {
         std::string err;
         if (!moveFile(scratchMsg, msg, &err) || !moveFile(scratchHdr, hdr, &err))
-            port_.ask(lang(txt::kErrorMovingFile) + a, mfError | mfOKButton);
+            return fail(lang(txt::kErrorMovingFile) + a);
         return 0;
     }
     long n = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
@@ -254,17 +258,13 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
                                  static_cast<long long>(piece.blocks) * kBlockSize, out.get(),
                                  static_cast<long long>(piece.target) * kBlockSize);
         ok = out.close() && ok;
-        std::string err;
+        std::string err = ok ? std::string() : ioError("Error writing", tmpMsg);
         if (!ok || !writeFileVia(hdr, tmpHdr, kept, &err)) {
             // The stored area stays as it was; the new messages are not joined.
             removeIfPresent(tmpMsg);
-            port_.ask("Error renaming " + path(a + (ok ? ".H$!" : ".M$!")), mfError | mfOKButton);
-            return 0;
+            return fail("Error renaming " + path(a + (ok ? ".H$!" : ".M$!")) + "\n" + err);
         }
-        if (!renameFile(tmpMsg, msg, &err)) {
-            port_.ask("Error renaming " + tmpMsg, mfError | mfOKButton);
-            return 0;
-        }
+        if (!renameFile(tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg + "\n" + err);
         if (expired) *expired = e - static_cast<long>(kept.size() / kMsgHdrRecSize);
         stored = kept;
         e = static_cast<long>(stored.size() / kMsgHdrRecSize);
@@ -273,10 +273,7 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
     // Append the new messages that fit the area's limits.
     UniqueFd msgFd(::open(msg.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     UniqueFd hdrFd(::open(hdr.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!msgFd || !hdrFd) {
-        port_.ask(lang(txt::kErrorOpeningFile) + (!msgFd ? msg : hdr), mfError | mfOKButton);
-        return 0;
-    }
+    if (!msgFd || !hdrFd) return fail(lang(txt::kErrorOpeningFile) + (!msgFd ? msg : hdr));
     long base = recordsInFile(msgFd.get(), kBlockSize);
     long next = base;  // where the next message's text goes
     // Text is copied in runs of consecutive kept messages; a message that
@@ -322,7 +319,7 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
         // Undo a partial append so the stored messages stay consistent.
         shortenFile(msgFd.get(), static_cast<long long>(base) * kBlockSize);
         shortenFile(hdrFd.get(), static_cast<long long>(e) * kMsgHdrRecSize);
-        port_.ask(ioError("Error writing", msg), mfError | mfOKButton);
+        fail(ioError("Error writing", msg));
     }
     msgFd.reset();
     hdrFd.reset();

@@ -202,7 +202,8 @@ bool MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
     for (std::size_t i = 0; i < areas.size(); ++i) encodeAreaRec(areas[i], mutableRecordAt<kAreaRecSize>(out, i));
     // In place, as every other change of the list: only records are added.
     if (!writeAllAt(fd.get(), out.data(), out.size(), 0) || !fd.close()) {
-        port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
+        port_.ask(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)),
+                  mfError | mfOKButton);
         return false;
     }
     return true;

@@ -93,8 +93,8 @@ public:
     /// renamed (through AREAn.HD$/MS$), one whose conference is gone (or
     /// cannot be stored) loses its files and record, and every header's
     /// AreaNum is set from its file's name. A list cut short drops nothing.
-    /// Failures are reported to the user.
-    void followConferenceList(const ConferenceList& list);
+    /// The first failure is reported to the user and ends it: false.
+    [[nodiscard]] bool followConferenceList(const ConferenceList& list);
     /// Raises every area's LastRead to its HighMsg and sets IsRead on each
     /// area's last message. False when a record could not be written.
     [[nodiscard]] bool markAllRead();
@@ -103,12 +103,13 @@ public:
     /// oldest first, unless imported `today`; the new ones are appended as
     /// far as the area's limits allow and the scratch files removed. An
     /// area without a header file gets the scratch files moved in.
-    /// Failures are reported to the user. Returns the messages skipped for
-    /// want of room; `expired` (when given) gets how many stored ones went.
+    /// Failures are reported to the user and set `*failed` (when given).
+    /// Returns the messages skipped for want of room; `expired` (when
+    /// given) gets how many stored ones went.
     /// However high `limit`, the kept and the other messages together stay
     /// within the 32,767 an area can number.
     long joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg, long limit,
-                  const std::string& today, long* expired = nullptr);
+                  const std::string& today, long* expired = nullptr, bool* failed = nullptr);
 
     /// Every header of the area in one read; false when AREAn.HDR cannot be
     /// read (a partial record at the end is left out).

@@ -64,7 +64,10 @@ bool SystemsList::addBoard(const TSystemRec& rec) {
         if (decodeSystemRec(buf).BBSID == keyOf(rec.BBSID)) return true;
     }
     encodeSystemRec(rec, buf);
-    return file.append(buf, nullptr);
+    std::string err;
+    if (file.append(buf, &err)) return true;
+    port_.ask(err, mfError | mfOKButton);
+    return false;
 }
 
 bool SystemsList::updateFirst(const std::string& bbsId, void (*change)(TSystemRec*, std::uint8_t),
@@ -85,17 +88,17 @@ bool SystemsList::updateFirst(const std::string& bbsId, void (*change)(TSystemRe
     return file.write(index, buf, nullptr);
 }
 
-void SystemsList::setRequestFlag(const std::string& bbsId) {
+bool SystemsList::setRequestFlag(const std::string& bbsId) {
     std::string board = config_.MsgBasePath + bbsId + "/";
     std::string doorId;
     std::vector<std::string> lines;
     bool offers = findFileNoCase(board, kDoorId, &doorId) && readTextLines(doorId, &lines) &&
                   doorIdHasFeature(lines, "REQUEST");
-    updateFirst(bbsId, [](TSystemRec* r, std::uint8_t v) { r->CanRequest = v; }, offers ? 1 : 0);
+    return updateFirst(bbsId, [](TSystemRec* r, std::uint8_t v) { r->CanRequest = v; }, offers ? 1 : 0);
 }
 
-void SystemsList::setArchiver(const std::string& bbsId, std::uint8_t type) {
-    updateFirst(bbsId, [](TSystemRec* r, std::uint8_t v) { r->Archiver = v; }, type);
+bool SystemsList::setArchiver(const std::string& bbsId, std::uint8_t type) {
+    return updateFirst(bbsId, [](TSystemRec* r, std::uint8_t v) { r->Archiver = v; }, type);
 }
 
 std::uint8_t SystemsList::archiverOf(const std::string& bbsId) const {

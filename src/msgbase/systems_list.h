@@ -38,12 +38,15 @@ public:
     bool readAll(std::vector<TSystemRec>* systems) const;
 
     /// Appends the board unless a record has its BBSID (then the file keeps
-    /// the first packet's description). False when nothing could be written.
+    /// the first packet's description). False when nothing could be written
+    /// (reported to the user).
     bool addBoard(const TSystemRec& rec);
     /// Sets CanRequest from the board's DOOR.ID ("CONTROLTYPE" with "REQUEST").
-    void setRequestFlag(const std::string& bbsId);
-    /// Sets the archiver type (0-3) of the board's first record.
-    void setArchiver(const std::string& bbsId, std::uint8_t type);
+    /// False when the record is missing or could not be written.
+    bool setRequestFlag(const std::string& bbsId);
+    /// Sets the archiver type (0-3) of the board's first record; false as
+    /// setRequestFlag.
+    bool setArchiver(const std::string& bbsId, std::uint8_t type);
     /// True when a record has the BBSID.
     bool hasBoard(const std::string& bbsId) const { return findFirst(bbsId) >= 0; }
     /// Archiver of the first record; 4 when unknown.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,13 +181,13 @@ bool makeDirectories(const std::string& path, std::string* err) {
 }
 
 bool removeFile(const std::string& path, std::string* err) {
-    if (::unlink(path.c_str()) == 0) return true;
+    if (!fileStepFails(FileStep::Remove) && ::unlink(path.c_str()) == 0) return true;
     if (err) *err = ioError("Error erasing", path);
     return false;
 }
 
 void removeIfPresent(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) return;
+    if (fileStepFails(FileStep::Remove) || ::unlink(path.c_str()) != 0) return;
 }
 
 bool removeTree(const std::string& path, std::string* err) {
@@ -214,20 +215,65 @@ bool removeTree(const std::string& path, std::string* err) {
 }
 
 bool renameFile(const std::string& from, const std::string& to, std::string* err) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (!fileStepFails(FileStep::Rename) && ::rename(from.c_str(), to.c_str()) == 0) return true;
     if (err) *err = ioError("Error renaming", from);
     return false;
 }
 
 bool copyFile(const std::string& from, const std::string& to, std::string* err) {
-    std::string data;
-    if (!readWholeFile(from, &data, err)) return false;
-    return writeFileAtomically(to, data, err);
+    // In pieces: a packet may be larger than the memory an import may take.
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        if (err) *err = ioError("Error opening", from);
+        return false;
+    }
+    std::string temp = to + ".tmp";
+    ::unlink(temp.c_str());
+    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
+        if (err) *err = ioError("Error creating", temp);
+        ::close(in);
+        return false;
+    }
+    std::vector<char> buf(1 << 16);
+    long long at = 0;
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (err) *err = ioError("Error reading", from);
+            ok = false;
+        }
+        if (n <= 0) break;
+        if (!writeAllAt(out, buf.data(), static_cast<std::size_t>(n), at)) {
+            if (err) *err = ioError("Error writing", temp);
+            ok = false;
+            break;
+        }
+        at += n;
+    }
+    ::close(in);
+    if (ok && ::fsync(out) != 0) {
+        if (err) *err = ioError("Error writing", temp);
+        ok = false;
+    }
+    if (::close(out) != 0 && ok) {
+        if (err) *err = ioError("Error writing", temp);
+        ok = false;
+    }
+    if (ok && (fileStepFails(FileStep::Rename) || ::rename(temp.c_str(), to.c_str()) != 0)) {
+        if (err) *err = ioError("Error renaming", temp);
+        ok = false;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
 }
 
 bool moveFile(const std::string& from, const std::string& to, std::string* err) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
-    if (errno != EXDEV) {
+    bool failed = fileStepFails(FileStep::Rename);
+    if (!failed && ::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (failed || errno != EXDEV) {
         if (err) *err = ioError("Error moving", from);
         return false;
     }

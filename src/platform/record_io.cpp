@@ -8,6 +8,33 @@
 
 namespace korvan {
 
+namespace {
+FileStepHook fileStepHook = nullptr;
+}
+
+void setFileStepHook(FileStepHook hook) { fileStepHook = hook; }
+
+bool fileStepFails(FileStep step) { return fileStepHook && fileStepHook(step); }
+
+namespace {
+
+bool syncOpened(const std::string& path, bool wholeFileSystem) {
+    if (fileStepFails(FileStep::Sync)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = (wholeFileSystem ? ::syncfs(fd) : ::fsync(fd)) == 0;
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+}  // namespace
+
+bool syncPath(const std::string& path) { return syncOpened(path, false); }
+
+bool syncFileSystem(const std::string& path) { return syncOpened(path, true); }
+
 std::string ioError(std::string_view what, const std::string& path) {
     std::string text(what);
     text += ' ';
@@ -62,6 +89,7 @@ bool readWholeRecords(const std::string& path, std::size_t recordSize, std::stri
 
 bool writeAllAt(int fd, const void* data, std::size_t size, long long offset) {
     const char* p = static_cast<const char*>(data);
+    if (size > 0 && fileStepFails(FileStep::Write)) return false;
     while (size > 0) {
         ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
@@ -84,6 +112,7 @@ void shortenFile(int fd, long long size) {
 }
 
 static bool writeAll(int fd, const char* p, std::size_t n) {
+    if (n > 0 && fileStepFails(FileStep::Write)) return false;
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
@@ -116,7 +145,7 @@ bool writeFileVia(const std::string& path, const std::string& tempPath, std::str
         ::unlink(tempPath.c_str());
         return false;
     }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (fileStepFails(FileStep::Rename) || ::rename(tempPath.c_str(), path.c_str()) != 0) {
         if (err) *err = ioError("Error renaming", tempPath);
         ::unlink(tempPath.c_str());
         return false;
@@ -179,6 +208,10 @@ bool RecordFile::read(long index, std::uint8_t* record, std::string* err) const 
 bool RecordFile::write(long index, const std::uint8_t* record, std::string* err) {
     off_t at = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
     std::size_t done = 0;
+    if (fileStepFails(FileStep::Write)) {
+        if (err) *err = ioError("Error writing", path_);
+        return false;
+    }
     while (done < recordSize_) {
         ssize_t n = ::pwrite(fd_, record + done, recordSize_ - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
@@ -192,7 +225,7 @@ bool RecordFile::write(long index, const std::uint8_t* record, std::string* err)
 }
 
 bool RecordFile::truncate(long records, std::string* err) {
-    if (::ftruncate(fd_, static_cast<off_t>(records) * static_cast<off_t>(recordSize_)) != 0) {
+    if (fileStepFails(FileStep::Write) || ::ftruncate(fd_, static_cast<off_t>(records) * static_cast<off_t>(recordSize_)) != 0) {
         if (err) *err = ioError("Error writing", path_);
         return false;
     }

@@ -100,6 +100,22 @@ private:
     std::string path_;
 };
 
+/// The steps that change files. A test can stop the program or fail the
+/// step at any of them to show what a crash or a full disk leaves behind.
+enum class FileStep { Write, Rename, Remove, Sync };
+/// Called before each step; returning true fails the step (with the errno
+/// the hook set). nullptr (the default) lets every step run.
+using FileStepHook = bool (*)(FileStep step);
+void setFileStepHook(FileStepHook hook);
+/// True when the hook fails this step.
+bool fileStepFails(FileStep step);
+
+/// Flushes a file's data, or a directory's entries, to the disk.
+[[nodiscard]] bool syncPath(const std::string& path);
+/// Flushes everything written to the file system that holds `path`: one
+/// call for many files.
+[[nodiscard]] bool syncFileSystem(const std::string& path);
+
 /// "<what> <path>: <strerror(errno)>" for error messages of file operations.
 std::string ioError(std::string_view what, const std::string& path);
 

@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "runtime/operation.h"
+#include "support/fake_zip.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
 
@@ -27,7 +28,8 @@ namespace {
 using builder::Conference;
 using builder::Message;
 using builder::Packet;
-using Files = std::map<std::string, std::string>;
+using testing::FakeZip;
+using Files = FakeZip::Files;
 
 Message msg(std::uint16_t conference, std::string text, std::string to = "ALL") {
     Message m;
@@ -36,67 +38,6 @@ Message msg(std::uint16_t conference, std::string text, std::string to = "ALL") 
     m.to = std::move(to);
     return m;
 }
-
-/// Stands in for zip/unzip: a packet is a file starting with "PK" whose
-/// contents live in a map; unpacking writes them into the working
-/// directory, packing adds the named files and removes them (like -m).
-// A stand-in for zip and unzip: the archive file holds its members itself
-// (after a "PK" signature), so copies and renames of it behave as real ones.
-class FakeZip {
-public:
-    int run(const ProcessSpec& job) {
-        if (job.args.empty()) return 1;
-        if (job.program == "unzip") {
-            Files files;
-            if (!load(job.args.back(), &files)) return 9;
-            for (const auto& [name, data] : files)
-                if (!writeFileAtomically(job.workDir + name, data, nullptr)) return 50;
-            return 0;
-        }
-        if (job.program == "zip") {
-            std::size_t first = job.args.size() - 2;
-            const std::string& archive = job.args[first];
-            Files files;
-            if (!load(archive, &files)) return 9;
-            for (std::size_t i = first + 1; i < job.args.size(); ++i) {
-                std::string data;
-                if (!readWholeFile(job.workDir + job.args[i], &data, nullptr)) return 12;
-                files[job.args[i]] = data;
-                (void)removeFile(job.workDir + job.args[i], nullptr);
-            }
-            return store(archive, files) ? 0 : 15;
-        }
-        return 127;
-    }
-    void put(const std::string& path, const Files& files) { ASSERT_TRUE(store(path, files)); }
-    Files at(const std::string& path) {
-        Files files;
-        EXPECT_TRUE(load(path, &files)) << path;
-        return files;
-    }
-
-private:
-    static constexpr std::string_view kSignature = "PK\x03\x04 fake\n";
-    static bool store(const std::string& path, const Files& files) {
-        std::string data(kSignature);
-        for (const auto& [name, content] : files) data += name + "\n" + std::to_string(content.size()) + "\n" + content;
-        return writeFileAtomically(path, data, nullptr);
-    }
-    static bool load(const std::string& path, Files* files) {
-        std::string data;
-        if (!readWholeFile(path, &data, nullptr) || data.rfind(kSignature, 0) != 0) return false;
-        std::size_t at = kSignature.size();
-        while (at < data.size()) {
-            std::size_t nameEnd = data.find('\n', at);
-            std::size_t sizeEnd = nameEnd == std::string::npos ? nameEnd : data.find('\n', nameEnd + 1);
-            if (sizeEnd == std::string::npos) return false;
-            std::size_t size = std::stoul(data.substr(nameEnd + 1, sizeEnd - nameEnd - 1));
-            (*files)[data.substr(at, nameEnd - at)] = data.substr(sizeEnd + 1, size);
-            at = sizeEnd + 1 + size;
-        }
-        return true;
-    }
-};
 
 class PacketIntakeTest : public ::testing::Test {
 protected:
@@ -495,9 +436,19 @@ TEST_F(PacketIntakeTest, APacketThatLostMessagesIsNeitherFlaggedNorOfferedForEra
         if (std::string(c.name) == "a full disk") p.messages.pop_back();
         std::string path = packet(p);
         c.setUp();
+        std::string systemsBefore = dir_.read("SYSTEMS.INF");
         IntakeResult r = open(path);
-        EXPECT_TRUE(r.imported);
+        // A failed write takes the whole import back: the board is as before.
+        bool fullDisk = std::string(c.name) == "a full disk";
+        EXPECT_EQ(r.imported, !fullDisk);
         EXPECT_FALSE(r.complete);
+        if (fullDisk) {
+            std::vector<DirEntry> left;
+            ASSERT_TRUE(listDirectory(dir_.file("base/MYBBS/"), "*", &left, nullptr));
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0].name, "AREA1.MSG");
+            EXPECT_EQ(dir_.read("SYSTEMS.INF"), systemsBefore);
+        }
         // One box (its start; the system's reason follows), no erase question.
         ASSERT_EQ(port_.texts().size(), c.texts.size());
         for (std::size_t i = 0; i < c.texts.size(); ++i)
@@ -571,6 +522,7 @@ TEST_F(PacketIntakeTest, BbsIdNamingADirectoryNotOfABoardIsRefused) {
         port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
         std::string path = packet(basePacket(), "PACKET.QWK");
         c.setUp();
+        std::string systemsBefore = dir_.read("SYSTEMS.INF");
         IntakeResult r = open(path);
         inBoard.reset();
         EXPECT_EQ(r.imported, c.imported);

@@ -9,8 +9,8 @@
 
 namespace korvan::testing {
 
-ScratchDir::ScratchDir() {
-    std::string templ = "/tmp/korvan-test-XXXXXX";
+ScratchDir::ScratchDir(const std::string& root) {
+    std::string templ = root + "/korvan-test-XXXXXX";
     if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
     path_ = templ + "/";
 }

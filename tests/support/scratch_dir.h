@@ -9,7 +9,8 @@ namespace korvan::testing {
 
 class ScratchDir {
 public:
-    ScratchDir();
+    /// Below `root` (an existing directory without a trailing "/").
+    explicit ScratchDir(const std::string& root = "/tmp");
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

@@ -3,9 +3,11 @@
 // tests. It decodes everything itself from the documented offsets.
 //
 //   check_base PACKET_DIR BOARD_DIR SYSTEMS_INF ARCHIVER_INDEX
+//   check_base --consistent BOARD_DIR
 // PACKET_DIR holds the packet's CONTROL.DAT, MESSAGES.DAT and DOOR.ID as
 // the builder wrote them (--archiver none). Exits 0 when everything
-// matches, else prints each difference and exits 1.
+// matches, else prints each difference and exits 1. --consistent checks
+// only that the base holds together (baseProblems), whatever it holds.
 
 #include <cstdio>
 #include <ctime>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base_consistency.h"
 #include "platform/record_io.h"
 
 using namespace korvan;
@@ -83,8 +86,14 @@ unsigned u16(const std::string& rec, std::size_t at) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--consistent") {
+        for (const std::string& problem : builder::baseProblems(argv[2])) fail(problem);
+        if (failures == 0) std::puts("check_base: OK");
+        return failures == 0 ? 0 : 1;
+    }
     if (argc != 5) {
-        std::fprintf(stderr, "usage: check_base PACKET_DIR BOARD_DIR SYSTEMS_INF ARCHIVER_INDEX\n");
+        std::fprintf(stderr, "usage: check_base PACKET_DIR BOARD_DIR SYSTEMS_INF ARCHIVER_INDEX\n"
+                             "       check_base --consistent BOARD_DIR\n");
         return 2;
     }
     std::string packet = std::string(argv[1]) + "/";

@@ -1,0 +1,62 @@
+#pragma once
+/// Makes an import all or nothing. Before an import changes a board, the
+/// files of the board directory (and the systems list) are set aside in its
+/// subdirectory $IMPORT$: each area's text file as a hard link with its
+/// length (an import only appends to it or replaces it by a rename), every
+/// other file as a copy. A journal naming them is made durable before
+/// anything changes. The commit makes every changed file durable and then
+/// turns the journal into a commit record with one rename; the one step
+/// after it (putting the flagged packet in place) is done again from the
+/// record when it was cut short.
+///
+/// A journal found later (the program was killed, the machine went down)
+/// is finished before the board is used: an open one puts the board back
+/// as it was, a committed one completes. A $IMPORT$ without a journal is
+/// what a cut-short start or finish left, and goes.
+
+#include <string>
+#include <vector>
+
+namespace korvan {
+
+constexpr const char* kImportDir = "$IMPORT$";
+
+class ImportTransaction {
+public:
+    /// `boardDir` without a trailing "/"; `systemsPath` the systems list.
+    ImportTransaction(std::string boardDir, std::string systemsPath);
+    /// Rolls back an import begun and neither committed nor rolled back.
+    ~ImportTransaction();
+    ImportTransaction(const ImportTransaction&) = delete;
+    ImportTransaction& operator=(const ImportTransaction&) = delete;
+
+    /// Sets the board aside. `newBoard`: this import made the board
+    /// directory (a rollback removes it when empty). False with `err`
+    /// naming the file and the reason when it could not; nothing changed.
+    [[nodiscard]] bool begin(bool newBoard, std::string* err);
+    /// Where a file that is to be moved after the commit can wait: in the
+    /// board directory's $IMPORT$, so that it survives a crash.
+    std::string holdingPath() const;
+    /// After the commit the file at holdingPath() replaces `target`.
+    void replaceAfterCommit(std::string target);
+    /// Makes the import durable and final. On failure (`err` names the
+    /// file and the reason) the board is put back as before.
+    [[nodiscard]] bool commit(std::string* err);
+    /// Puts the board and the systems list back as they were at begin().
+    void rollback();
+
+private:
+    std::string boardDir_;
+    std::string systemsPath_;
+    std::string target_;
+    bool open_ = false;
+};
+
+/// Finishes an import into `boardDir` that was cut short; true when one
+/// was found.
+bool recoverImport(const std::string& boardDir);
+/// recoverImport for every directory in `msgBasePath` (empty: the working
+/// directory; else ending in "/").
+void recoverImports(const std::string& msgBasePath);
+
+}  // namespace korvan

@@ -1,0 +1,292 @@
+// An import is all or nothing: stopped at any step (as by kill -9) it
+// leaves either the base it found or the finished import, and a failed
+// write (a full disk) leaves the base, the systems list and the packet as
+// they were, with one box.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "base_consistency.h"
+#include "intake/packet_intake.h"
+#include "msgbase/import_journal.h"
+#include "packet_builder.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/record_io.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "support/fake_zip.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+
+namespace korvan {
+namespace {
+
+using builder::Message;
+using builder::Packet;
+/// Every file and directory below a directory: relative path -> bytes
+/// ("<dir>" for a directory, "-> target" for a link).
+using Tree = std::map<std::string, std::string>;
+
+Message msg(std::uint16_t conference, std::string text, std::string to = "ALL") {
+    Message m;
+    m.conference = conference;
+    m.text = std::move(text);
+    m.to = std::move(to);
+    return m;
+}
+
+void readTree(const std::string& dir, const std::string& prefix, const std::string& skip, Tree* tree) {
+    DIR* h = ::opendir(dir.c_str());
+    if (!h) return;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(h)) names.emplace_back(e->d_name);
+    ::closedir(h);
+    for (const std::string& name : names) {
+        std::string path = dir + name;
+        struct stat st;
+        if (name == "." || name == ".." || name == skip || ::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            (*tree)[prefix + name + "/"] = "<dir>";
+            readTree(path + "/", prefix + name + "/", "", tree);
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+            (*tree)[prefix + name] = "-> " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+        } else {
+            EXPECT_TRUE(readWholeFile(path, &(*tree)[prefix + name], nullptr)) << path;
+        }
+    }
+}
+
+/// The files that differ between two trees, for the failure message.
+std::string differences(const Tree& a, const Tree& b) {
+    std::string out;
+    for (const auto& [name, data] : a)
+        if (!b.count(name) || b.at(name) != data) out += " " + name;
+    for (const auto& [name, data] : b)
+        if (!a.count(name)) out += " +" + name;
+    return out;
+}
+
+// The fault hook: counts the steps that change files; stops the program
+// before step `stopAt`, or fails every write from the `failFrom`th on as a
+// full disk does.
+long steps = 0;
+long writes = 0;
+long stopAt = 0;
+long failFrom = 0;
+
+bool faultHook(FileStep step) {
+    ++steps;
+    if (stopAt > 0 && steps == stopAt) ::_exit(0);
+    if (step == FileStep::Write && ++writes >= failFrom && failFrom > 0) {
+        errno = ENOSPC;
+        return true;
+    }
+    return false;
+}
+
+void resetHook(long stop, long fail) {
+    steps = writes = 0;
+    stopAt = stop;
+    failFrom = fail;
+    setFileStepHook(&faultHook);
+}
+
+struct Scenario {
+    const char* name;
+    std::vector<Packet> before;  ///< imported first, a day earlier
+    Packet packet;
+    long maxPerArea = 0;
+    bool markRead = true;
+};
+
+Packet packetOf(std::vector<std::pair<std::string, std::string>> conferences, std::vector<Message> messages) {
+    Packet p;
+    p.bbsIdLine = "0,MYBBS";
+    p.userName = "Joe User";
+    for (auto& [number, name] : conferences) p.conferences.push_back({number, name});
+    p.messages = std::move(messages);
+    return p;
+}
+
+std::vector<Scenario> scenarios() {
+    Packet first = packetOf({{"1", "Alpha"}, {"2", "Beta"}, {"3", "Gamma"}},
+                            {msg(1, "a1"), msg(2, "b1", "JOE USER"), msg(3, "c1"), msg(1, "a2"), msg(1, "a3")});
+    // Gamma is renumbered, Alpha passes its limit, a new conference comes.
+    Packet second = packetOf({{"1", "Alpha"}, {"2", "Beta"}, {"5", "Gamma"}, {"7", "New"}},
+                             {msg(1, "a4"), msg(2, "b2", "JOE USER"), msg(5, "c2"), msg(1, "a5"), msg(7, "n1")});
+    return {
+        {"a new board", {}, first},
+        {"a board joined under a limit, renumbered and marked read", {first}, second, 3, false},
+    };
+}
+
+class ImportTransactionTest : public ::testing::Test {
+protected:
+    void SetUp() override { setLanguage(kEnglish); }
+    void TearDown() override { setFileStepHook(nullptr); }
+
+    /// Lays down the scenario's starting point and returns the tree of it.
+    Tree prepare(const Scenario& s) {
+        cfg_ = defaultConfig(dir_.path());
+        cfg_.MsgBasePath = dir_.path() + "base/";
+        EXPECT_TRUE(makeDirectory(dir_.file("base"), nullptr));
+        clock_.setLocal(2026, 12, 15);
+        for (const Packet& p : s.before) {
+            zip_.put(dir_.file("OLD.QWK"), filesOf(p));
+            EXPECT_TRUE(open(dir_.file("OLD.QWK")).complete);
+        }
+        removeIfPresent(dir_.file("OLD.QWK"));
+        cfg_.MaxMsgsPerArea = static_cast<std::uint16_t>(s.maxPerArea);
+        cfg_.MarkRead = s.markRead ? 1 : 0;
+        clock_.setLocal(2026, 12, 16);
+        zip_.put(packet_, filesOf(s.packet));
+        return tree();
+    }
+    /// Lays the scenario down and imports its packet once, counting the
+    /// steps (steps, writes), and checks the result: complete, holding
+    /// together, the packet flagged. Returns the tree after it; `before`
+    /// gets the tree before.
+    Tree importCounting(const Scenario& s, Tree* before) {
+        *before = prepare(s);
+        resetHook(0, 0);
+        EXPECT_TRUE(open(packet_).complete);
+        setFileStepHook(nullptr);
+        EXPECT_EQ(problems(), std::vector<std::string>{});
+        EXPECT_NE(zip_.at(packet_).count("KORVAN.FLG"), 0u);
+        return tree();
+    }
+    static testing::FakeZip::Files filesOf(const Packet& p) {
+        testing::FakeZip::Files f = p.files;
+        f["CONTROL.DAT"] = builder::controlDat(p);
+        f["MESSAGES.DAT"] = builder::messagesDat(p.messages);
+        return f;
+    }
+    IntakeResult open(const std::string& path) {
+        port_ = testing::ScriptedUserPort();
+        port_.setRunner([this](const ProcessSpec& job) { return zip_.run(job); });
+        PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"));
+        return intake.openNamedPacket(path);
+    }
+    /// Everything in the working directory; the scratch directory only
+    /// when asked for (a killed run leaves it, the next one empties it).
+    Tree tree(bool withScratch = false) {
+        Tree t;
+        readTree(dir_.path(), "", withScratch ? "" : "$$$TMP", &t);
+        return t;
+    }
+    void plant(const Tree& t) {
+        std::vector<DirEntry> all;
+        ASSERT_TRUE(listDirectory(dir_.path(), "*", &all, nullptr));
+        for (const DirEntry& e : all) ASSERT_TRUE(removeTree(dir_.file(e.name), nullptr));
+        for (const auto& [name, data] : t) {
+            if (data == "<dir>") ASSERT_TRUE(makeDirectories(dir_.file(name), nullptr));
+            else dir_.write(name, data);
+        }
+    }
+    std::vector<std::string> problems() {
+        if (!directoryExists(dir_.file("base/MYBBS"))) return {};
+        return builder::baseProblems(dir_.file("base/MYBBS"));
+    }
+
+    // In memory where there is a tmpfs: these tests import hundreds of
+    // times, and syncing to a disk would make them slow.
+    testing::ScratchDir dir_{::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"};
+    testing::WorkingDirectory cwd_{dir_.path()};
+    testing::ScriptedUserPort port_;
+    TConfigRec cfg_;
+    FixedClock clock_;
+    testing::FakeZip zip_;
+    std::string packet_ = dir_.file("MYBBS.QWK");
+};
+
+TEST_F(ImportTransactionTest, AnImportStoppedAtAnyStepLeavesTheBaseBeforeOrAfterAndAgainGivesNoDuplicates) {
+    for (const Scenario& s : scenarios()) {
+        SCOPED_TRACE(s.name);
+        Tree before;
+        Tree after = importCounting(s, &before);
+        long total = steps;
+        ASSERT_FALSE(HasFailure());
+
+        int seenBefore = 0, seenAfter = 0;
+        for (long k = 1; k <= total; ++k) {
+            SCOPED_TRACE("stopped before step " + std::to_string(k) + " of " + std::to_string(total));
+            plant(before);
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                resetHook(k, 0);
+                open(packet_);
+                ::_exit(3);  // the step was never reached
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+            // What the next start does first.
+            recoverImports(cfg_.MsgBasePath);
+            Tree now = tree();
+            // A new board's directory made but still empty holds nothing
+            // and is listed nowhere: as good as not there.
+            auto inBoard = now.upper_bound("base/MYBBS/");
+            if (!before.count("base/MYBBS/") && now.count("base/MYBBS/") &&
+                (inBoard == now.end() || inBoard->first.rfind("base/MYBBS/", 0) != 0))
+                now.erase("base/MYBBS/");
+            EXPECT_EQ(problems(), std::vector<std::string>{});
+            bool asBefore = now == before, asAfter = now == after;
+            EXPECT_TRUE(asBefore || asAfter) << "differs from before in" << differences(now, before)
+                                             << ", from after in" << differences(now, after);
+            seenBefore += asBefore;
+            seenAfter += asAfter;
+            // Again: the whole import once, whatever the first one got to.
+            open(packet_);
+            EXPECT_EQ(tree(), after) << differences(tree(), after);
+            if (HasFailure()) return;
+        }
+        // Both outcomes were met: the commit lies between the first and the last step.
+        EXPECT_GT(seenBefore, 0);
+        EXPECT_GT(seenAfter, 0);
+    }
+}
+
+TEST_F(ImportTransactionTest, AFullDiskAtAnyWriteLeavesEverythingAsBeforeWithOneBox) {
+    for (const Scenario& s : scenarios()) {
+        SCOPED_TRACE(s.name);
+        Tree before;
+        importCounting(s, &before);
+        long total = writes;
+        ASSERT_FALSE(HasFailure());
+        for (long n = 1; n <= total; ++n) {
+            SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(total) + " failed");
+            plant(before);
+            resetHook(0, n);
+            IntakeResult r = open(packet_);
+            setFileStepHook(nullptr);
+            EXPECT_FALSE(r.complete);
+            EXPECT_FALSE(r.imported);
+            // An archiver shows its own reason on the screen; every other
+            // box names the file and the reason.
+            ASSERT_EQ(port_.texts().size(), 1u) << ::testing::PrintToString(port_.texts());
+            std::string box = port_.texts()[0];
+            if (box.rfind("Error uncompressing", 0) != 0 && box.rfind("Error flagging", 0) != 0) {
+                EXPECT_NE(port_.texts()[0].find(std::strerror(ENOSPC)), std::string::npos) << port_.texts()[0];
+            }
+            // No scratch or temporary file left, the packet not flagged.
+            EXPECT_EQ(tree(true), before) << differences(tree(true), before);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvan
