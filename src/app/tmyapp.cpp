@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/colour_dialog.h"
 #include "app/colour_scheme.h"
+#include "app/config_dialog.h"
 #include "ui/command_table.h"
 #include "ui/language_texts.h"
 #include "ui/services.h"
@@ -110,7 +112,7 @@ void TMyApp::setStoredPalette(const std::string& palette) {
 
 void TMyApp::load_colours() {
     ColourFile file;
-    if (!loadColourFile("KORVAN.COL", &file)) return;
+    if (!loadColourFile("KORVAN.COL", storedPalette_, &file)) return;
     setStoredPalette(file.palette);
     if (!file.position.empty()) colourDialogPosition_ = file.position;
 }
@@ -280,6 +282,39 @@ void TMyApp::setScreenLines(bool lines4350) {
     backend().requestSize(80, lines4350 ? 50 : 25);
 }
 
+void TMyApp::setup() {
+    ConfigDlgHost host;
+    host.help = [this] { show_help(); };
+    host.rebuildMenu = [this] { rebuild_menu(); };
+    host.command = [this](std::uint16_t command) { putEvent(TEvent::command(evCommand, command)); };
+    host.packetDirectoryChanged = [this] { message(deskTop, evBroadcast, cmPacketListChanged, nullptr); };
+    auto* dialog = new TConfigDlg(config(), std::move(host));
+    deskTop->execView(dialog);
+    delete dialog;
+}
+
+void TMyApp::programs() {
+    auto* dialog = new TPackerDlg(config());
+    deskTop->execView(dialog);
+    delete dialog;
+}
+
+void TMyApp::colour_dialog() {
+    auto* dialog = new TMyColorDialog(korvanColourGroups());
+    dialog->setData(storedPalette_);
+    dialog->setPosition(colourDialogPosition_);
+    dialog->save = [](const std::string& palette, const std::vector<std::uint8_t>& position) {
+        return saveColourFile("KORVAN.COL", ColourFile{palette, position}, nullptr);
+    };
+    std::uint16_t result = deskTop->execView(dialog);
+    colourDialogPosition_ = dialog->position();
+    std::string edited = dialog->getData();
+    delete dialog;
+    if (result == cmCancel) return;
+    setStoredPalette(edited);
+    redraw();
+}
+
 void TMyApp::handleEvent(TEvent& event) {
     if (event.what == evCommand && event.message.command == cmQuit) {
         if (config().ConfirmExit && messageBox(lang(txt::kLeavingAlready), mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
@@ -301,6 +336,9 @@ void TMyApp::handleEvent(TEvent& event) {
         case cmDosShell: dosShell(); break;
         case cmEditQuoteHeader: EditCtrlFile("QWKQUOTE.TXT"); break;
         case cmEditFooter: EditCtrlFile("FOOTER.TXT"); break;
+        case cmSetup: setup(); break;
+        case cmPrograms: programs(); break;
+        case cmColours: colour_dialog(); break;
         default: return;
     }
     clearEvent(event);

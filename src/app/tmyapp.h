@@ -53,6 +53,9 @@ public:
     void load_config();
     void command_line();
     void EditCtrlFile(const std::string& name);
+    void setup();
+    void programs();
+    void colour_dialog();
 
     // What the message window and the managers ask of the application.
     void showWelcome(const std::string& bbsId) override { show_welcome(bbsId); }

@@ -53,8 +53,9 @@ TEST_F(TMyAppTest, StartsInEnglishWithTheMessageCommandsDisabled) {
     EXPECT_TRUE(TView::commandEnabled(cmOpenPacket));
     EXPECT_TRUE(TView::commandEnabled(cmRemoveSystem));
     // Items whose work is not built yet are greyed, never silent.
-    for (auto cmd : {cmSetup, cmEditQuoteHeader, cmEditFooter, cmPrinterSetup, cmPrograms})
+    for (auto cmd : {cmEditQuoteHeader, cmEditFooter, cmPrinterSetup})
         EXPECT_FALSE(TView::commandEnabled(cmd)) << cmd;
+    for (auto cmd : {cmSetup, cmPrograms, cmColours}) EXPECT_TRUE(TView::commandEnabled(cmd)) << cmd;
     // Their keys do nothing: no box, no window.
     std::string before = app->screenText();
     app->play("F5 Ctrl-R Alt-F5");
