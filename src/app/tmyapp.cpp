@@ -53,8 +53,12 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
       commandLine_(std::move(commandLine)),
       clock_(clock),
       port_(*this),
+      hardware_([this] { this->backend().bell(); }),
+      sound_(hardware_),
       services_(config(), port_, *this) {
     setOperation("TMyApp.init");
+    sound_.adlib_detect();
+    sound_.save_palette();
     installLanguageTexts();
     load_config();
     {
@@ -83,6 +87,7 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
 TMyApp::~TMyApp() {
     // The status line outlives the services while the program comes down.
     if (statusLine) statusLine->hintHook = nullptr;
+    sound_.adlib_silence();
 }
 
 void TMyApp::load_config() {
@@ -173,7 +178,13 @@ TMsgView* TMyApp::messageWindow() const {
     return nullptr;
 }
 
-void TMyApp::playTune(Tune) { backend().bell(); }
+void TMyApp::playTune(Tune tune) {
+    bool adlib = config().AdlibSound != 0;
+    if (tune == Tune::Personal)
+        sound_.signal_personal(adlib);
+    else
+        sound_.signal_area(adlib);
+}
 
 int TMyApp::buildRep(const std::string& bbsId) { return buildRepShowingProgress(services_, bbsId); }
 
@@ -277,7 +288,8 @@ void TMyApp::dosShell() {
 }
 
 void TMyApp::setScreenLines(bool lines4350) {
-    if (static_cast<bool>(config().Lines4350) == lines4350) return;
+    // Asked even when the flag already says so: the configuration dialog
+    // sets the flag first, then hands this command on.
     config().Lines4350 = lines4350 ? 1 : 0;
     backend().requestSize(80, lines4350 ? 50 : 25);
 }

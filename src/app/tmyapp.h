@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "managers/manager_host.h"
 #include "reader/msg_view.h"
+#include "runtime/sound.h"
 #include "tv/tprogram.h"
 #include "ui/services.h"
 #include "ui/windowed_port.h"
@@ -90,6 +91,8 @@ private:
     CommandLine commandLine_;
     const Clock& clock_;
     WindowedPort port_;
+    TerminalPort hardware_;
+    Sound sound_;
     Services services_;
     std::string storedPalette_;
     std::vector<std::uint8_t> colourDialogPosition_;

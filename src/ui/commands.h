@@ -141,7 +141,7 @@ constexpr bool Yes = true, No = false;
     OWN(SystemsListChanged, 157, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(PacketListChanged,  159, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(ReplyStoreChanged,  161, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(SaveColours,      142, ColourDialog,  Always,    No,  {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)
+    OWN(SaveColours,      142, ColourDialog,  Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)
 // clang-format on
 
 #define KORVAN_DECLARE_OWN(name, number, ...) constexpr std::uint16_t cm##name = number;
