@@ -185,6 +185,42 @@ TEST_F(OptionsTest, OkAppliesCreatesTheQwkPathSavesAndSwitchesTheMenuAtOnce) {
     EXPECT_EQ(config(), want);
 }
 
+TEST_F(OptionsTest, HelpFollowsTheFocusedControl) {
+    auto app = start();
+    choose(*app, cmSetup);
+    std::string onQwk, onMax;
+    app->keys("Alt-H");  // the Help button leaves the focus where it was
+    app->then([&] { onQwk = app->screenText(); });
+    app->keys("Esc Tab Tab Tab F1");
+    app->then([&] { onMax = app->screenText(); });
+    app->play("Esc Esc");
+    EXPECT_NE(onQwk.find("The directory where KORVAN looks for QWK packets"), std::string::npos) << onQwk;
+    EXPECT_NE(onMax.find("The most messages kept in each area"), std::string::npos) << onMax;
+}
+
+TEST_F(OptionsTest, OverlongAndOddFieldsAreCutOrStoredAsTyped) {
+    auto app = start();
+    choose(*app, cmSetup);
+    std::string longPath = dir.path() + std::string(100, 'p');
+    app->type(longPath);  // the line takes 80 characters
+    app->keys("Tab Tab");
+    app->type("~/arc ä");  // stored in code page 437
+    app->keys("Tab");
+    app->type("99999999");  // the line takes 5: 99999 is no word
+    app->keys("Enter");
+    std::string question;
+    app->then([&] { question = app->screenText(); });
+    app->play("Esc");  // No: the path stays as typed
+    EXPECT_NE(question.find("not found."), std::string::npos) << question;
+    EXPECT_EQ(config().QwkPath, longPath.substr(0, 80));  // full: no room for "/"
+    EXPECT_FALSE(directoryExists(config().QwkPath));
+    EXPECT_EQ(config().PackerDir, "~/arc \x84/");
+    EXPECT_EQ(config().MaxMsgsPerArea, 0);
+    std::string b = cfg();
+    EXPECT_EQ(pascal(b, 162), longPath.substr(0, 80));
+    EXPECT_EQ(pascal(b, 0), "~/arc \x84/");
+}
+
 TEST_F(OptionsTest, OnlyACheckBoxChangedStillSavesTheWholeRecordAndNoRescan) {
     std::remove(dir.file("KORVAN.CFG").c_str());
     auto app = start();  // defaults, from no file
