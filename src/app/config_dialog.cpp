@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 
 #include "platform/file_system.h"
@@ -9,8 +10,6 @@
 #include "settings/text_ids.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
-#include "tv/tdesktop.h"
-#include "tv/tprogram.h"
 #include "tv/tstatictext.h"
 #include "ui/commands.h"
 
@@ -20,7 +19,7 @@ namespace {
 constexpr std::size_t kLongPath = 80;
 constexpr std::size_t kShortPath = 40;
 
-/// The option flags in check box order: bit i is flags()[i].
+/// The option flags in check box order: check box bit i is element i.
 std::array<std::uint8_t*, 11> flagsOf(TConfigRec& r) {
     return {&r.KeepMsgBase,   &r.UseColours,      &r.MarkRead,    &r.ShowWelcome,
             &r.ShowIncludes,  &r.AdlibSound,      &r.RandomTagline, &r.GenerateTagline,
