@@ -299,7 +299,7 @@ void TMyApp::setup() {
     host.help = [this] { show_help(); };
     host.rebuildMenu = [this] { rebuild_menu(); };
     host.command = [this](std::uint16_t command) { putEvent(TEvent::command(evCommand, command)); };
-    host.packetDirectoryChanged = [this] { message(deskTop, evBroadcast, cmPacketListChanged, nullptr); };
+    host.packetDirectoryChanged = [] { message(deskTop, evBroadcast, cmPacketListChanged, nullptr); };
     auto* dialog = new TConfigDlg(config(), std::move(host));
     deskTop->execView(dialog);
     delete dialog;
