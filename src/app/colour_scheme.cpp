@@ -1,5 +1,7 @@
 #include "app/colour_scheme.h"
 
+#include <algorithm>
+
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 
@@ -28,15 +30,23 @@ std::string paletteForViews(std::string_view stored) {
     return p;
 }
 
-bool loadColourFile(const std::string& path, ColourFile* file) {
+bool loadColourFile(const std::string& path, std::string_view built, ColourFile* file) {
     std::string data;
     if (!readWholeFile(path, &data, nullptr) || data.empty()) return false;
-    auto length = static_cast<std::uint8_t>(data[0]);
-    if (length != kAppPaletteSize || data.size() < 1u + length + 1u) return false;
-    std::size_t s = static_cast<std::uint8_t>(data[1 + length]);
-    if (data.size() < 2u + length + s) return false;
-    file->palette = data.substr(1, length);
-    file->position.assign(data.begin() + 2 + length, data.begin() + 2 + static_cast<long>(length + s));
+    // Whatever the file lacks, the built palette stands for; whatever it
+    // has beyond the application palette's entries is ignored.
+    std::size_t length = static_cast<std::uint8_t>(data[0]);
+    std::size_t present = std::min(length, data.size() - 1);
+    file->palette = std::string(built);
+    file->palette.resize(kAppPaletteSize, '\0');
+    for (std::size_t i = 0; i < present && i < kAppPaletteSize; ++i) file->palette[i] = data[1 + i];
+    file->position.clear();
+    if (present == length && data.size() > 1 + length) {
+        std::size_t s = static_cast<std::uint8_t>(data[1 + length]);
+        if (data.size() >= 2 + length + s)
+            file->position.assign(data.begin() + static_cast<long>(2 + length),
+                                  data.begin() + static_cast<long>(2 + length + s));
+    }
     return true;
 }
 

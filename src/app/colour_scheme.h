@@ -36,10 +36,11 @@ struct ColourFile {
     std::vector<std::uint8_t> position;  ///< the dialog position record, or empty
 };
 
-/// Reads KORVAN.COL. False when it is missing, cannot be read or is cut
-/// short; a palette of another length than 101 is refused too, so the
-/// built palette stays (a short one would leave views without colours).
-bool loadColourFile(const std::string& path, ColourFile* file);
+/// Reads KORVAN.COL over `built`: false when it is missing, unreadable or
+/// empty. A palette shorter than 101 entries (or cut short) keeps the built
+/// entries past its end, a longer one is cut to 101; the position record
+/// is empty when the file has none or it is cut short.
+bool loadColourFile(const std::string& path, std::string_view built, ColourFile* file);
 
 /// Writes KORVAN.COL. On failure no file is left behind.
 bool saveColourFile(const std::string& path, const ColourFile& file, std::string* err);

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/colour_dialog.h"
 #include "app/colour_scheme.h"
+#include "app/config_dialog.h"
 #include "ui/command_table.h"
 #include "ui/language_texts.h"
 #include "ui/services.h"
@@ -55,8 +57,12 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
       commandLine_(std::move(commandLine)),
       clock_(clock),
       port_(*this),
+      hardware_([this] { this->backend().bell(); }),
+      sound_(hardware_),
       services_(config(), port_, *this) {
     setOperation("TMyApp.init");
+    sound_.adlib_detect();
+    sound_.save_palette();
     installLanguageTexts();
     load_config();
     {
@@ -85,6 +91,7 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
 TMyApp::~TMyApp() {
     // The status line outlives the services while the program comes down.
     if (statusLine) statusLine->hintHook = nullptr;
+    sound_.adlib_silence();
 }
 
 void TMyApp::load_config() {
@@ -116,7 +123,7 @@ void TMyApp::setStoredPalette(const std::string& palette) {
 
 void TMyApp::load_colours() {
     ColourFile file;
-    if (!loadColourFile("KORVAN.COL", &file)) return;
+    if (!loadColourFile("KORVAN.COL", storedPalette_, &file)) return;
     setStoredPalette(file.palette);
     if (!file.position.empty()) colourDialogPosition_ = file.position;
 }
@@ -177,7 +184,13 @@ TMsgView* TMyApp::messageWindow() const {
     return nullptr;
 }
 
-void TMyApp::playTune(Tune) { backend().bell(); }
+void TMyApp::playTune(Tune tune) {
+    bool adlib = config().AdlibSound != 0;
+    if (tune == Tune::Personal)
+        sound_.signal_personal(adlib);
+    else
+        sound_.signal_area(adlib);
+}
 
 int TMyApp::buildRep(const std::string& bbsId) { return buildRepShowingProgress(services_, bbsId); }
 
@@ -297,9 +310,43 @@ void TMyApp::dosShell() {
 }
 
 void TMyApp::setScreenLines(bool lines4350) {
-    if (static_cast<bool>(config().Lines4350) == lines4350) return;
+    // Asked even when the flag already says so: the configuration dialog
+    // sets the flag first, then hands this command on.
     config().Lines4350 = lines4350 ? 1 : 0;
     backend().requestSize(80, lines4350 ? 50 : 25);
+}
+
+void TMyApp::setup() {
+    ConfigDlgHost host;
+    host.help = [this] { show_help(); };
+    host.rebuildMenu = [this] { rebuild_menu(); };
+    host.command = [this](std::uint16_t command) { putEvent(TEvent::command(evCommand, command)); };
+    host.packetDirectoryChanged = [] { message(deskTop, evBroadcast, cmPacketListChanged, nullptr); };
+    auto* dialog = new TConfigDlg(config(), std::move(host));
+    deskTop->execView(dialog);
+    delete dialog;
+}
+
+void TMyApp::programs() {
+    auto* dialog = new TPackerDlg(config());
+    deskTop->execView(dialog);
+    delete dialog;
+}
+
+void TMyApp::colour_dialog() {
+    auto* dialog = new TMyColorDialog(korvanColourGroups());
+    dialog->setData(storedPalette_);
+    dialog->setPosition(colourDialogPosition_);
+    dialog->save = [](const std::string& palette, const std::vector<std::uint8_t>& position) {
+        return saveColourFile("KORVAN.COL", ColourFile{palette, position}, nullptr);
+    };
+    std::uint16_t result = deskTop->execView(dialog);
+    colourDialogPosition_ = dialog->position();
+    std::string edited = dialog->getData();
+    delete dialog;
+    if (result == cmCancel) return;
+    setStoredPalette(edited);
+    redraw();
 }
 
 void TMyApp::handleEvent(TEvent& event) {
@@ -329,6 +376,9 @@ void TMyApp::handleEvent(TEvent& event) {
         case cmDosShell: dosShell(); break;
         case cmEditQuoteHeader: EditCtrlFile("QWKQUOTE.TXT"); break;
         case cmEditFooter: EditCtrlFile("FOOTER.TXT"); break;
+        case cmSetup: setup(); break;
+        case cmPrograms: programs(); break;
+        case cmColours: colour_dialog(); break;
         default: return;
     }
     clearEvent(event);

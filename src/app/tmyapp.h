@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "managers/manager_host.h"
 #include "reader/msg_view.h"
+#include "runtime/sound.h"
 #include "tv/tprogram.h"
 #include "ui/services.h"
 #include "ui/windowed_port.h"
@@ -53,6 +54,9 @@ public:
     void load_config();
     void command_line();
     void EditCtrlFile(const std::string& name);
+    void setup();
+    void programs();
+    void colour_dialog();
 
     // What the message window and the managers ask of the application.
     void showWelcome(const std::string& bbsId) override { show_welcome(bbsId); }
@@ -88,6 +92,8 @@ private:
     CommandLine commandLine_;
     const Clock& clock_;
     WindowedPort port_;
+    TerminalPort hardware_;
+    Sound sound_;
     Services services_;
     std::string storedPalette_;
     std::vector<std::uint8_t> colourDialogPosition_;

@@ -94,12 +94,12 @@ constexpr bool Yes = true, No = false;
     OWN(OpenPacket,       107, Application,   NoBoard,   Yes, txt::kOpen,             kbCtrlO,      "CTRL-O",     0,           0,     0,         nullptr,          0,         0)            \
     LIB(Close,            tv,  Window,        Always,    Yes, txt::kClose,            kbEsc,        "ESC",        0,           0,     0,         nullptr,          0,         0)            \
     OWN(RemoveSystem,     135, Application,   NoBoard,   Yes, txt::kRemoveSystemItem, 0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(Setup,            102, Application,   Always,    No,  txt::kSetup,            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Setup,            102, Application,   Always,    Yes, txt::kSetup,            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditQuoteHeader,  168, Application,   Always,    Yes, "~Q~uote-Header",       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditFooter,       169, Application,   Always,    Yes, "~F~ooter",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(PrinterSetup,     113, Application,   Always,    Yes, txt::kPrinter,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(Programs,         147, Application,   Always,    No,  txt::kPrograms,         0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(Colours,          141, Application,   Always,    No,  txt::kColours,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Programs,         147, Application,   Always,    Yes, txt::kPrograms,         0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Colours,          141, Application,   Always,    Yes, txt::kColours,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Lines25,          103, Application,   Always,    Yes, txt::k25Lines,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Lines4350,        104, Application,   Always,    Yes, txt::k4350Lines,        0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     LIB(Zoom,             tv,  Window,        Always,    Yes, "~Z~oom",               0,            "",           0,           0,     0,         nullptr,          0,         0)            \
@@ -141,7 +141,7 @@ constexpr bool Yes = true, No = false;
     OWN(SystemsListChanged, 157, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(PacketListChanged,  159, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(ReplyStoreChanged,  161, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(SaveColours,      142, ColourDialog,  Always,    No,  {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)
+    OWN(SaveColours,      142, ColourDialog,  Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)
 // clang-format on
 
 #define KORVAN_DECLARE_OWN(name, number, ...) constexpr std::uint16_t cm##name = number;

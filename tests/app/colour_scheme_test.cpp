@@ -48,20 +48,45 @@ TEST(ColourScheme, ColourFileRoundTripAndBadFiles) {
     EXPECT_EQ(raw[0], 101);
     EXPECT_EQ(raw[102], 5);
     ColourFile back;
-    ASSERT_TRUE(loadColourFile(dir.file("KORVAN.COL"), &back));
+    ASSERT_TRUE(loadColourFile(dir.file("KORVAN.COL"), f.palette, &back));
     EXPECT_EQ(back.palette, f.palette);
     EXPECT_EQ(back.position, f.position);
 
-    const std::string bad[] = {"", std::string(1, '\x05') + "abcde\0", raw.substr(0, 50), raw.substr(0, 104)};
-    for (const auto& b : bad) {
-        dir.write("BAD.COL", b);
-        EXPECT_FALSE(loadColourFile(dir.file("BAD.COL"), &back)) << b.size();
-    }
-    EXPECT_FALSE(loadColourFile(dir.file("NONE.COL"), &back));
+    dir.write("EMPTY.COL", "");
+    EXPECT_FALSE(loadColourFile(dir.file("EMPTY.COL"), f.palette, &back));
+    EXPECT_FALSE(loadColourFile(dir.file("NONE.COL"), f.palette, &back));
     // No position record: S = 0.
     dir.write("NOPOS.COL", raw.substr(0, 102) + std::string(1, '\0'));
-    ASSERT_TRUE(loadColourFile(dir.file("NOPOS.COL"), &back));
+    ASSERT_TRUE(loadColourFile(dir.file("NOPOS.COL"), f.palette, &back));
     EXPECT_TRUE(back.position.empty());
+}
+
+TEST(ColourScheme, WhatAColourFileLacksTheBuiltPaletteGives) {
+    ScratchDir dir;
+    const std::string built = buildAppPalette(std::string(63, '\x07'));
+    std::string full(101, '\x4E');
+    struct Case {
+        const char* name;
+        std::string data;
+        std::size_t fromFile;  // leading entries taken from the file
+        std::vector<std::uint8_t> position;
+    };
+    const Case cases[] = {
+        {"five entries", std::string(1, '\x05') + std::string(5, '\x4E') + "\x02\x01\x02", 5, {1, 2}},
+        {"cut inside the palette", std::string(1, '\x65') + std::string(50, '\x4E'), 50, {}},
+        {"cut inside the position", "\x65" + full + "\x07\x01\x05", 101, {}},
+        {"longer palette", std::string(1, '\x70') + std::string(0x70, '\x4E') + "\x00", 101, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("K.COL", c.data);
+        ColourFile back;
+        ASSERT_TRUE(loadColourFile(dir.file("K.COL"), built, &back));
+        ASSERT_EQ(back.palette.size(), 101u);
+        EXPECT_EQ(back.palette.substr(0, c.fromFile), std::string(c.fromFile, '\x4E'));
+        EXPECT_EQ(back.palette.substr(c.fromFile), built.substr(c.fromFile));
+        EXPECT_EQ(back.position, c.position);
+    }
 }
 
 }  // namespace

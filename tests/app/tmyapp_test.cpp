@@ -54,11 +54,10 @@ TEST_F(TMyAppTest, StartsInEnglishWithTheMessageCommandsDisabled) {
     EXPECT_TRUE(TView::commandEnabled(cmOpenPacket));
     EXPECT_TRUE(TView::commandEnabled(cmRemoveSystem));
     EXPECT_TRUE(TView::commandEnabled(cmPrinterSetup));
-    // Items whose work is not built yet are greyed, never silent.
-    for (auto cmd : {cmSetup, cmPrograms}) EXPECT_FALSE(TView::commandEnabled(cmd)) << cmd;
-    EXPECT_TRUE(TView::commandEnabled(cmEditQuoteHeader));
-    EXPECT_TRUE(TView::commandEnabled(cmEditFooter));
-    // Their keys do nothing: no box, no window.
+    // The option items work without a board.
+    for (auto cmd : {cmSetup, cmPrograms, cmColours, cmEditQuoteHeader, cmEditFooter})
+        EXPECT_TRUE(TView::commandEnabled(cmd)) << cmd;
+    // The message commands' keys do nothing without a board: no box, no window.
     std::string before = app->screenText();
     app->play("F5 Ctrl-R Alt-F5");
     EXPECT_EQ(app->screenText(), before);
