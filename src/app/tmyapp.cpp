@@ -29,6 +29,7 @@
 #include "platform/process.h"
 #include "platform/terminal_restore.h"
 #include "replies/rep_window.h"
+#include "replies/edit_msg.h"
 #include "replies/message_actions.h"
 #include "replies/printer.h"
 #include "replies/reply_handler.h"
@@ -206,6 +207,8 @@ void TMyApp::compose(std::uint16_t command, TMsgView& view) {
             forward_msg(view, [this](const std::string& title) { return chooseBoard(services_, title); });
             break;
         case cmStealTag: steal_tag(view); break;
+        case cmWrite: post_message(view); break;
+        case cmReply: reply_msg(view); break;
         case cmPrint: print_msg(view, view.CurMsg); break;
         case cmExport: export_message(view, view.CurMsg); break;
         default: break;
@@ -213,8 +216,11 @@ void TMyApp::compose(std::uint16_t command, TMsgView& view) {
 }
 
 void TMyApp::openReplies(const std::string& bbsId) {
-    // Editing an entry needs the message editor window, which is not there yet.
-    deskTop->insert(new TReplyHandler(deskTop->getExtent(), bbsId, services_, {}));
+    deskTop->insert(new TReplyHandler(deskTop->getExtent(), bbsId, services_, [this, bbsId](long n, const TReplyHeader& h) {
+        auto* editor = new TEditMsg(deskTop->getExtent(), bbsId, h.Area, n, h, false, services_);
+        editor->EditingExisting = true;
+        deskTop->insert(editor);
+    }));
 }
 
 void TMyApp::open_packet() {

@@ -325,6 +325,8 @@ void TMsgView::handleEvent(TEvent& event) {
         case cmReplies: host_.openReplies(BoardDir); break;
         case cmAreaManagement: host_.manageAreas(BoardDir); break;
         case cmForward:
+        case cmWrite:
+        case cmReply:
         case cmPrint:
         case cmExport:
         case cmStealTag: host_.compose(event.message.command, *this); break;

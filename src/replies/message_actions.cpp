@@ -6,6 +6,7 @@
 #include "qwk/text_lines.h"
 #include "reader/msg_view.h"
 #include "replies/compose.h"
+#include "replies/edit_msg.h"
 #include "replies/header_dialog.h"
 #include "replies/reply_store.h"
 #include "settings/config.h"
@@ -16,6 +17,7 @@
 #include "tv/tdesktop.h"
 #include "tv/tinputline.h"
 #include "tv/tstatictext.h"
+#include "msgbase/records.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
@@ -106,6 +108,87 @@ void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard) {
         return;
     }
     services.broadcast(cmReplyStoreChanged);
+}
+
+namespace {
+
+// Runs the header dialog; false when it was cancelled (the message
+// window's Enter is then on again).
+bool editHeader(TMsgView& view, TReplyHeader* header, bool reply, bool* quote, bool* strip) {
+    Services& services = view.services();
+    auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), *header, view.BoardDir, services);
+    if (reply) {
+        dialog->show_quote();
+        dialog->show_strip();
+    }
+    bool ok = services.desktop().execView(dialog) == cmOK;
+    if (ok) {
+        dialog->get_header(header);
+        if (quote) *quote = dialog->quote_checked();
+        if (strip) *strip = dialog->strip_checked();
+    }
+    delete dialog;
+    if (!ok) TView::enableCommand(cmNextOrPage);
+    return ok;
+}
+
+void openEditor(TMsgView& view, const TReplyHeader& header, long n, bool reply) {
+    Services& services = view.services();
+    services.desktop().insert(
+        new TEditMsg(services.desktop().getExtent(), view.BoardDir, header.Area, n, header, reply, services));
+}
+
+}  // namespace
+
+void post_message(TMsgView& view) {
+    if (view.CurArea == kScanArea) {
+        messageBox(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
+        return;
+    }
+    TReplyHeader header;
+    header.From = view.UserName.substr(0, 25);
+    header.To = "ALL";
+    header.Area = static_cast<std::int16_t>(view.CurArea);
+    if (!editHeader(view, &header, false, nullptr, nullptr)) return;
+    ReplyStore store(view.base().path("WORK"));
+    openEditor(view, header, store.nextFreeNumber(), false);
+}
+
+void reply_msg(TMsgView& view) {
+    MessageBase& base = view.base();
+    TMsgHdrRec quoted;
+    if (!base.readHeader(view.CurArea, view.CurMsg, &quoted)) {
+        messageBox(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
+        quoted = TMsgHdrRec{};
+    }
+    TReplyHeader header;
+    header.From = view.UserName.substr(0, 25);
+    header.To = quoted.FromName;
+    header.Subject = replySubject(quoted.Subject);
+    header.Area = static_cast<std::int16_t>(view.CurArea);
+    bool quote = true, strip = false;
+    if (!editHeader(view, &header, true, &quote, &strip)) return;
+    ReplyStore store(base.path("WORK"));
+    (void)makeDirectory(store.dir(), nullptr);
+    long n = store.nextFreeNumber();
+    if (quote) {
+        std::vector<std::string> lines;
+        std::vector<std::string> templ;
+        if (fileExists(kQuoteTemplate) && readTextLines(kQuoteTemplate, &templ)) lines = expandQuoteHeader(templ, quoted);
+        std::string prefix = (view.services().config().QuoteInitials ? quoteInitials(quoted.FromName) : "") + ">";
+        for (std::string& line : messageLines(base.readText(view.CurArea, quoted), prefix, strip))
+            lines.push_back(std::move(line));
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        // A leftover text of that number (without a header) is replaced.
+        if (!store.writeText(n, text, nullptr)) {
+            messageBox(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
+            return;
+        }
+    } else {
+        removeIfPresent(store.textPath(n));
+    }
+    openEditor(view, header, n, true);
 }
 
 void steal_tag(TMsgView& view) {

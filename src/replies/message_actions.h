@@ -21,4 +21,12 @@ void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard);
 /// Offers the current message's tagline for QWKTAGL.TXT.
 void steal_tag(TMsgView& view);
 
+/// A new message in the current area: the header dialog, then the message
+/// editor window.
+void post_message(TMsgView& view);
+
+/// A reply to the current message: the header dialog with Quote and
+/// Strip, the quote header and the quoted text in n.OUT, then the editor.
+void reply_msg(TMsgView& view);
+
 }  // namespace korvan

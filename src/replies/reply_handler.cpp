@@ -39,7 +39,8 @@ TRect lowerHalf(TRect r) {
 // them, in the message window's colours; Enter or Space closes it.
 class TReplyPreview : public TWindow {
 public:
-    TReplyPreview(const TRect& bounds) : TWindow(bounds, lang(txt::kMessagePreview), wnNoNumber) {
+    TReplyPreview(const TRect& bounds, bool closeOnKeys)
+        : TWindow(bounds, lang(txt::kMessagePreview), wnNoNumber), closeOnKeys_(closeOnKeys) {
         TRect inner = getExtent();
         inner.grow(-1, -1);
         auto* bar = new TScrollBar(TRect(inner.b.x, inner.a.y, inner.b.x + 1, inner.b.y));
@@ -49,7 +50,8 @@ public:
     }
     const TPalette* getPalette() const override { return &msgViewPalette(); }
     void handleEvent(TEvent& event) override {
-        if (event.what == evKeyDown && (event.keyDown.keyCode == kbEnter || event.keyDown.keyCode == kbSpace)) {
+        if (closeOnKeys_ && event.what == evKeyDown &&
+            (event.keyDown.keyCode == kbEnter || event.keyDown.keyCode == kbSpace)) {
             clearEvent(event);
             close();
             return;
@@ -57,9 +59,39 @@ public:
         TWindow::handleEvent(event);
     }
     TMsgTextView* text;
+
+private:
+    bool closeOnKeys_;
 };
 
 }  // namespace
+
+void showReplyPreview(Services& services, const std::string& bbsId, const std::string& path, bool closeOnKeys) {
+    std::vector<std::string> lines;
+    if (!readTextLines(path, &lines)) return;
+    std::vector<std::string> footer;
+    if (!fileExists("FOOTER.TXT") || !readTextLines("FOOTER.TXT", &footer)) footer.clear();
+    lines.insert(lines.end(), footer.begin(), footer.end());
+
+    auto* preview = new TReplyPreview(services.desktop().getExtent(), closeOnKeys);
+    RenderOptions options;
+    // The preview shows the colours the board will show.
+    options.useColours = true;
+    options.showIncludes = services.config().ShowIncludes != 0;
+    options.boardDir = MessageBase(services.port(), services.config(), bbsId).boardDir() + "/";
+    options.msgBasePath = services.config().MsgBasePath;
+    preview->text->colour.index = kWhite;
+    LineWriter writer(*preview->text, preview->text->colour, options);
+    for (const std::string& line : lines) {
+        if (line.size() >= 3 && line.compare(0, 2, "%%") == 0) {
+            if (options.showIncludes) writer.include(line);
+        } else {
+            writer.writeLine(line);
+        }
+    }
+    preview->text->flush();
+    services.desktop().insert(preview);
+}
 
 TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Services& services, EditEntry editEntry)
     : TWindow(lowerHalf(desktopExtent), lang(txt::kHandleRepliesTo) + bbsId, 2),
@@ -131,31 +163,7 @@ void TReplyHandler::delete_msg() {
 
 void TReplyHandler::viewmsg() {
     long n = selected();
-    if (n <= 0) return;
-    std::vector<std::string> lines;
-    if (!readTextLines(store_.textPath(n), &lines)) return;
-    std::vector<std::string> footer;
-    if (!fileExists("FOOTER.TXT") || !readTextLines("FOOTER.TXT", &footer)) footer.clear();
-    lines.insert(lines.end(), footer.begin(), footer.end());
-
-    auto* preview = new TReplyPreview(services_.desktop().getExtent());
-    RenderOptions options;
-    // The preview shows the colours the board will show.
-    options.useColours = true;
-    options.showIncludes = services_.config().ShowIncludes != 0;
-    options.boardDir = MessageBase(services_.port(), services_.config(), bbsId_).boardDir() + "/";
-    options.msgBasePath = services_.config().MsgBasePath;
-    preview->text->colour.index = kWhite;
-    LineWriter writer(*preview->text, preview->text->colour, options);
-    for (const std::string& line : lines) {
-        if (line.size() >= 3 && line.compare(0, 2, "%%") == 0) {
-            if (options.showIncludes) writer.include(line);
-        } else {
-            writer.writeLine(line);
-        }
-    }
-    preview->text->flush();
-    services_.desktop().insert(preview);
+    if (n > 0) showReplyPreview(services_, bbsId_, store_.textPath(n), true);
 }
 
 void TReplyHandler::EditMsg() {

@@ -15,6 +15,11 @@ class Services;
 class TListBox;
 class TScrollBar;
 
+/// Opens a window over the desktop showing the text file `path` of board
+/// `bbsId` and FOOTER.TXT as the board will show them. `closeOnKeys`:
+/// Enter and Space close it. Nothing when the file cannot be read.
+void showReplyPreview(Services& services, const std::string& bbsId, const std::string& path, bool closeOnKeys);
+
 class TReplyHandler : public TWindow {
 public:
     /// Called by Edit with the entry's number and header; the message editor

@@ -112,7 +112,7 @@ constexpr bool Yes = true, No = false;
     OWN(PrevMsg,          111, MessageWindow, BoardOpen, Yes, txt::kPreviousItem,     kbGrayMinus,  "-",          0,           0,     0,         "<--",            kbGrayMinus, 0)          \
     OWN(NextMsg,          110, MessageWindow, BoardOpen, Yes, txt::kNextItem,         kbGrayPlus,   "+",          0,           0,     0,         "-->",            kbGrayPlus, 0)           \
     OWN(NextOrPage,       130, MessageWindow, BoardOpen, Yes, {},                     0,            "",           0,           0,     kbEnter,   "Next",           0,         0)            \
-    OWN(Reply,            112, MessageWindow, BoardOpen, No,  txt::kReply,            kbCtrlR,      "CTRL-R",     hcReply,     'R',   0,         "Reply",          kbAltR,    0)            \
+    OWN(Reply,            112, MessageWindow, BoardOpen, Yes, txt::kReply,            kbCtrlR,      "CTRL-R",     hcReply,     'R',   0,         "Reply",          kbAltR,    0)            \
     OWN(GotoMsg,          156, MessageWindow, BoardOpen, Yes, txt::kGotoMsgItem,      kbCtrlG,      "CTRL-G",     0,           'G',   0,         nullptr,          0,         0)            \
     OWN(MessagesToMe,     164, MessageWindow, BoardOpen, No,  txt::kMessagesToMe,     kbAltF5,      "ALT-F5",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(NextPersonal,     170, MessageWindow, BoardOpen, No,  "Next personal msg.",   kbCtrlEnter,  "CTRL-ENTER", 0,           0,     0,         nullptr,          0,         0)            \
@@ -122,7 +122,7 @@ constexpr bool Yes = true, No = false;
     OWN(StealTag,         127, MessageWindow, BoardOpen, Yes, txt::kStealTag,         kbCtrlS,      "CTRL-S",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(Forward,          165, MessageWindow, BoardOpen, Yes, "~F~orward",            kbCtrlF,      "CTRL-F",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(Keep,             162, MessageWindow, BoardOpen, Yes, "~K~eep Msg.",          kbCtrlK,      "CTRL-K",     0,           'K',   0,         nullptr,          0,         0)            \
-    OWN(Write,            115, MessageWindow, BoardOpen, No,  txt::kWrite,            kbIns,        "INS",        hcWrite,     0,     0,         nullptr,          0,         0)            \
+    OWN(Write,            115, MessageWindow, BoardOpen, Yes, txt::kWrite,            kbIns,        "INS",        hcWrite,     0,     0,         nullptr,          0,         0)            \
     OWN(Replies,          143, MessageWindow, BoardOpen, Yes, txt::kReplies,          kbF9,         "F9",         0,           0,     0,         nullptr,          0,         0)            \
     OWN(Scan,             128, MessageWindow, BoardOpen, No,  txt::kScan,             kbAltC,       "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(ChangeArea,       117, MessageWindow, BoardOpen, Yes, txt::kChange,           kbCtrlA,      "CTRL-A",     0,           'A',   0,         nullptr,          0,         0)            \

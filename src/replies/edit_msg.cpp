@@ -1,0 +1,216 @@
+#include "replies/edit_msg.h"
+
+#include "editor/edit_indicator.h"
+#include "editor/editor_commands.h"
+#include "editor/editor_window.h"
+#include "editor/file_editor.h"
+#include "msgbase/message_base.h"
+#include "platform/file_system.h"
+#include "qwk/text_lines.h"
+#include "replies/header_dialog.h"
+#include "replies/reply_handler.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "tv/msgbox.h"
+#include "tv/palettes.h"
+#include "tv/tbutton.h"
+#include "tv/tdesktop.h"
+#include "tv/tdialog.h"
+#include "tv/tmenu.h"
+#include "tv/tmenuview.h"
+#include "tv/tscrollbar.h"
+#include "tv/tstatictext.h"
+#include "ui/commands.h"
+#include "ui/services.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::uint16_t cmChangeHeader = 124;
+constexpr std::uint16_t cmPreview = 139;
+constexpr std::uint16_t hcMessageEditor = 28;
+constexpr std::uint16_t kbCtrlB = 0x3002;
+constexpr std::uint16_t kbCtrlH = 0x2308;
+constexpr std::uint16_t kbCtrlV = 0x2F16;
+// Ctrl with the key labelled Z on a German keyboard.
+constexpr std::uint16_t kbCtrlZGerman = 0x151A;
+
+}  // namespace
+
+TCommandSet messageEditorCommands() {
+    TCommandSet set;
+    for (std::uint16_t c : {1, 108, 110, 111, 112, 114, 115, 117, 118, 119, 121, 122, 125, 127, 130, 133, 134, 136,
+                            137, 143, 152, 156})
+        set.enable(c);
+    return set;
+}
+
+bool mostlyQuoted(const std::vector<std::string>& lines) {
+    if (lines.empty()) return false;
+    std::size_t quoted = 0;
+    for (const std::string& line : lines) {
+        std::size_t at = line.find('>');
+        if (at != std::string::npos && at < 3) ++quoted;
+    }
+    return static_cast<double>(quoted) > 0.75 * static_cast<double>(lines.size());
+}
+
+TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, long replyNumber,
+                   const TReplyHeader& h, bool isReply, Services& services)
+    : TWindow(bounds,
+              lang(txt::kPostMessageInArea) +
+                  MessageBase(services.port(), services.config(), bbsId).areaName(static_cast<std::uint16_t>(area)),
+              wnNoNumber),
+      header(h),
+      bbsId_(std::move(bbsId)),
+      area_(area),
+      replyNumber_(replyNumber),
+      isReply_(isReply),
+      services_(services) {
+    ensureClipboard(services_.desktop());
+    Indicator = new TEditIndicator(TRect(5, 0, 20, 1));
+    insert(Indicator);
+    SearchOptions = 0;
+    ReplyFile = ReplyStore(MessageBase(services.port(), services.config(), bbsId_).path("WORK")).textPath(replyNumber);
+    const int w = size.x, hgt = size.y;
+    auto* hbar = new TScrollBar(TRect(18, hgt - 1, w - 2, hgt));
+    auto* vbar = new TScrollBar(TRect(w - 1, 1, w, hgt - 1));
+    insert(hbar);
+    insert(vbar);
+    Editor = new TFileTextEditor(TRect(1, 2, w - 1, hgt - 1), hbar, vbar, Indicator, ReplyFile);
+    Editor->helpCtx = hcMessageEditor;
+    Editor->WordWrap = true;
+    insert(Editor);
+    makeinterior();
+    TView::disableCommands(messageEditorCommands());
+}
+
+TEditMsg::~TEditMsg() = default;
+
+void TEditMsg::done() {
+    services_.broadcast(cmReplyStoreChanged);
+    // The message commands come back only while their board is open.
+    TCommandSet again;
+    again.enable(cmQuit);
+    if (!services_.currentBoard().empty()) {
+        again = messageEditorCommands();
+        again.enable(cmScan);
+    }
+    TView::enableCommands(again);
+}
+
+void TEditMsg::makeinterior() {
+    auto menu = std::make_unique<TMenu>();
+    menu->items = {
+        subMenu(lang(txt::kFile), {
+            menuItem(lang(txt::kChangeHeader), cmChangeHeader, kbCtrlH, 0, "CTRL-H"),
+            menuItem(lang(txt::kViewButton), cmPreview, kbCtrlV, 0, "CTRL-V"),
+            menuItem(lang(txt::kInsertFileItem), cmEdInsertFile, kbF3, 0, "F3"),
+            menuLine(),
+            menuItem(lang(txt::kExit), cmClose, kbCtrlZGerman, 0, "CTRL-Z"),
+        }),
+        subMenu(lang(txt::kEdit), {
+            menuItem(lang(txt::kRestore), cmUndo),
+            menuItem(lang(txt::kCut), cmCut, kbShiftDel, 0, "Shift-DEL"),
+            menuItem(lang(txt::kCopy), cmCopy, kbCtrlIns, 0, "Ctrl-Ins"),
+            menuItem(lang(txt::kPaste), cmPaste, kbShiftIns, 0, "Shift-Ins"),
+            subMenu(lang(txt::kFormat), {
+                menuItem(lang(txt::kCenterLine), cmEdCenter, 0, 0, "^OC"),
+                menuItem(lang(txt::kReformatParagraph), cmEdReformatPara, kbCtrlB, 0, "^B"),
+                menuItem(lang(txt::kReformatText), cmEdReformatText, 0, 0, "^QU"),
+                menuItem(lang(txt::kGotoLine), cmEdGotoLine, 0, 0, "^JL"),
+            }),
+        }),
+        subMenu(lang(txt::kSearchMenu), {
+            menuItem(lang(txt::kFind), cmEdFind),
+            menuItem(lang(txt::kReplace), cmEdReplace),
+            menuItem(lang(txt::kSearchAgain), cmEdFindNext),
+        }),
+    };
+    MenuBar = new TMenuBar(TRect(1, 1, size.x - 1, 2), std::move(menu));
+    insert(MenuBar);
+}
+
+const TPalette* TEditMsg::getPalette() const { return TWindow::getPalette(); }
+
+void TEditMsg::change_header() {
+    auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, bbsId_, services_);
+    if (services_.desktop().execView(dialog) == cmOK) dialog->get_header(&header);
+    delete dialog;
+    // The header dialog turns the message window's Enter off; this window
+    // keeps it off until it closes.
+}
+
+void TEditMsg::MsgPreview() {
+    (void)Editor->save();
+    showReplyPreview(services_, bbsId_, ReplyFile, false);
+    Editor->TextChanged = true;
+}
+
+bool TEditMsg::confirm_close() {
+    Send = false;
+    if (!Editor->TextChanged && !EditingExisting)
+        return messageBox(lang(txt::kExitEditor), mfConfirmation | mfYesButton | mfNoButton) == cmYes;
+    std::uint16_t answer = messageBox(lang(txt::kSendMessage), mfConfirmation | mfYesNoCancel);
+    if (answer == cmCancel) return false;
+    if (answer != cmYes) return true;
+    Send = true;
+    (void)Editor->save();
+    std::vector<std::string> lines;
+    if (!readTextLines(ReplyFile, &lines) || !mostlyQuoted(lines)) return true;
+    auto* dialog = new TDialog(TRect(16, 8, 64, 15), lang(txt::kAttention));
+    dialog->insert(new TStaticText(TRect(10, 2, 40, 3), lang(txt::kTooMuchQuoted)));
+    dialog->insert(new TButton(TRect(1, 4, 22, 6), lang(txt::kSaveAnyway), cmOK, bfNormal));
+    dialog->insert(new TButton(TRect(24, 4, 45, 6), lang(txt::kReturnToEditor), cmCancel, bfDefault));
+    std::uint16_t result = services_.desktop().execView(dialog);
+    delete dialog;
+    if (result == cmOK) return true;
+    Editor->TextChanged = true;
+    Send = false;
+    return false;
+}
+
+void TEditMsg::save_header() {
+    ReplyStore store(MessageBase(services_.port(), services_.config(), bbsId_).path("WORK"));
+    if (!store.writeHeader(replyNumber_, header, nullptr))
+        messageBox(lang(txt::kErrorCreatingFile) + store.headerPath(replyNumber_), mfError | mfOKButton);
+}
+
+void TEditMsg::close() {
+    if (Send) {
+        // A text that could not be loaded is never saved over its file:
+        // the entry then keeps the text it had.
+        (void)Editor->save();
+        save_header();
+    } else {
+        ReplyStore store(MessageBase(services_.port(), services_.config(), bbsId_).path("WORK"));
+        removeIfPresent(ReplyFile);
+        removeIfPresent(store.headerPath(replyNumber_));
+    }
+    Editor->TextChanged = false;
+    TWindow::close();
+    // Gone from the desktop: the reply lists and the message commands
+    // hear of it now, not when the window is freed later.
+    if (!owner) done();
+}
+
+void TEditMsg::handleEvent(TEvent& event) {
+    if (event.what == evCommand) {
+        switch (event.message.command) {
+            case cmClose:
+                if (event.message.infoPtr == nullptr || event.message.infoPtr == this) {
+                    clearEvent(event);
+                    if (confirm_close()) close();
+                    return;
+                }
+                break;
+            case cmChangeHeader: clearEvent(event); change_header(); return;
+            case cmPreview: clearEvent(event); MsgPreview(); return;
+            default: break;
+        }
+    }
+    TWindow::handleEvent(event);
+}
+
+}  // namespace korvan

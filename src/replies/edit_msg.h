@@ -1,0 +1,65 @@
+#pragma once
+/// The window in which a message is written: the file editor on the
+/// entry's text n.OUT with a menu bar of its own, a preview, the header to
+/// change, and on closing the question whether to send. Sent, n.OUT and
+/// n.HDR make an entry of the reply store; not sent, both are removed.
+/// While it is open the message window's commands are off.
+
+#include <string>
+
+#include "replies/reply_store.h"
+#include "tv/twindow.h"
+
+namespace korvan {
+
+class Services;
+class TEditIndicator;
+class TFileTextEditor;
+class TMenuBar;
+
+class TEditMsg : public TWindow {
+public:
+    TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, long replyNumber, const TReplyHeader& header,
+             bool isReply, Services& services);
+    ~TEditMsg() override;
+
+    void handleEvent(TEvent& event) override;
+    const TPalette* getPalette() const override;
+    void close() override;
+
+    /// Whether the window may close: asks "Exit Editor?" or "Send
+    /// message?" and, to send, checks the share of quoted lines.
+    bool confirm_close();
+    void MsgPreview();
+    void save_header();
+    void change_header();
+    /// The window has closed: reply lists re-read, the message commands
+    /// are back.
+    void done();
+
+    TReplyHeader header;
+    std::string ReplyFile;
+    TFileTextEditor* Editor = nullptr;
+    TMenuBar* MenuBar = nullptr;
+    TEditIndicator* Indicator = nullptr;
+    bool EditingExisting = false;
+    bool Send = false;
+
+private:
+    void makeinterior();
+
+    std::string bbsId_;
+    std::int16_t area_;
+    long replyNumber_;
+    bool isReply_;
+    Services& services_;
+};
+
+/// A line counts as quoted when its first ">" is among its first three
+/// characters. True when more than three quarters of the lines are.
+bool mostlyQuoted(const std::vector<std::string>& lines);
+
+/// The commands that are off while a message is written.
+TCommandSet messageEditorCommands();
+
+}  // namespace korvan

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "editor/file_editor.h"
+#include "platform/file_system.h"
+#include "reader/msg_view.h"
+#include "replies/edit_msg.h"
+#include "replies/message_actions.h"
+#include "replies/reply_store.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "support/board_fixture.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+#include "support/tv/headless_app.h"
+#include "tv/tdesktop.h"
+#include "tv/tprogram.h"
+#include "ui/commands.h"
+#include "ui/services.h"
+
+namespace korvan {
+namespace {
+
+using namespace korvan::testing;
+
+TEST(QuoteCheck, MoreThanThreeQuartersQuoted) {
+    EXPECT_FALSE(mostlyQuoted({}));
+    EXPECT_FALSE(mostlyQuoted({"> a", "> b", "> c", "mine"}));      // three of four
+    EXPECT_TRUE(mostlyQuoted({"> a", "> b", "> c", "JD> d", "me"}));  // four of five
+    EXPECT_FALSE(mostlyQuoted({"Peter> a", "Peter> b"}));            // ">" too far in
+}
+
+class QuietHost : public MsgViewHost {
+public:
+    void showWelcome(const std::string&) override {}
+    void showGoodbye(const std::string&) override {}
+    void playTune(Tune) override {}
+    int buildRep(const std::string&) override { return 0; }
+    void openReplies(const std::string&) override {}
+    void manageAreas(const std::string&) override {}
+    void compose(std::uint16_t, TMsgView&) override {}
+};
+
+class EditMsgTest : public ::testing::Test {
+protected:
+    EditMsgTest() : cwd(dir.path()) {
+        setLanguage(kEnglish);
+        config() = defaultConfig(dir.path());
+        config().RandomTagline = 0;
+        config().QuoteInitials = 1;
+        dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\nGeneral\r\n");
+        TSystemRec b;
+        b.BBSID = "B";
+        b.UserName = "SAM CALLER";
+        writeSystemsList(dir.file("SYSTEMS.INF"), {b});
+        TAreaRec a;
+        a.AreaName = "General";
+        a.AreaNum = 1;
+        a.HighMsg = 1;
+        writeAreaList(dir.file("B/"), {a});
+        writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "JOHN DOE", "ALL", "Question"), "Does it work?\xE3"}});
+        dir.write("QWKQUOTE.TXT", "%F wrote about %S:\r\n");
+    }
+    ~EditMsgTest() override { config() = TConfigRec{}; }
+    TMsgView* open() {
+        services = std::make_unique<Services>(config(), port, h.app());
+        services->setCurrentBoard("B");
+        auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
+        h.desktopInsert(w);
+        h.runUntilIdle();
+        return w;
+    }
+
+    ScratchDir dir;
+    WorkingDirectory cwd;
+    HeadlessApp h;
+    ScriptedUserPort port;
+    QuietHost host;
+    std::unique_ptr<Services> services;
+};
+
+TEST_F(EditMsgTest, AReplyIsQuotedWrittenAndSent) {
+    TMsgView* w = open();
+    h.keys("Enter");  // the header dialog as it comes: to JOHN DOE, "Re: Question", quoted
+    reply_msg(*w);
+    h.runUntilIdle();
+    EXPECT_EQ(dir.read("B/WORK/1.OUT"), "JOHN DOE wrote about Question:\r\nJD>Does it work?\r\n");
+    EXPECT_FALSE(TView::commandEnabled(cmReply));  // the message commands rest meanwhile
+    h.keys("Ctrl-End");
+    h.type("Yes, it does.");
+    h.play("");
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    h.play("Y");  // Send message?
+    TReplyHeader r;
+    ASSERT_TRUE(ReplyStore(dir.file("B/WORK")).readHeader(1, &r));
+    EXPECT_EQ(r.To, "JOHN DOE");
+    EXPECT_EQ(r.Subject, "Re: Question");
+    EXPECT_EQ(r.From, "SAM CALLER");
+    EXPECT_EQ(r.Area, 1);
+    EXPECT_EQ(dir.read("B/WORK/1.OUT"),
+              "JOHN DOE wrote about Question:\r\nJD>Does it work?\r\nYes, it does.");
+    EXPECT_TRUE(TView::commandEnabled(cmReply));
+}
+
+TEST_F(EditMsgTest, AnUntouchedNewMessageLeavesNothingAndNoSendDeletesAnEntry) {
+    TMsgView* w = open();
+    h.keys("Tab");
+    h.type("Hello");  // the subject
+    h.keys("Enter");
+    post_message(*w);
+    h.runUntilIdle();
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    std::string shown;
+    h.then([&] { shown = h.screenText(); });
+    h.play("Y");  // Exit Editor?
+    EXPECT_NE(shown.find("Exit Editor?"), std::string::npos) << shown;
+    EXPECT_FALSE(fileExists(dir.file("B/WORK/1.OUT")));
+    EXPECT_FALSE(fileExists(dir.file("B/WORK/1.HDR")));
+
+    // An entry from the reply list: No deletes it.
+    ReplyStore store(dir.file("B/WORK"));
+    TReplyHeader e;
+    e.Subject = "Stored";
+    ASSERT_TRUE(store.writeHeader(1, e, nullptr));
+    ASSERT_TRUE(store.writeText(1, "text\r\n", nullptr));
+    auto* editor = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 1, e, false, *services);
+    editor->EditingExisting = true;
+    h.desktopInsert(editor);
+    h.runUntilIdle();
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    h.play("N");
+    EXPECT_FALSE(fileExists(store.headerPath(1)));
+    EXPECT_FALSE(fileExists(store.textPath(1)));
+}
+
+}  // namespace
+}  // namespace korvan
