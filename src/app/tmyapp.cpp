@@ -26,6 +26,7 @@
 #include "platform/terminal_restore.h"
 #include "replies/rep_window.h"
 #include "replies/message_actions.h"
+#include "replies/file_request.h"
 #include "replies/reply_handler.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
@@ -195,6 +196,11 @@ void TMyApp::compose(std::uint16_t command, TMsgView& view) {
 void TMyApp::openReplies(const std::string& bbsId) {
     // Editing an entry needs the message editor window, which is not there yet.
     deskTop->insert(new TReplyHandler(deskTop->getExtent(), bbsId, services_, {}));
+}
+
+void TMyApp::openNewFiles(const std::string& bbsId, const std::string& path) {
+    auto* w = new TFileRequestWindow(deskTop->getExtent(), path, bbsId, services_);
+    deskTop->insert(w);
 }
 
 void TMyApp::open_packet() {

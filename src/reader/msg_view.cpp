@@ -326,6 +326,13 @@ void TMsgView::handleEvent(TEvent& event) {
         case cmAreaManagement: host_.manageAreas(BoardDir); break;
         case cmForward:
         case cmStealTag: host_.compose(event.message.command, *this); break;
+        case cmScan: search_msgs(); break;
+        case cmMessagesToMe: personal_msgs(); break;
+        case cmNextPersonal: next_personal(); break;
+        case cmDoorInfo: system_info(); break;
+        case cmNewFiles: show_new_files(); break;
+        case cmSessionInfo: session_info(); break;
+        case cmBulletins: show_bulletins(); break;
         default: return;
     }
     clearEvent(event);
