@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/key_codes.h"
 #include "reader/file_viewer.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -94,6 +95,8 @@ bool TBulletinView::showFocused() {
 }
 
 void TBulletinView::handleEvent(TEvent& event) {
+    // A window has no default button of its own: Enter is Show.
+    if (event.what == evKeyDown && event.keyDown.keyCode == kbEnter) event = TEvent::command(evCommand, cmOK);
     if (event.what == evCommand) {
         if (event.message.command == cmOK) {
             showFocused();

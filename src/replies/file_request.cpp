@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"
@@ -81,6 +83,7 @@ TFIleRequest::TFIleRequest(const TRect& bounds, TScrollBar* vScrollBar, const st
                            std::string bbsId, Services& services)
     : TFileViewer(bounds, nullptr, vScrollBar, fileName), bbsId_(std::move(bbsId)), services_(services) {
     setOperation("TFIleRequest.Init");
+    showCursor();
 }
 
 void TFIleRequest::requestLine(long k) {
@@ -99,16 +102,36 @@ void TFIleRequest::requestLine(long k) {
     requestFile(services_, bbsId_, name);
 }
 
+void TFIleRequest::moveCursor(long to) {
+    cursor_ = std::clamp(to, 0L, std::max(0L, index().lineCount() - 1));
+    if (cursor_ < delta.y)
+        scrollTo(delta.x, static_cast<int>(cursor_));
+    else if (cursor_ >= delta.y + size.y)
+        scrollTo(delta.x, static_cast<int>(cursor_ - size.y + 1));
+    drawView();
+}
+
+void TFIleRequest::draw() {
+    // Scrolled by the bar: the cursor stays on a line shown.
+    cursor_ = std::clamp(cursor_, static_cast<long>(delta.y), static_cast<long>(delta.y) + std::max(0, size.y - 1));
+    TFileViewer::draw();
+    setCursor(0, static_cast<int>(cursor_ - delta.y));
+}
+
 void TFIleRequest::handleEvent(TEvent& event) {
+    if (event.what == evKeyDown && (event.keyDown.keyCode == kbUp || event.keyDown.keyCode == kbDown)) {
+        moveCursor(cursor_ + (event.keyDown.keyCode == kbUp ? -1 : 1));
+        clearEvent(event);
+        return;
+    }
     TFileViewer::handleEvent(event);
     if (event.what == evMouseDown && event.mouse.doubleClick && mouseInView(event.mouse.where)) {
-        long k = static_cast<long>(delta.y) + makeLocal(event.mouse.where).y;
         clearEvent(event);
-        requestLine(k);
+        moveCursor(static_cast<long>(delta.y) + makeLocal(event.mouse.where).y);
+        requestLine(cursor_);
     } else if (event.what == evKeyDown && event.keyDown.keyCode == kbEnter) {
-        // Without a mouse: the line at the top of the view.
         clearEvent(event);
-        requestLine(delta.y);
+        requestLine(cursor_);
     }
 }
 

@@ -2,7 +2,8 @@
 /// The new-files window: NEWFILES.DAT in a viewer, where a double click on
 /// a line (or Enter, for the line at the top) requests the file it names,
 /// as a "DL:" control message to a BGQWK door or as a line of the work
-/// directory's BBSID.REQ, which the next REP packet carries.
+/// directory's BBSID.REQ, which the next REP packet carries. Without a
+/// mouse, Up and Down move the cursor to a line and Enter requests it.
 
 #include <string>
 #include <string_view>
@@ -27,10 +28,16 @@ public:
     TFIleRequest(const TRect& bounds, TScrollBar* vScrollBar, const std::string& fileName, std::string bbsId,
                  Services& services);
     void handleEvent(TEvent& event) override;
+    void draw() override;
     /// Requests what line k names (after the door's capability check).
     void requestLine(long k);
+    /// The line the cursor is on, kept within the lines shown.
+    long cursorLine() const { return cursor_; }
 
 private:
+    void moveCursor(long to);
+
+    long cursor_ = 0;
     std::string bbsId_;
     Services& services_;
 };
