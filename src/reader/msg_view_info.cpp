@@ -20,6 +20,11 @@
 namespace korvan {
 
 void TMsgView::showUnmarked(int area, long n) {
+    // PERSONAL.DIR may name a message the base no longer has.
+    if (!base().messageExists(area, n)) {
+        messageBox(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
+        return;
+    }
     CurArea = area;
     CurMsg = n;
     MarkOnShow = false;

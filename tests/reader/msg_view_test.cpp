@@ -459,6 +459,15 @@ TEST_F(MsgViewSearchTest, PersonalMessagesFollowTheFileOrderWrapAndStayUnread) {
     run(app, cmMessagesToMe, "", "", "Esc");
     EXPECT_EQ(w->CurMsg, 3);
 
+    // A record of an area that is gone (and a torn last record) is said,
+    // and the window stays.
+    writePersonal({{7, 1, "Gone", "Gone"}});
+    dir.write("B/PERSONAL.DIR", dir.read("B/PERSONAL.DIR") + "xx");
+    shown = run(app, cmNextPersonal, "", "", "Enter");
+    EXPECT_NE(shown.find("Error reading message"), std::string::npos) << shown;
+    EXPECT_EQ(w->CurArea, 1);
+    EXPECT_EQ(w->CurMsg, 3);
+
     ASSERT_TRUE(removeFile(board + "PERSONAL.DIR", nullptr));
     shown = run(app, cmNextPersonal, "", "", "Enter");
     EXPECT_NE(shown.find("No messages for you!"), std::string::npos) << shown;
