@@ -31,6 +31,7 @@
 #include "replies/rep_window.h"
 #include "replies/edit_msg.h"
 #include "replies/message_actions.h"
+#include "replies/file_request.h"
 #include "replies/printer.h"
 #include "replies/reply_handler.h"
 #include "runtime/operation.h"
@@ -221,6 +222,11 @@ void TMyApp::openReplies(const std::string& bbsId) {
         editor->EditingExisting = true;
         deskTop->insert(editor);
     }));
+}
+
+void TMyApp::openNewFiles(const std::string& bbsId, const std::string& path) {
+    auto* w = new TFileRequestWindow(deskTop->getExtent(), path, bbsId, services_);
+    deskTop->insert(w);
 }
 
 void TMyApp::open_packet() {

@@ -65,6 +65,7 @@ public:
     int buildRep(const std::string& bbsId) override;
     void openReplies(const std::string& bbsId) override;
     void manageAreas(const std::string& bbsId) override;
+    void openNewFiles(const std::string& bbsId, const std::string& path) override;
     void compose(std::uint16_t command, TMsgView& view) override;
     void openNamedPacket(const std::string& path) override { open_named_packet(path); }
     void enterBoard(const std::string& bbsId) override { enter_box(bbsId); }

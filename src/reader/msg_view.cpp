@@ -330,6 +330,13 @@ void TMsgView::handleEvent(TEvent& event) {
         case cmPrint:
         case cmExport:
         case cmStealTag: host_.compose(event.message.command, *this); break;
+        case cmScan: search_msgs(); break;
+        case cmMessagesToMe: personal_msgs(); break;
+        case cmNextPersonal: next_personal(); break;
+        case cmDoorInfo: system_info(); break;
+        case cmNewFiles: show_new_files(); break;
+        case cmSessionInfo: session_info(); break;
+        case cmBulletins: show_bulletins(); break;
         default: return;
     }
     clearEvent(event);

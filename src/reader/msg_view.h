@@ -39,6 +39,9 @@ public:
     /// A command that writes something from the current message (forward,
     /// steal tagline ...): the reply store is the application's.
     virtual void compose(std::uint16_t command, TMsgView& view) = 0;
+    /// Opens the board's new-files window on `path` (its NEWFILES.DAT),
+    /// from which files are requested.
+    virtual void openNewFiles(const std::string& bbsId, const std::string& path) = 0;
 };
 
 class TMsgView : public TWindow {
@@ -75,6 +78,15 @@ public:
     void goto_msg_num();
     void toggle_keep(long n);
     void clear_replies();
+    void search_msgs();
+    void personal_msgs();
+    void next_personal();
+    void system_info();
+    void show_new_files();
+    void session_info();
+    void show_bulletins();
+    /// Shows message n of `area` leaving it unread.
+    void showUnmarked(int area, long n);
 
     bool MarkOnShow = true;
     TMsgTextView* TextView = nullptr;

@@ -106,16 +106,16 @@ constexpr bool Yes = true, No = false;
     LIB(Resize,           tv,  Window,        Always,    Yes, "~R~esize",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     LIB(Next,             tv,  Window,        Always,    Yes, txt::kNextWindow,       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     LIB(Prev,             tv,  Window,        Always,    Yes, txt::kPreviousWindow,   0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(SessionInfo,      108, MessageWindow, BoardOpen, No,  "~S~ession",            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(Bulletins,        136, MessageWindow, BoardOpen, No,  "B~u~lletins",          kbF5,         "F5",         hcBulletins, 'B',   0,         nullptr,          0,         0)            \
-    OWN(NewFiles,         137, MessageWindow, BoardOpen, No,  "~F~ile List",          kbF6,         "F6",         hcNewFiles,  'F',   0,         nullptr,          0,         0)            \
+    OWN(SessionInfo,      108, MessageWindow, BoardOpen, Yes, "~S~ession",            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Bulletins,        136, MessageWindow, BoardOpen, Yes, "B~u~lletins",          kbF5,         "F5",         hcBulletins, 'B',   0,         nullptr,          0,         0)            \
+    OWN(NewFiles,         137, MessageWindow, BoardOpen, Yes, "~F~ile List",          kbF6,         "F6",         hcNewFiles,  'F',   0,         nullptr,          0,         0)            \
     OWN(PrevMsg,          111, MessageWindow, BoardOpen, Yes, txt::kPreviousItem,     kbGrayMinus,  "-",          0,           0,     0,         "<--",            kbGrayMinus, 0)          \
     OWN(NextMsg,          110, MessageWindow, BoardOpen, Yes, txt::kNextItem,         kbGrayPlus,   "+",          0,           0,     0,         "-->",            kbGrayPlus, 0)           \
     OWN(NextOrPage,       130, MessageWindow, BoardOpen, Yes, {},                     0,            "",           0,           0,     kbEnter,   "Next",           0,         0)            \
     OWN(Reply,            112, MessageWindow, BoardOpen, Yes, txt::kReply,            kbCtrlR,      "CTRL-R",     hcReply,     'R',   0,         "Reply",          kbAltR,    0)            \
     OWN(GotoMsg,          156, MessageWindow, BoardOpen, Yes, txt::kGotoMsgItem,      kbCtrlG,      "CTRL-G",     0,           'G',   0,         nullptr,          0,         0)            \
-    OWN(MessagesToMe,     164, MessageWindow, BoardOpen, No,  txt::kMessagesToMe,     kbAltF5,      "ALT-F5",     0,           0,     0,         nullptr,          0,         0)            \
-    OWN(NextPersonal,     170, MessageWindow, BoardOpen, No,  "Next personal msg.",   kbCtrlEnter,  "CTRL-ENTER", 0,           0,     0,         nullptr,          0,         0)            \
+    OWN(MessagesToMe,     164, MessageWindow, BoardOpen, Yes, txt::kMessagesToMe,     kbAltF5,      "ALT-F5",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(NextPersonal,     170, MessageWindow, BoardOpen, Yes, "Next personal msg.",   kbCtrlEnter,  "CTRL-ENTER", 0,           0,     0,         nullptr,          0,         0)            \
     OWN(Export,           114, MessageWindow, BoardOpen, Yes, txt::kExport,           kbCtrlW,      "CTRL-W",     0,           'W',   0,         nullptr,          0,         0)            \
     OWN(Print,            121, MessageWindow, BoardOpen, Yes, txt::kPrint,            kbCtrlP,      "CTRL-P",     0,           0,     0,         nullptr,          0,         0)            \
     OWN(Type,             119, MessageWindow, BoardOpen, Yes, txt::kType,             kbCtrlT,      "CTRL-T",     0,           'T',   0,         nullptr,          0,         0)            \
@@ -124,13 +124,13 @@ constexpr bool Yes = true, No = false;
     OWN(Keep,             162, MessageWindow, BoardOpen, Yes, "~K~eep Msg.",          kbCtrlK,      "CTRL-K",     0,           'K',   0,         nullptr,          0,         0)            \
     OWN(Write,            115, MessageWindow, BoardOpen, Yes, txt::kWrite,            kbIns,        "INS",        hcWrite,     0,     0,         nullptr,          0,         0)            \
     OWN(Replies,          143, MessageWindow, BoardOpen, Yes, txt::kReplies,          kbF9,         "F9",         0,           0,     0,         nullptr,          0,         0)            \
-    OWN(Scan,             128, MessageWindow, BoardOpen, No,  txt::kScan,             kbAltC,       "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Scan,             128, MessageWindow, BoardOpen, Yes, txt::kScan,             kbAltC,       "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(ChangeArea,       117, MessageWindow, BoardOpen, Yes, txt::kChange,           kbCtrlA,      "CTRL-A",     0,           'A',   0,         nullptr,          0,         0)            \
     OWN(ListMsgs,         118, MessageWindow, BoardOpen, Yes, txt::kListItem,         kbCtrlL,      "CTRL-L",     0,           'I',   0,         nullptr,          0,         0)            \
     OWN(FirstMsg,         133, MessageWindow, BoardOpen, Yes, txt::kFirstMsg,         0,            "HOME",       0,           0,     kbHome,    nullptr,          0,         0)            \
     OWN(LastMsg,          134, MessageWindow, BoardOpen, Yes, txt::kLastMsg,          0,            "END",        0,           0,     kbEnd,     nullptr,          0,         0)            \
     OWN(AreaManagement,   152, MessageWindow, BoardOpen, Yes, txt::kAreaManagement,   0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(DoorInfo,         125, MessageWindow, BoardOpen, No,  "~I~nfo",               0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(DoorInfo,         125, MessageWindow, BoardOpen, Yes, "~I~nfo",               0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(Space,            163, MessageWindow, Always,    Yes, {},                     0,            "",           0,           0,     kbSpace,   nullptr,          0,         0)            \
     OWN(ShowMsg,          122, MessageList,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     LIB(OK,               tv,  PacketManager, Always,    Yes, txt::kImport,           kbAltI,       "",           0,           'I',   0,         nullptr,          0,         cmOpenPacket) \

@@ -33,6 +33,7 @@ public:
     void openReplies(const std::string& b) override { screens.push_back("REPLIES " + b); }
     void manageAreas(const std::string& b) override { screens.push_back("AREAS " + b); }
     void compose(std::uint16_t command, TMsgView&) override { screens.push_back("COMPOSE " + std::to_string(command)); }
+    void openNewFiles(const std::string& b, const std::string& path) override { screens.push_back("NEWFILES " + b + " " + path); }
     ScriptedUserPort port_;
     std::vector<std::string> screens;
     std::string board;
@@ -360,6 +361,116 @@ TEST_F(MsgViewTest, ClosingWithoutKeepingTheBoardRemovesItAndTellsTheSystemList)
     EXPECT_FALSE(fileExists(board + "AREA1.HDR"));
     EXPECT_FALSE(fileExists(kSystemsInf));
     EXPECT_EQ(watcher->changes, 1);
+}
+
+}  // namespace
+}  // namespace korvan
+
+namespace korvan {
+namespace {
+
+class MsgViewSearchTest : public MsgViewTest {
+protected:
+    MsgViewSearchTest() {
+        writeAreaList(board, {areaRec(1, "General", 0, 3), areaRec(2, "Chat", 0, 1)});
+        writeAreaMessages(board, 1, {{fixtureHeader(1, "Ann", "ALL", "Hi"), "one\xE3"},
+                                     {fixtureHeader(1, "Bob", "JOE", "Hello"), "two\xE3"},
+                                     {fixtureHeader(1, "Cy", "JOE", "Yo"), "a HELLO b\xE3"}});
+        writeAreaMessages(board, 2, {{fixtureHeader(2, "Dee", "JOE", "Chat"), "four\xE3"}});
+    }
+    void writePersonal(const std::vector<TPersonalRec>& recs) {
+        std::string data;
+        for (const TPersonalRec& r : recs) {
+            std::uint8_t p[kPersonalRecSize];
+            encodePersonalRec(r, p);
+            data.append(reinterpret_cast<char*>(p), kPersonalRecSize);
+        }
+        dir.write("B/PERSONAL.DIR", data);
+    }
+    bool isRead(TMsgView* w, int area, long n) {
+        TMsgHdrRec h;
+        return w->base().readHeader(area, n, &h) && h.IsRead;
+    }
+    /// Runs `command`, types `typed` and presses `before`; returns the
+    /// screen then, after which `after` is pressed.
+    std::string run(HeadlessApp& app, std::uint16_t command, std::string_view typed, std::string_view before,
+                    std::string_view after) {
+        app.app().putEvent(TEvent::command(evCommand, command));
+        app.type(typed);
+        if (!before.empty()) app.keys(before);
+        std::string shown;
+        app.then([&] { shown = app.screenText(); });
+        app.play(after);
+        return shown;
+    }
+};
+
+TEST_F(MsgViewSearchTest, AScanMovesTheWindowToTheResultOrSaysNothingWasFound) {
+    HeadlessApp app;
+    TMsgView* w = open(app);
+    std::string shown = run(app, cmScan, "nowhere", "Enter", "Enter");
+    EXPECT_NE(shown.find("String not found."), std::string::npos) << shown;
+    EXPECT_EQ(w->CurArea, 1);
+    EXPECT_FALSE(fileExists(board + "AREA999.MSG"));
+
+    // The dialog as laid out: text, radio buttons (all), check boxes (off).
+    shown = run(app, cmScan, "hello", "", "Enter");
+    EXPECT_NE(shown.find("String to look for :"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Scan All"), std::string::npos);
+    EXPECT_NE(shown.find("[ ] Case Sensitive"), std::string::npos);
+    EXPECT_EQ(w->CurArea, kScanArea);
+    EXPECT_EQ(w->CurMsg, 1);
+    EXPECT_NE(app.screenText().find("Found in area : General"), std::string::npos);
+    EXPECT_NE(app.screenText().find("Msg # 1/2"), std::string::npos);
+
+    // An empty text closes the dialog and changes nothing.
+    run(app, cmScan, "", "", "Enter");
+    EXPECT_EQ(w->CurArea, kScanArea);
+    EXPECT_TRUE(fileExists(board + "AREA999.MSG"));
+}
+
+TEST_F(MsgViewSearchTest, PersonalMessagesFollowTheFileOrderWrapAndStayUnread) {
+    writePersonal({{1, 2, "Bob", "Hello"}, {1, 3, "Cy", "Yo"}, {2, 1, "Dee", "Chat"}});
+    HeadlessApp app;
+    TMsgView* w = open(app);
+    ASSERT_EQ(w->CurMsg, 1);
+    std::vector<std::pair<int, long>> visited;
+    for (int i = 0; i < 4; ++i) {
+        app.app().putEvent(TEvent::command(evCommand, cmNextPersonal));
+        app.runUntilIdle();
+        visited.emplace_back(w->CurArea, w->CurMsg);
+    }
+    // After the last one, the first again.
+    EXPECT_EQ(visited, (std::vector<std::pair<int, long>>{{1, 2}, {1, 3}, {2, 1}, {1, 2}}));
+    EXPECT_FALSE(isRead(w, 1, 2));
+    EXPECT_FALSE(isRead(w, 2, 1));
+
+    // The list in the lower half, focused on the current message; Goto.
+    std::string shown = run(app, cmMessagesToMe, "", "", "Down Enter");
+    EXPECT_NE(shown.find("═ Personal Messages ═"), std::string::npos) << shown;
+    // The lower half of the 23-row desktop: from its row 11, screen row 12.
+    EXPECT_EQ(std::count(shown.begin(), shown.begin() + static_cast<long>(shown.find("Personal Messages")), '\n'), 12);
+    EXPECT_NE(shown.find("║ Area           From                        Subject"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("║ General         Bob                        Hello"), std::string::npos) << shown;
+    EXPECT_EQ(w->CurArea, 1);
+    EXPECT_EQ(w->CurMsg, 3);
+    EXPECT_FALSE(isRead(w, 1, 3));
+    // Cancel leaves the window as it was.
+    run(app, cmMessagesToMe, "", "", "Esc");
+    EXPECT_EQ(w->CurMsg, 3);
+
+    // A record of an area that is gone (and a torn last record) is said,
+    // and the window stays.
+    writePersonal({{7, 1, "Gone", "Gone"}});
+    dir.write("B/PERSONAL.DIR", dir.read("B/PERSONAL.DIR") + "xx");
+    shown = run(app, cmNextPersonal, "", "", "Enter");
+    EXPECT_NE(shown.find("Error reading message"), std::string::npos) << shown;
+    EXPECT_EQ(w->CurArea, 1);
+    EXPECT_EQ(w->CurMsg, 3);
+
+    ASSERT_TRUE(removeFile(board + "PERSONAL.DIR", nullptr));
+    shown = run(app, cmNextPersonal, "", "", "Enter");
+    EXPECT_NE(shown.find("No messages for you!"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ public:
     void openReplies(const std::string&) override {}
     void manageAreas(const std::string&) override {}
     void compose(std::uint16_t, TMsgView&) override {}
+    void openNewFiles(const std::string&, const std::string&) override {}
 };
 
 class EditMsgTest : public ::testing::Test {

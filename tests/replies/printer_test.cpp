@@ -60,6 +60,7 @@ public:
     void openReplies(const std::string&) override {}
     void manageAreas(const std::string&) override {}
     void compose(std::uint16_t, TMsgView&) override {}
+    void openNewFiles(const std::string&, const std::string&) override {}
 };
 
 // A board with one message and a recording lpr first on PATH: it keeps its

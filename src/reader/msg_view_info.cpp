@@ -1,0 +1,109 @@
+// The message window's searching and information functions: the scan,
+// the personal messages, the door, session and new-files views and the
+// bulletins.
+
+#include "msgbase/scan.h"
+#include "platform/file_system.h"
+#include "platform/record_io.h"
+#include "reader/bulletins.h"
+#include "reader/file_viewer.h"
+#include "reader/msg_view.h"
+#include "reader/search_dialogs.h"
+#include "runtime/operation.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "tv/msgbox.h"
+#include "tv/tdesktop.h"
+#include "ui/commands.h"
+#include "ui/services.h"
+
+namespace korvan {
+
+void TMsgView::showUnmarked(int area, long n) {
+    // PERSONAL.DIR may name a message the base no longer has.
+    if (!base().messageExists(area, n)) {
+        messageBox(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
+        return;
+    }
+    CurArea = area;
+    CurMsg = n;
+    MarkOnShow = false;
+    Show_Message(n);
+    MarkOnShow = true;
+}
+
+void TMsgView::search_msgs() {
+    setOperation("TMsgView.search_msgs");
+    auto* dialog = new TScanDialog(base(), CurArea);
+    services().desktop().execView(dialog);
+    bool found = dialog->found();
+    delete dialog;
+    if (!found) return;
+    CurArea = kScanArea;
+    CurMsg = 1;
+    Show_Message(1);
+}
+
+void TMsgView::personal_msgs() {
+    if (!fileExists(base().path(kPersonalDir))) {
+        messageBox(lang(txt::kNoMessagesForYou), mfInformation | mfOKButton);
+        return;
+    }
+    TDeskTop& desktop = services().desktop();
+    TRect r = desktop.getExtent();
+    r.a.y = r.b.y / 2;
+    auto* dialog = new TPersonalDlg(r, base(), CurArea, CurMsg);
+    desktop.execView(dialog);
+    bool chosen = dialog->chosen;
+    int area = dialog->chosenArea;
+    long msg = dialog->chosenMsg;
+    delete dialog;
+    if (!chosen || (area == CurArea && msg == CurMsg)) return;
+    showUnmarked(area, msg);
+}
+
+void TMsgView::next_personal() {
+    std::string path = base().path(kPersonalDir);
+    if (!fileExists(path)) {
+        messageBox(lang(txt::kNoMessagesForYou), mfInformation | mfOKButton);
+        return;
+    }
+    std::string data;
+    if (!readWholeFile(path, &data, nullptr)) {
+        messageBox("Error opening PERSONAL.DIR", mfError | mfOKButton);
+        return;
+    }
+    if (auto next = nextPersonal(readPersonal(base()), CurArea, CurMsg)) showUnmarked(next->AreaNum, next->MsgNum);
+}
+
+void TMsgView::system_info() {
+    setOperation("TMsgView.system_info");
+    services().desktop().insert(makeDoorInfoWindow(base()));
+}
+
+void TMsgView::show_new_files() {
+    setOperation("TMsgView.show_new_files");
+    std::string path;
+    if (!findFileNoCase(base().boardDir() + "/", "NEWFILES.DAT", &path) || !plainFileExists(path)) {
+        messageBox(lang(txt::kFileNotFound) + "NEWFILES.DAT", mfError | mfOKButton);
+        return;
+    }
+    host_.openNewFiles(BoardDir, path);
+}
+
+void TMsgView::session_info() {
+    setOperation("TMsgView.session_info");
+    std::string path;
+    if (!findFileNoCase(base().boardDir() + "/", "SESSION.TXT", &path) || !plainFileExists(path)) {
+        messageBox(lang(txt::kNoSessionInfoFound), mfError | mfOKButton);
+        return;
+    }
+    TDeskTop& desktop = services().desktop();
+    desktop.insert(makeTextFileWindow(desktop.getExtent(), "Session Info", path));
+}
+
+void TMsgView::show_bulletins() {
+    services().desktop().insert(new TBulletinView(base().boardDir() + "/"));
+}
+
+}  // namespace korvan

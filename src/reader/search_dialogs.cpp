@@ -1,0 +1,139 @@
+#include "reader/search_dialogs.h"
+
+#include "msgbase/message_base.h"
+#include "msgbase/scan.h"
+#include "platform/record_io.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "tv/msgbox.h"
+#include "tv/tbutton.h"
+#include "tv/tcluster.h"
+#include "tv/tinputline.h"
+#include "tv/tlistbox.h"
+#include "tv/tscrollbar.h"
+#include "tv/tstatictext.h"
+#include "ui/commands.h"
+
+namespace korvan {
+namespace {
+
+// The Search button's command: the dialog scans, then closes as cancelled.
+constexpr std::uint16_t cmDoScan = 129;
+constexpr int kMaxSearch = 80;
+
+std::string fit(std::string s, std::size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
+}  // namespace
+
+TScanDialog::TScanDialog(MessageBase& base, int area)
+    : TDialog(TRect(15, 6, 65, 18), lang(txt::kScanMessages)), base_(base), area_(area) {
+    helpCtx = hcMessageWindow;
+    insert(new TStaticText(TRect(2, 2, 30, 3), lang(txt::kStringToLookFor)));
+    input = new TInputLine(TRect(2, 3, 45, 4), kMaxSearch);
+    insert(input);
+    what = new TRadioButtons(TRect(2, 5, 22, 8),
+                             {lang(txt::kScanSubject), lang(txt::kScanBody), lang(txt::kScanAll)});
+    what->setData(2);
+    insert(what);
+    flags = new TCheckBoxes(TRect(24, 5, 45, 7), {lang(txt::kCaseSensitive), lang(txt::kScanAllAreas)});
+    insert(flags);
+    insert(new TButton(TRect(2, 9, 12, 11), lang(txt::kSearchButton), cmDoScan, bfDefault));
+    insert(new TButton(TRect(14, 9, 24, 11), lang(txt::kCancel), cmCancel, bfNormal));
+    input->select();
+}
+
+void TScanDialog::handleEvent(TEvent& event) {
+    if (event.what == evCommand && event.message.command == cmDoScan) {
+        doScan();
+        event.message.command = cmCancel;
+    }
+    TDialog::handleEvent(event);
+}
+
+void TScanDialog::doScan() {
+    ScanQuery q;
+    q.text = input->getData();
+    if (q.text.empty()) return;
+    q.subjects = what->value != 1;
+    q.bodies = what->value != 0;
+    q.caseSensitive = (flags->value & 1) != 0;
+    ScanOutcome out = scanBoard(base_, q, (flags->value & 2) != 0, area_);
+    switch (out.status) {
+        case ScanOutcome::Status::Found: found_ = true; break;
+        case ScanOutcome::Status::NotFound: messageBox(lang(txt::kStringNotFound), mfInformation | mfOKButton); break;
+        case ScanOutcome::Status::NoAreaList: messageBox(lang(txt::kNoAreaListPresent), mfConfirmation); break;
+        case ScanOutcome::Status::WriteFailed:
+            if (out.failedPath == base_.path(kAreasInf))
+                messageBox(lang(txt::kErrorOpeningFile) + " " + kAreasInf, mfError | mfOKButton);
+            else
+                messageBox(lang(txt::kErrorCreatingFile) + out.failedPath, mfError | mfOKButton);
+            break;
+    }
+}
+
+std::string personalLine(const std::string& areaName, const TPersonalRec& rec) {
+    return fit(areaName, 15) + " " + fit(rec.FromName, 27) + fit(rec.Subject, 27);
+}
+
+std::vector<TPersonalRec> readPersonal(const MessageBase& base) {
+    std::vector<TPersonalRec> out;
+    std::string data;
+    if (!readWholeRecords(base.path(kPersonalDir), kPersonalRecSize, &data)) return out;
+    for (std::size_t i = 0; i < data.size() / kPersonalRecSize; ++i)
+        out.push_back(decodePersonalRec(recordAt<kPersonalRecSize>(data, i)));
+    return out;
+}
+
+std::optional<TPersonalRec> nextPersonal(const std::vector<TPersonalRec>& list, int area, long msg) {
+    if (list.empty()) return std::nullopt;
+    for (const TPersonalRec& r : list)
+        if ((r.AreaNum == area && r.MsgNum > msg) || r.AreaNum > area) return r;
+    return list.front();
+}
+
+TPersonalDlg::TPersonalDlg(const TRect& bounds, const MessageBase& base, int area, long msg)
+    : TDialog(bounds, "Personal Messages"), base_(base) {
+    helpCtx = hcMessageWindow;
+    TRect r = getExtent();
+    int w = r.b.x, h = r.b.y;
+    TScrollBar* bar = standardScrollBar(this, sbVertical);
+    insert(new TStaticText(TRect(1, 1, w - 1, 2), fit(" Area", 15) + " " + fit("From", 27) + " " + fit("Subject", 27)));
+    list = new TListBox(TRect(1, 2, w - 1, h - 4), 1, bar);
+    list->doubleClickCommand = cmOK;
+    auto lines = std::make_unique<TStringCollection>(TStringCollection::unsorted());
+    int focus = -1;
+    std::vector<TPersonalRec> records = readPersonal(base);
+    // Area names come from CONTROL.DAT: read each once.
+    std::vector<std::pair<int, std::string>> names;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TPersonalRec& rec = records[i];
+        auto known = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == rec.AreaNum; });
+        if (known == names.end()) known = names.insert(names.end(), {rec.AreaNum, base.areaName(rec.AreaNum)});
+        lines->insert(personalLine(known->second, rec));
+        if (focus < 0 && rec.AreaNum == area && rec.MsgNum == msg) focus = static_cast<int>(i);
+    }
+    list->newList(std::move(lines));
+    if (focus >= 0) list->focusItemNum(focus);
+    insert(list);
+    insert(new TButton(TRect(4, h - 3, 20, h - 1), lang(txt::kGoto), cmOK, bfDefault));
+    insert(new TButton(TRect(24, h - 3, 40, h - 1), lang(txt::kCancel), cmCancel, bfNormal));
+    list->select();
+}
+
+void TPersonalDlg::handleEvent(TEvent& event) {
+    if (event.what == evCommand && event.message.command == cmOK && list->range > 0) {
+        // The file is read again: the line may name a record gone since.
+        std::vector<TPersonalRec> records = readPersonal(base_);
+        if (list->focused >= 0 && static_cast<std::size_t>(list->focused) < records.size()) {
+            chosen = true;
+            chosenArea = records[static_cast<std::size_t>(list->focused)].AreaNum;
+            chosenMsg = records[static_cast<std::size_t>(list->focused)].MsgNum;
+        }
+    }
+    TDialog::handleEvent(event);
+}
+
+}  // namespace korvan

@@ -1,0 +1,151 @@
+#include "replies/file_request.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "msgbase/message_base.h"
+#include "msgbase/systems_list.h"
+#include "platform/file_system.h"
+#include "platform/record_io.h"
+#include "platform/unique_fd.h"
+#include "qwk/door_id.h"
+#include "qwk/text_lines.h"
+#include "reader/colour_codes.h"
+#include "reader/msg_view.h"
+#include "replies/reply_store.h"
+#include "runtime/operation.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
+#include "tv/msgbox.h"
+#include "tv/tprogram.h"
+#include "tv/tscrollbar.h"
+#include "ui/commands.h"
+#include "ui/services.h"
+
+namespace korvan {
+namespace {
+
+void errorSound() { TProgram::application->backend().bell(); }
+
+std::string stripCodes(std::string_view line) {
+    std::string out;
+    while (!line.empty()) {
+        std::size_t used = 0;
+        if (line[0] == '\\') used = matchHashCode(line) >= 0 ? 4 : matchPlainCode(line) >= 0 ? 3 : 0;
+        if (used) {
+            line.remove_prefix(used);
+        } else {
+            out += line[0];
+            line.remove_prefix(1);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string requestedFileName(std::string_view line) {
+    std::string s = trimBlanks(stripCodes(line));
+    if (s.empty() || static_cast<unsigned char>(s[0]) > 127) return {};
+    std::size_t blank = s.find(' ');
+    if (blank == std::string::npos) return {};
+    return s.substr(0, blank);
+}
+
+void requestFile(Services& services, const std::string& bbsId, const std::string& fileName) {
+    if (messageBox(lang(txt::kRequestFile) + fileName + lang(txt::kRequestQuestionEnd),
+                   mfConfirmation | mfYesButton | mfNoButton) != cmYes)
+        return;
+    MessageBase base(services.port(), services.config(), bbsId);
+    std::vector<std::string> lines;
+    std::string doorId;
+    if (findFileNoCase(base.boardDir() + "/", kDoorId, &doorId)) (void)readTextLines(doorId, &lines);
+    std::string name = trimBlanks(doorIdValue(lines, "CONTROLNAME"));
+    if (name.empty()) {
+        messageBox(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
+        return;
+    }
+    if (name == "BGQWK") {
+        (void)writeControlMsg(services.port(), services.config(), bbsId, "BGQWK", "DL:" + fileName, 0, kSystemsInf);
+        return;
+    }
+    std::string path = base.path("WORK") + "/" + bbsId + ".REQ";
+    // Appended to, or made; never written through a link.
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    std::string line = fileName + "\n";
+    if (!fd || ::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        messageBox(lang(txt::kErrorCreatingFile) + path, mfError | mfOKButton);
+}
+
+TFIleRequest::TFIleRequest(const TRect& bounds, TScrollBar* vScrollBar, const std::string& fileName,
+                           std::string bbsId, Services& services)
+    : TFileViewer(bounds, nullptr, vScrollBar, fileName), bbsId_(std::move(bbsId)), services_(services) {
+    setOperation("TFIleRequest.Init");
+    showCursor();
+}
+
+void TFIleRequest::requestLine(long k) {
+    if (!SystemsList(services_.port(), services_.config()).canRequest(bbsId_)) {
+        errorSound();
+        messageBox(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
+        return;
+    }
+    std::string line;
+    index().getLine(k, &line);
+    std::string name = requestedFileName(line);
+    if (name.empty()) {
+        errorSound();
+        return;
+    }
+    requestFile(services_, bbsId_, name);
+}
+
+void TFIleRequest::moveCursor(long to) {
+    cursor_ = std::clamp(to, 0L, std::max(0L, index().lineCount() - 1));
+    if (cursor_ < delta.y)
+        scrollTo(delta.x, static_cast<int>(cursor_));
+    else if (cursor_ >= delta.y + size.y)
+        scrollTo(delta.x, static_cast<int>(cursor_ - size.y + 1));
+    drawView();
+}
+
+void TFIleRequest::draw() {
+    // Scrolled by the bar: the cursor stays on a line shown.
+    cursor_ = std::clamp(cursor_, static_cast<long>(delta.y), static_cast<long>(delta.y) + std::max(0, size.y - 1));
+    TFileViewer::draw();
+    setCursor(0, static_cast<int>(cursor_ - delta.y));
+}
+
+void TFIleRequest::handleEvent(TEvent& event) {
+    if (event.what == evKeyDown && (event.keyDown.keyCode == kbUp || event.keyDown.keyCode == kbDown)) {
+        moveCursor(cursor_ + (event.keyDown.keyCode == kbUp ? -1 : 1));
+        clearEvent(event);
+        return;
+    }
+    TFileViewer::handleEvent(event);
+    if (event.what == evMouseDown && event.mouse.doubleClick && mouseInView(event.mouse.where)) {
+        clearEvent(event);
+        moveCursor(static_cast<long>(delta.y) + makeLocal(event.mouse.where).y);
+        requestLine(cursor_);
+    } else if (event.what == evKeyDown && event.keyDown.keyCode == kbEnter) {
+        clearEvent(event);
+        requestLine(cursor_);
+    }
+}
+
+TFileRequestWindow::TFileRequestWindow(const TRect& bounds, const std::string& fileName, const std::string& bbsId,
+                                       Services& services)
+    : TWindow(bounds, fileName, wnNoNumber) {
+    setOperation("TFileRequestWindow.Init");
+    helpCtx = hcNewFiles;
+    TRect r = getExtent();
+    r.grow(-1, -1);
+    viewer = new TFIleRequest(r, standardScrollBar(this, sbVertical | sbHandleKeyboard), fileName, bbsId, services);
+    insert(viewer);
+}
+
+const TPalette* TFileRequestWindow::getPalette() const { return &msgViewPalette(); }
+
+}  // namespace korvan

@@ -1,0 +1,108 @@
+#include "replies/file_request.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "replies/reply_store.h"
+#include "settings/config.h"
+#include "settings/language.h"
+#include "support/board_fixture.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_user_port.h"
+#include "support/tv/headless_app.h"
+#include "tv/tdesktop.h"
+#include "ui/services.h"
+
+namespace korvan {
+namespace {
+
+using namespace korvan::testing;
+
+TEST(RequestedFileName, IsTheLineUpToItsFirstBlank) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"FILE1.ZIP  12345  A file", "FILE1.ZIP"},
+        {"  \\RDRED.ZIP\\#WH 1 coloured", "RED.ZIP"},
+        {"NOBLANK.ZIP", ""},
+        {"   ", ""},
+        {"\xC4\xC4\xC4 frame", ""},
+    };
+    for (const auto& [line, name] : cases) EXPECT_EQ(requestedFileName(line), name) << line;
+}
+
+class FileRequestTest : public ::testing::Test {
+protected:
+    FileRequestTest() : cwd(dir.path()) {
+        setLanguage(kEnglish);
+        config() = defaultConfig(dir.path());
+        dir.write("B/NEWFILES.DAT", "New files\r\n\r\nFILE1.ZIP  1234  First\r\nFILE2.ZIP  99  Second\r\n");
+        dir.write("B/WORK/.keep", "");
+        services = std::make_unique<Services>(config(), port, app.app());
+    }
+    ~FileRequestTest() override { config() = TConfigRec{}; }
+    void system(std::uint8_t canRequest, const std::string& doorId) {
+        TSystemRec b;
+        b.BBSID = "B";
+        b.UserName = "SAM";
+        b.CanRequest = canRequest;
+        writeSystemsList(dir.file("SYSTEMS.INF"), {b});
+        dir.write("B/DOOR.ID", doorId);
+    }
+    /// Opens the window, scrolls `down` lines, presses Enter and answers
+    /// `answer`; the screen while the first box was up.
+    std::string request(int down, std::string_view answer) {
+        auto* w = new TFileRequestWindow(app.app().deskTop->getExtent(), dir.file("B/NEWFILES.DAT"), "B", *services);
+        app.desktopInsert(w);
+        app.runUntilIdle();
+        for (int i = 0; i < down; ++i) app.keys("Down");
+        app.keys("Enter");
+        std::string shown;
+        app.then([&] { shown = app.screenText(); });
+        app.play(answer);
+        return shown;
+    }
+    ScratchDir dir;
+    WorkingDirectory cwd;
+    HeadlessApp app;
+    ScriptedUserPort port;
+    std::unique_ptr<Services> services;
+};
+
+TEST_F(FileRequestTest, ALineGoesToTheRequestListAfterTheQuestion) {
+    system(1, "CONTROLNAME = MAILDOOR\r\n");
+    std::string shown = request(2, "Y");
+    EXPECT_NE(shown.find("Request file FILE1.ZIP ?"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("FILE2.ZIP  99  Second"), std::string::npos);
+    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\n");
+    app.play("Down Enter Y");
+    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\nFILE2.ZIP\n");
+    app.play("Down Enter N");
+    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\nFILE2.ZIP\n");
+}
+
+TEST_F(FileRequestTest, ABgqwkDoorGetsAControlMessage) {
+    system(1, "CONTROLNAME=BGQWK\r\n");
+    request(2, "Y");
+    ReplyStore store(dir.file("B/WORK"));
+    TReplyHeader h;
+    ASSERT_TRUE(store.readHeader(1, &h));
+    EXPECT_EQ(h.To, "BGQWK");
+    EXPECT_EQ(h.Subject, "DL:FILE1.ZIP");
+    EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
+}
+
+TEST_F(FileRequestTest, ADoorWithoutRequestsOrControlNameSaysSo) {
+    system(0, "CONTROLNAME=MAILDOOR\r\n");
+    std::string notice = request(2, "Enter");
+    EXPECT_NE(notice.find("Feature not supported by"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("program!"), std::string::npos);
+    system(1, "DOOR=X\r\n");
+    app.keys("Enter");
+    std::string shown;
+    app.then([&] { shown = app.screenText(); });
+    app.play("Y Enter");
+    EXPECT_NE(shown.find("Request file FILE1.ZIP ?"), std::string::npos) << shown;
+    EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
+}
+
+}  // namespace
+}  // namespace korvan
