@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/record_io.h"
@@ -73,9 +74,12 @@ void TLineIndex::buildIndex(const std::string& dir) {
     for (;;) {
         ssize_t got = ::pread(text_.get(), chunk.data(), chunk.size(), offset);
         if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) {
-            if (chunk[static_cast<std::size_t>(i)] != '\n') continue;
-            long long end = offset + i;
+        const char* base = chunk.data();
+        const char* stop = base + got;
+        for (const char* at = base; at < stop; ++at) {
+            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(stop - at)));
+            if (!at) break;
+            long long end = offset + (at - base);
             maxWidth_ = std::max(maxWidth_, static_cast<long>(std::min<long long>(end - lineStart, 1L << 30)));
             lineStart = end + 1;
             if (lineStart > kMaxOffset) break;
