@@ -133,5 +133,30 @@ TEST_F(EditMsgTest, AnUntouchedNewMessageLeavesNothingAndNoSendDeletesAnEntry) {
     EXPECT_FALSE(fileExists(store.textPath(1)));
 }
 
+TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
+    ASSERT_TRUE(removeFile(dir.file("QWKQUOTE.TXT"), nullptr));
+    writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "JOHN DOE", "ALL", "Question"), "a\xE3" "b\xE3" "c\xE3" "d\xE3"}});
+    TMsgView* w = open();
+    h.keys("Enter");
+    reply_msg(*w);
+    h.runUntilIdle();
+    h.keys("Ctrl-End");
+    h.type("x");  // four quoted lines of five
+    h.play("");
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    std::string shown;
+    h.keys("Y");  // Send message?
+    h.then([&] { shown = h.screenText(); });
+    h.play("Enter");  // the default: Return to editor
+    EXPECT_NE(shown.find("More then 75% quoted text!"), std::string::npos) << shown;
+    EXPECT_NE(h.screenText().find("Post Message in area"), std::string::npos);
+    EXPECT_FALSE(fileExists(dir.file("B/WORK/1.HDR")));
+
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    h.play("Y Alt-S");  // Save anyway
+    EXPECT_TRUE(fileExists(dir.file("B/WORK/1.HDR")));
+    EXPECT_EQ(h.screenText().find("Post Message in area"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvan
