@@ -116,16 +116,12 @@ void TAreaManagement::DropArea(long n) { controlMessage(n, "DROP"); }
 
 void TAreaManagement::controlMessage(long n, const char* word) {
     MessageBase base(services_.port(), services_.config(), BoardDir);
-    std::string doorId;
-    std::vector<std::string> lines;
-    if (!findFileNoCase(base.boardDir() + "/", kDoorId, &doorId) || !readTextLines(doorId, &lines) ||
-        !doorIdHasFeature(lines, word)) {
+    std::vector<std::string> lines = readDoorId(base.boardDir());
+    if (!doorIdHasFeature(lines, word)) {
         messageBox(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
         return;
     }
-    // Blanks around the name are not part of it: the door would not know
-    // a message to " MAILDOOR".
-    std::string name = trimBlanks(doorIdValue(lines, "CONTROLNAME"));
+    std::string name = controlName(lines);
     if (name.empty()) {
         messageBox(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
         return;

@@ -89,11 +89,7 @@ bool SystemsList::updateFirst(const std::string& bbsId, void (*change)(TSystemRe
 }
 
 bool SystemsList::setRequestFlag(const std::string& bbsId) {
-    std::string board = config_.MsgBasePath + bbsId + "/";
-    std::string doorId;
-    std::vector<std::string> lines;
-    bool offers = findFileNoCase(board, kDoorId, &doorId) && readTextLines(doorId, &lines) &&
-                  doorIdHasFeature(lines, "REQUEST");
+    bool offers = doorIdHasFeature(readDoorId(config_.MsgBasePath + bbsId), "REQUEST");
     return updateFirst(bbsId, [](TSystemRec* r, std::uint8_t v) { r->CanRequest = v; }, offers ? 1 : 0);
 }
 

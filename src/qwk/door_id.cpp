@@ -1,5 +1,6 @@
 #include "qwk/door_id.h"
 
+#include "platform/file_system.h"
 #include "qwk/text_lines.h"
 
 namespace korvan {
@@ -29,5 +30,14 @@ bool doorIdHasFeature(const std::vector<std::string>& lines, const std::string& 
     }
     return false;
 }
+
+std::vector<std::string> readDoorId(const std::string& boardDir) {
+    std::string path;
+    std::vector<std::string> lines;
+    if (!findFileNoCase(withTrailingSlash(boardDir), kDoorId, &path) || !readTextLines(path, &lines)) lines.clear();
+    return lines;
+}
+
+std::string controlName(const std::vector<std::string>& lines) { return trimBlanks(doorIdValue(lines, "CONTROLNAME")); }
 
 }  // namespace korvan

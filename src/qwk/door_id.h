@@ -15,6 +15,14 @@ constexpr const char* kDoorId = "DOOR.ID";
 /// MAILDOOR" gives " MAILDOOR". Empty when no line gives one.
 std::string doorIdValue(const std::vector<std::string>& lines, const std::string& key);
 
+/// The lines of the DOOR.ID in `boardDir` (any case of the name); none
+/// when there is none or it cannot be read.
+std::vector<std::string> readDoorId(const std::string& boardDir);
+
+/// The name control messages go to: CONTROLNAME without the blanks around
+/// it (the door would not know a message to " MAILDOOR"); empty for none.
+std::string controlName(const std::vector<std::string>& lines);
+
 /// True when a line, upper-cased, holds both "CONTROLTYPE" and `word`.
 bool doorIdHasFeature(const std::vector<std::string>& lines, const std::string& word);
 

@@ -97,9 +97,7 @@ void TFileViewer::draw() {
 TWindow* makeDoorInfoWindow(const MessageBase& base) {
     auto* w = new TWindow(TRect(15, 5, 65, 12), lang(txt::kInfoOnDoor) + base.bbsId(), wnNoNumber);
     w->flags = wfMove | wfClose;
-    std::vector<std::string> lines;
-    std::string path;
-    if (findFileNoCase(base.boardDir() + "/", kDoorId, &path)) (void)readTextLines(path, &lines);
+    std::vector<std::string> lines = readDoorId(base.boardDir());
     const struct { int label; const char* key; } rows[] = {
         {txt::kDoorProgramLabel, "DOOR"}, {txt::kDoorVersion, "VERSION"}, {txt::kBbsSystem, "SYSTEM"}};
     int y = 1;

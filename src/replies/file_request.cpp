@@ -59,10 +59,7 @@ void requestFile(Services& services, const std::string& bbsId, const std::string
                    mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
     MessageBase base(services.port(), services.config(), bbsId);
-    std::vector<std::string> lines;
-    std::string doorId;
-    if (findFileNoCase(base.boardDir() + "/", kDoorId, &doorId)) (void)readTextLines(doorId, &lines);
-    std::string name = trimBlanks(doorIdValue(lines, "CONTROLNAME"));
+    std::string name = controlName(readDoorId(base.boardDir()));
     if (name.empty()) {
         messageBox(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
         return;

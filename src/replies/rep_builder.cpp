@@ -53,15 +53,6 @@ std::vector<std::string> linesOf(const std::string& path) {
     return lines;
 }
 
-// The board's CONTROLNAME: the door's name as it is to be addressed, so
-// blanks around it are not part of it.
-std::string controlName(const MessageBase& base) {
-    std::string doorId;
-    std::vector<std::string> lines;
-    if (!findFileNoCase(base.boardDir() + "/", kDoorId, &doorId) || !readTextLines(doorId, &lines)) return {};
-    return trimBlanks(doorIdValue(lines, "CONTROLNAME")).substr(0, 25);
-}
-
 struct Entry {
     long number = 0;
     TReplyHeader header;
@@ -82,7 +73,7 @@ std::vector<Entry> entriesToSend(const ReplyStore& store, const MessageBase& bas
     std::string requests = store.dir() + base.bbsId() + ".REQ";
     if (fileExists(requests)) {
         Entry e{store.nextFreeNumber(), {}, linesOf(requests)};
-        e.header.To = controlName(base);
+        e.header.To = controlName(readDoorId(base.boardDir())).substr(0, 25);
         e.header.Subject = kRequestSubject;
         e.header.Private = true;
         e.header.From = userName;
