@@ -178,6 +178,7 @@ bool TFileTextEditor::loadFile() {
 }
 
 bool TFileTextEditor::saveFile() {
+    if (!swapIn()) return false;
     if (Loaded == LoadResult::Unreadable || Loaded == LoadResult::TooBig) {
         // What is shown is not what the file holds: keep the file.
         editorDialog(edWriteError, const_cast<char*>(FileName.c_str()));
@@ -192,6 +193,15 @@ bool TFileTextEditor::saveFile() {
     TextChanged = false;
     update(ufUpdate);
     return true;
+}
+
+void TFileTextEditor::textLost() {
+    // What was saved last is better than nothing, and saving the empty
+    // text over it must not happen by accident.
+    if (!FileName.empty() && Loaded == LoadResult::Loaded && fileExists(FileName))
+        (void)loadFile();
+    else
+        TTextEditor::textLost();
 }
 
 bool TFileTextEditor::save() { return FileName.empty() ? saveAs() : saveFile(); }
@@ -213,6 +223,8 @@ bool TFileTextEditor::saveAs() {
 
 bool TFileTextEditor::valid(std::uint16_t command) {
     if (command == cmValid) return BufferReady;
+    // A save question at exit may come while the window is inactive.
+    (void)swapIn();
     if (!TextChanged) return true;
     std::uint16_t answer = FileName.empty()
                                ? editorDialog(edSaveUntitled)

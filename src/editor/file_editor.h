@@ -51,6 +51,11 @@ public:
     /// How the last load ended. A text that failed to load for any reason
     /// but a missing file is never saved over that file.
     LoadResult Loaded = LoadResult::Missing;
+
+protected:
+    /// Reloads the file, when it was loaded from one, after the swapped
+    /// text could not be read back.
+    void textLost() override;
 };
 
 /// The block size of a file editor for `size` bytes: a multiple of 4096

@@ -10,6 +10,9 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_dialog.h"
 #include "editor/editor_keys.h"
+#include "platform/swap_store.h"
+#include "settings/config.h"
+#include "tv/msgbox.h"
 #include "tv/tgroup.h"
 #include "tv/tscrollbar.h"
 
@@ -41,6 +44,7 @@ TTextEditor::TTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar
     options |= ofSelectable;
     eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;
     SwapFileName = "E" + std::to_string(++EditorSwapCounter) + ".TMP";
+    SwapStream = std::make_unique<SwapStore>(SwapFileName);
     if (allocBuffer(bufSize)) {
         BufferReady = true;
     } else {
@@ -54,10 +58,53 @@ TTextEditor::TTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar
 }
 
 TTextEditor::~TTextEditor() {
-    swapIn();
+    // The store erases its file when it goes; the text is not needed now.
     freeBuffer();
-    std::remove(SwapFileName.c_str());  // a missing file is no error
     if (ClipboardEditor == this) ClipboardEditor = nullptr;
+}
+
+namespace {
+/// Set while the read-back error is on the screen: the box deactivates the
+/// editor's window, which must not swap the editor out meanwhile.
+bool reportingSwapError = false;
+}  // namespace
+
+void TTextEditor::swapOut() {
+    std::uint16_t mode = runTimeCopies().editorSwapMode;
+    if (mode == kSwapNone || SwappedOut || !TextBuf || reportingSwapError) return;
+    if (!SwapStream->put(mode, TextBuf.get(), Capacity)) return;
+    freeBuffer();
+    SwappedOut = true;
+}
+
+bool TTextEditor::swapIn() {
+    // Back whatever the setting is now: it may have changed meanwhile.
+    if (!SwappedOut) return true;
+    SwappedOut = false;
+    std::uint16_t capacity = Capacity;
+    bool ok = allocBuffer(capacity) && SwapStream->read(TextBuf.get(), capacity);
+    SwapStream->release();
+    if (ok) return true;
+    if (!TextBuf) (void)allocBuffer(capacity);
+    reportingSwapError = true;
+    messageBox("Error swapping Editor back in!", mfError | mfOKButton);
+    reportingSwapError = false;
+    textLost();
+    return false;
+}
+
+void TTextEditor::textLost() {
+    TextLen = 0;
+    GapLen = Capacity;
+    SelFrom = SelTo = Caret = 0;
+    CaretXY = ScrollXY = {0, 0};
+    ExtentXY.y = 1;
+    UndoDeleted = UndoInserted = 0;
+    for (auto& mark : PlaceMarks) mark = 0;
+    DrawnLine = 0;
+    DrawnPos = 0;
+    TextChanged = false;
+    update(ufView);
 }
 
 bool TTextEditor::allocBuffer(std::uint16_t size) {
@@ -87,6 +134,19 @@ const TPalette* TTextEditor::getPalette() const {
 }
 
 void TTextEditor::draw() {
+    if (SwappedOut) {
+        // The inactive window is still seen: drawn from the stored copy,
+        // which stays stored.
+        std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[Capacity == 0 ? 1 : Capacity]);
+        if (SwapStream->read(copy.get(), Capacity)) TextBuf = std::move(copy);
+        drawText();
+        TextBuf.reset();
+        return;
+    }
+    drawText();
+}
+
+void TTextEditor::drawText() {
     std::uint8_t normal = mapColor(1), selected = mapColor(2);
     TDrawBuffer b;
     if (!TextBuf) {
@@ -356,6 +416,7 @@ bool TTextEditor::runCommand(std::uint16_t command, std::uint8_t selectMode) {
 }
 
 void TTextEditor::handleEvent(TEvent& event) {
+    if (SwappedOut && (event.what & (evKeyDown | evMouseDown | evCommand))) swapIn();
     TView::handleEvent(event);
     keyShift_ = event.what == evKeyDown ? event.keyDown.shiftState
               : event.what == evMouseDown ? event.mouse.shiftState : 0;

@@ -19,6 +19,7 @@
 
 namespace korvan {
 
+class SwapStore;
 class TGroup;
 class TScrollBar;
 class TEditIndicator;
@@ -76,9 +77,13 @@ public:
     void setState(std::uint16_t flag, bool enable) override;
     bool valid(std::uint16_t command) override;
 
-    // The editor's own hooks; file editors and swapping refine them.
-    virtual void swapIn() {}
-    virtual void swapOut() {}
+    /// Gives up the text block while the window is inactive, to the store
+    /// the editors' swap setting names; the buffer stays when the store
+    /// cannot take it.
+    void swapOut();
+    /// Brings a swapped text block back. When it cannot be read, the editor
+    /// says so and goes on with an empty text (textLost()); false then.
+    bool swapIn();
     /// Turns a key event into a command event, or swallows a prefix key;
     /// other keys are left as they are.
     virtual void mapKeyToCommand(TEvent& event);
@@ -210,7 +215,7 @@ public:
     bool IndentMode = false;
     std::string SwapFileName;
     bool SwappedOut = false;
-    void* SwapStream = nullptr;
+    std::unique_ptr<SwapStore> SwapStream;
     std::uint16_t ParagraphEnd = 0;
     bool WordWrap = false;
     std::string GotoLineText;
@@ -223,6 +228,9 @@ public:
     bool ReplaceActive = false;
 
 protected:
+    /// The swapped text could not be read back: the editor holds an empty
+    /// text; a file editor refines this.
+    virtual void textLost();
     /// The text position under a point of the view.
     std::uint16_t mousePtr(TPoint local) const;
     /// The start of line number `line` (clamped to the text).
@@ -237,6 +245,8 @@ protected:
     bool runCommand(std::uint16_t command, std::uint8_t selectMode);
 
 private:
+    void drawText();
+
     std::uint32_t allocatedParagraphs_ = 0;
     bool updatingBars_ = false;
     std::uint8_t keyShift_ = 0;  ///< shift state of the key being handled

@@ -2,17 +2,73 @@
 
 #include <algorithm>
 
+#include "platform/swap_store.h"
 #include "reader/line_wrap.h"
 #include "settings/config.h"
 
 namespace korvan {
 
+std::uint32_t MsgViewSwapCounter = 0;
+
 TMsgTextView::TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t bufSize)
-    : TTerminal(bounds, nullptr, vScrollBar, bufSize) {
+    : TTerminal(bounds, nullptr, vScrollBar, bufSize),
+      SwapFileName("M" + std::to_string(++MsgViewSwapCounter) + ".SWP"),
+      SwapStream(std::make_unique<SwapStore>(SwapFileName)) {
     growMode = gfGrowHiX | gfGrowHiY;
 }
 
+// The store erases its file when it goes.
+TMsgTextView::~TMsgTextView() = default;
+
+void TMsgTextView::swapOut() {
+    std::uint16_t mode = runTimeCopies().msgSwapMode;
+    if (mode == kSwapNone || SwappedOut) return;
+    std::vector<char>& ring = ringBuffer();
+    if (!SwapStream->put(mode, ring.data(), ring.size())) return;
+    std::vector<char>().swap(ring);
+    SwappedOut = true;
+}
+
+bool TMsgTextView::swapIn() {
+    // Back whatever the setting is now: it may have changed meanwhile.
+    if (!SwappedOut) return true;
+    SwappedOut = false;
+    std::vector<char>& ring = ringBuffer();
+    ring.assign(bufSize(), '\0');
+    bool ok = SwapStream->read(ring.data(), ring.size());
+    SwapStream->release();
+    if (!ok) {
+        // The message is still in the base: the window shows it again.
+        clear();
+        swapFailed_ = true;
+    }
+    return ok;
+}
+
+void TMsgTextView::draw() {
+    if (!SwappedOut) {
+        TTerminal::draw();
+        return;
+    }
+    // The inactive window is still seen: drawn from the stored copy, which
+    // stays stored. A copy that cannot be read draws as empty.
+    std::vector<char>& ring = ringBuffer();
+    ring.assign(bufSize(), '\0');
+    if (!SwapStream->read(ring.data(), ring.size())) {
+        std::vector<char>().swap(ring);
+        TView::draw();
+        return;
+    }
+    TTerminal::draw();
+    std::vector<char>().swap(ring);
+}
+
 void TMsgTextView::clear() {
+    if (SwappedOut) {
+        SwappedOut = false;
+        ringBuffer().assign(bufSize(), '\0');
+        SwapStream->release();
+    }
     rows_.clear();
     rowBytes_ = 0;
     open_.clear();
@@ -43,6 +99,7 @@ void TMsgTextView::endOpenRow(std::string* out) {
 }
 
 void TMsgTextView::write(std::string_view text) {
+    (void)swapIn();
     // Text after a flush continues the row already on the screen: rare
     // enough to wrap everything again.
     bool again = openShown_ != 0;
@@ -69,6 +126,7 @@ void TMsgTextView::write(std::string_view text) {
 }
 
 void TMsgTextView::flush() {
+    (void)swapIn();
     if (open_.empty() || openShown_) return;
     std::string out;
     openShown_ = wrapInto(open_, false, &out);
@@ -76,6 +134,8 @@ void TMsgTextView::flush() {
 }
 
 void TMsgTextView::changeBounds(const TRect& bounds) {
+    // Wrapping again writes the text anew.
+    (void)swapIn();
     int width = size.x;
     TTerminal::changeBounds(bounds);
     if (size.x != width) rewrap();

@@ -10,7 +10,9 @@
 /// replaces the palette's background.
 
 #include <deque>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "reader/colour_codes.h"
 #include "reader/text_render.h"
@@ -18,9 +20,26 @@
 
 namespace korvan {
 
+class SwapStore;
+
+/// Counts the message text views made; numbers their swap files.
+extern std::uint32_t MsgViewSwapCounter;
+
 class TMsgTextView : public TTerminal, public TextChannel {
 public:
     TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t bufSize);
+    ~TMsgTextView() override;
+
+    /// Gives up the ring buffer while the window is inactive, to the store
+    /// the message windows' swap setting names; it stays when the store
+    /// cannot take it.
+    void swapOut();
+    /// Brings a swapped ring buffer back; when it cannot be read, the view
+    /// goes on empty and swapFailed() tells so once.
+    bool swapIn();
+    /// True once after a swapped buffer could not be read back.
+    bool swapFailed() { return std::exchange(swapFailed_, false); }
+    void draw() override;
 
     /// Empties the buffer; the colour state starts again at white, blinking off.
     void clear() override;
@@ -59,6 +78,14 @@ private:
     std::size_t rowBytes_ = 0;
     std::string open_;         ///< the row not ended yet
     int openShown_ = 0;        ///< screen rows of open_ written by flush()
+
+public:
+    std::string SwapFileName;
+    bool SwappedOut = false;
+    std::unique_ptr<SwapStore> SwapStream;
+
+private:
+    bool swapFailed_ = false;
 };
 
 }  // namespace korvan

@@ -87,6 +87,23 @@ TMsgView::~TMsgView() = default;
 
 const TPalette* TMsgView::getPalette() const { return &msgViewPalette(); }
 
+void TMsgView::setState(std::uint16_t flag, bool enable) {
+    // Set while the read-back error is shown: the box deactivates the window.
+    static bool reporting = false;
+    if (flag == sfActive && enable && TextView) (void)TextView->swapIn();
+    TWindow::setState(flag, enable);
+    if (flag != sfActive || !TextView || reporting) return;
+    if (!enable) {
+        TextView->swapOut();
+    } else if (TextView->swapFailed()) {
+        reporting = true;
+        messageBox("Error swapping Message view back!", mfError | mfOKButton);
+        reporting = false;
+        // The text is gone, the message is not: it is shown again.
+        if (CurMsg != 0 && base_.messageExists(CurArea, CurMsg)) showUnmarked(CurArea, CurMsg);
+    }
+}
+
 std::string TMsgView::workDir() const { return base_.path("WORK"); }
 
 void TMsgView::done() {

@@ -56,6 +56,9 @@ public:
 
     void handleEvent(TEvent& event) override;
     const TPalette* getPalette() const override;
+    /// Inactive, the text view's buffer is swapped out (when the swap
+    /// setting says so); active again, it comes back.
+    void setState(std::uint16_t flag, bool enable) override;
     /// Closing the window: removes the scan result, builds the REP packet,
     /// gives the commands back, shows the goodbye screen and, without
     /// KeepMsgBase, removes the board.

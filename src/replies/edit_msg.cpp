@@ -134,6 +134,12 @@ void TEditMsg::makeinterior() {
 
 const TPalette* TEditMsg::getPalette() const { return TWindow::getPalette(); }
 
+void TEditMsg::setState(std::uint16_t flag, bool enable) {
+    if (flag == sfActive && enable && Editor) (void)Editor->swapIn();
+    TWindow::setState(flag, enable);
+    if (flag == sfActive && !enable && Editor) Editor->swapOut();
+}
+
 void TEditMsg::change_header() {
     auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, bbsId_, services_);
     if (services_.desktop().execView(dialog) == cmOK) dialog->get_header(&header);

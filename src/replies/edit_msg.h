@@ -25,6 +25,9 @@ public:
 
     void handleEvent(TEvent& event) override;
     const TPalette* getPalette() const override;
+    /// Inactive, the editor's text is swapped out (when the swap setting
+    /// says so); active again, it comes back.
+    void setState(std::uint16_t flag, bool enable) override;
     void close() override;
 
     /// Whether the window may close: asks "Exit Editor?" or "Send

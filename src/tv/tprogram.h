@@ -79,6 +79,8 @@ public:
     ScreenCell cellAt(int x, int y) const;
     void setCursorSpot(int x, int y, bool big) { cursorX_ = x; cursorY_ = y; cursorBig_ = big; cursorShown_ = true; }
     void scheduleDelete(TView* view) { graveyard_.push_back(view); }
+    /// Frees the views closed since the last wait for input.
+    void flushGraveyard();
     /// The menu that is open now, if any (its item's help context counts).
     TMenuView* activeMenu = nullptr;
 
@@ -86,7 +88,6 @@ protected:
     void initScreen(const TProgInit& init);
 
 private:
-    void flushGraveyard();
     bool translate(const InputEvent& in, TEvent& event);
     void placeCursor();
 

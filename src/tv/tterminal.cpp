@@ -33,7 +33,7 @@ TTerminal::TTerminal(const TRect& bounds, TScrollBar* h, TScrollBar* v, std::siz
 }
 
 std::size_t TTerminal::used() const {
-    return queFront >= queBack ? queFront - queBack : buffer_.size() - queBack + queFront;
+    return queFront >= queBack ? queFront - queBack : bufSize_ - queBack + queFront;
 }
 
 void TTerminal::resetLines() {

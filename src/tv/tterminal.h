@@ -97,7 +97,7 @@ private:
         std::size_t length;
     };
 
-    std::size_t next(std::size_t p) const { return p + 1 == buffer_.size() ? 0 : p + 1; }
+    std::size_t next(std::size_t p) const { return p + 1 == bufSize_ ? 0 : p + 1; }
     void dropFirstLine();
     void resetLines();
     void lastLineGrew();

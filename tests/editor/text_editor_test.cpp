@@ -6,6 +6,10 @@
 
 #include "editor/editor_commands.h"
 #include "editor_fixture.h"
+#include "platform/file_system.h"
+#include "platform/swap_store.h"
+#include "settings/config.h"
+#include "support/scratch_dir.h"
 
 namespace korvan {
 namespace {
@@ -322,6 +326,32 @@ TEST(TTextEditor, TheDefaultHookShowsTheMessage) {
     EXPECT_EQ(rows, "│         ║  Not enough memory for this          ║░░░░░░░░░░\n"
                     "│         ║  operation.                          ║░░░░░░░░░░");
     EXPECT_EQ(f.shown(), "ab|");
+}
+
+TEST(TTextEditor, ASwappedOutEditorIsDrawnFromItsStoreAndComesBackWhole) {
+    testing::ScratchDir dir;
+    testing::WorkingDirectory cwd(dir.path());
+    for (std::uint16_t mode : {kSwapMemory, kSwapDisk}) {
+        SCOPED_TRACE(mode);
+        runTimeCopies().editorSwapMode = mode;
+        EditorFixture f;
+        f.load("first line\r\nsecond\tline\r\n", 3);
+        f.ed->setSelect(0, 5, false);
+        f.h.runUntilIdle();
+        const std::string before = f.h.screenText();
+        f.ed->swapOut();
+        ASSERT_TRUE(f.ed->SwappedOut);
+        EXPECT_EQ(f.ed->TextBuf, nullptr);
+        EXPECT_EQ(fileExists(dir.file(f.ed->SwapFileName)), mode == kSwapDisk);
+        f.w.win->drawView();
+        f.h.runUntilIdle();
+        EXPECT_EQ(f.h.screenText(), before);
+        EXPECT_TRUE(f.ed->SwappedOut);
+        f.play("End");  // a key brings the text back first
+        EXPECT_FALSE(f.ed->SwappedOut);
+        EXPECT_EQ(f.shown(), "first line|\r\nsecond\tline\r\n");
+    }
+    runTimeCopies().editorSwapMode = kSwapNone;
 }
 
 TEST(TTextEditor, DrawsTabsSelectionAndScrollsToTheCursor) {

@@ -2,6 +2,8 @@
 
 #include "editor/file_editor.h"
 #include "platform/file_system.h"
+#include "platform/swap_store.h"
+#include "reader/msg_text_view.h"
 #include "reader/msg_view.h"
 #include "replies/edit_msg.h"
 #include "replies/message_actions.h"
@@ -12,6 +14,7 @@
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
 #include "support/tv/headless_app.h"
+#include "tv/commands.h"
 #include "tv/tdesktop.h"
 #include "tv/tprogram.h"
 #include "ui/commands.h"
@@ -156,6 +159,166 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
     h.play("Y Alt-S");  // Save anyway
     EXPECT_TRUE(fileExists(dir.file("B/WORK/1.HDR")));
     EXPECT_EQ(h.screenText().find("Post Message in area"), std::string::npos);
+}
+
+// Swapping: an inactive window's text goes to the store the setting names
+// and comes back whole; a store that fails never costs what is stored.
+class SwapTest : public EditMsgTest {
+protected:
+    void useSwapMode(std::uint16_t mode) {
+        config().SwapMode = mode;
+        config().KeepMsgBase = 1;
+        applyRunTimeCopies(config());
+    }
+    /// Opens the board and posts a new message; the editor window is active.
+    TEditMsg* post(TMsgView** w) {
+        *w = open();
+        h.keys("Tab");
+        h.type("Hello");
+        h.keys("Enter");
+        post_message(**w);
+        h.runUntilIdle();
+        return dynamic_cast<TEditMsg*>(h.app().deskTop->current);
+    }
+    std::vector<std::string> swapFiles() {
+        std::vector<std::string> names;
+        for (const char* pattern : {"*.SWP", "*.TMP"}) {
+            std::vector<DirEntry> found;
+            EXPECT_TRUE(listDirectory(dir.path(), pattern, &found, nullptr));
+            for (const DirEntry& e : found) names.push_back(e.name);
+        }
+        return names;
+    }
+    void paste(const std::string& text) {
+        pasted = text;
+        h.app().putEvent(TEvent::command(evCommand, cmPasteText, &pasted));
+        h.play("");
+    }
+    std::string pasted;
+};
+
+TEST_F(SwapTest, InactiveTextsAreSwappedOutAndComeBackByteForByte) {
+    for (std::uint16_t mode : {kSwapNone, kSwapMemory, kSwapDisk}) {
+        SCOPED_TRACE(mode);
+        useSwapMode(mode);
+        TMsgView* w = nullptr;
+        TEditMsg* e = post(&w);
+        ASSERT_NE(e, nullptr);
+        const std::string msgFile = w->TextView->SwapFileName, editorFile = e->Editor->SwapFileName;
+        EXPECT_EQ(w->TextView->SwappedOut, mode != kSwapNone);
+        EXPECT_EQ(fileSize(dir.file(msgFile)), mode == kSwapDisk ? 16384 : -1);
+        // Still seen below the editor, drawn from where its text went.
+        e->locate(TRect(0, 12, 80, 23));
+        h.runUntilIdle();
+        EXPECT_NE(h.screenRows(0, 11).find("Does it work?"), std::string::npos);
+        EXPECT_EQ(w->TextView->SwappedOut, mode != kSwapNone);
+
+        std::string text;
+        for (int i = 0; i < 120; ++i) text += "Line " + std::to_string(i) + ": more than 4096 bytes in all\r\n";
+        paste(text);
+        const std::string typed = e->Editor->text();
+        ASSERT_GT(typed.size(), 4096u);
+
+        w->select();
+        h.runUntilIdle();
+        EXPECT_FALSE(w->TextView->SwappedOut);
+        EXPECT_EQ(e->Editor->SwappedOut, mode != kSwapNone);
+        EXPECT_EQ(fileSize(dir.file(editorFile)), mode == kSwapDisk ? e->Editor->Capacity : -1);
+        EXPECT_NE(h.screenText().find("Does it work?"), std::string::npos);
+        if (mode != kSwapDisk) {
+            EXPECT_TRUE(swapFiles().empty());
+        }
+
+        e->select();
+        h.runUntilIdle();
+        EXPECT_FALSE(e->Editor->SwappedOut);
+        EXPECT_EQ(e->Editor->text(), typed);
+        EXPECT_NE(h.screenText().find("Line 119: more"), std::string::npos);
+
+        // Each file goes with its window.
+        h.app().putEvent(TEvent::command(evCommand, cmClose));
+        h.play("N");  // Send message? No
+        h.runUntilIdle();
+        EXPECT_FALSE(fileExists(dir.file(editorFile)));
+        EXPECT_EQ(fileExists(dir.file(msgFile)), mode == kSwapDisk);
+        w->close();
+        h.runUntilIdle();
+        EXPECT_TRUE(swapFiles().empty());
+    }
+}
+
+TEST_F(SwapTest, AStoreThatCannotBeMadeKeepsTheTextInMemory) {
+    useSwapMode(kSwapDisk);
+    // Directories of the swap files' names: no file can be made.
+    ASSERT_TRUE(makeDirectory(dir.file("M" + std::to_string(MsgViewSwapCounter + 1) + ".SWP"), nullptr));
+    TMsgView* w = nullptr;
+    TEditMsg* e = post(&w);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(makeDirectory(dir.file(e->Editor->SwapFileName), nullptr));
+    EXPECT_FALSE(w->TextView->SwappedOut);
+    h.type("kept");
+    h.play("");
+    w->select();
+    h.runUntilIdle();
+    EXPECT_FALSE(e->Editor->SwappedOut);
+    e->select();
+    h.runUntilIdle();
+    EXPECT_EQ(e->Editor->text(), "kept");
+}
+
+TEST_F(SwapTest, AnEditorThatCannotBeReadBackSaysSoAndShowsWhatWasSaved) {
+    useSwapMode(kSwapDisk);
+    TMsgView* w = open();
+    h.keys("Enter");
+    reply_msg(*w);  // 1.OUT holds the quote
+    h.runUntilIdle();
+    auto* e = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
+    ASSERT_NE(e, nullptr);
+    const std::string saved = dir.read("B/WORK/1.OUT");
+    h.keys("Ctrl-End");
+    h.type("not saved");
+    h.play("");
+    w->select();
+    h.runUntilIdle();
+    ASSERT_TRUE(e->Editor->SwappedOut);
+    dir.write(e->Editor->SwapFileName, "damaged");
+
+    std::string shown;
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Enter");
+    e->select();
+    h.runUntilIdle();
+    EXPECT_NE(shown.find("Error swapping Editor back in!"), std::string::npos) << shown;
+    EXPECT_EQ(e->Editor->text(), saved);
+    h.type("x");  // usable
+    h.play("");
+    EXPECT_EQ(e->Editor->text(), "x" + saved);
+}
+
+TEST_F(SwapTest, AMessageViewThatCannotBeReadBackSaysSoAndShowsTheMessageAgain) {
+    useSwapMode(kSwapMemory);
+    TMsgView* w = nullptr;
+    TEditMsg* e = post(&w);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(w->TextView->SwappedOut);
+    useSwapMode(kSwapDisk);  // the setting changed meanwhile: the text still comes back
+    e->select();
+    w->select();
+    h.runUntilIdle();
+    EXPECT_NE(h.screenText().find("Does it work?"), std::string::npos);
+
+    useSwapMode(kSwapDisk);
+    e->select();
+    h.runUntilIdle();
+    ASSERT_TRUE(w->TextView->SwappedOut);
+    ASSERT_TRUE(removeFile(dir.file(w->TextView->SwapFileName), nullptr));
+    std::string shown;
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Enter");
+    w->select();
+    h.runUntilIdle();
+    EXPECT_NE(shown.find("Error swapping Message view back!"), std::string::npos) << shown;
+    EXPECT_NE(h.screenText().find("Does it work?"), std::string::npos);
 }
 
 }  // namespace

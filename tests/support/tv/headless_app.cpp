@@ -72,6 +72,9 @@ void HeadlessApp::play(std::string_view names) {
 
 void HeadlessApp::runUntilIdle() {
     while ((backend_.hasInput() || app_->hasPendingEvents()) && !app_->ended()) app_->step();
+    // As the wait for input does: windows closed meanwhile are freed, then
+    // the idle step runs.
+    app_->flushGraveyard();
     app_->idle();
     app_->redraw();
 }

@@ -38,7 +38,8 @@ public:
     void then(std::function<void()> step);
     /// Queues `names` and runs until they are used up.
     void play(std::string_view names);
-    /// Handles every queued event, then runs the idle step and redraws.
+    /// Handles every queued event, frees closed windows, then runs the idle
+    /// step and redraws.
     void runUntilIdle();
     /// Whether the application was ended (Alt-X).
     bool ended() const { return app_->ended(); }
