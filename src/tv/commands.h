@@ -69,6 +69,8 @@ constexpr std::uint16_t ofTileable = 0x0080;
 constexpr std::uint16_t ofCenterX = 0x0100;
 constexpr std::uint16_t ofCenterY = 0x0200;
 constexpr std::uint16_t ofCentered = 0x0300;
+/// Asked (valid) before the focus leaves it; other views let it go freely.
+constexpr std::uint16_t ofValidate = 0x0400;
 
 // Grow modes: which edges follow the owner's bottom-right corner.
 constexpr std::uint8_t gfGrowLoX = 0x01;

@@ -199,7 +199,9 @@ void TGroup::handleEvent(TEvent& event) {
 }
 
 bool TGroup::valid(std::uint16_t command) {
-    if (command == cmReleasedFocus) return !current || current->valid(command);
+    // Only a view that asks to be asked may hold the focus: an editor's
+    // save question is for closing, not for turning to another window.
+    if (command == cmReleasedFocus) return !current || !(current->options & ofValidate) || current->valid(command);
     std::vector<TView*> kids = children_;
     for (TView* v : kids)
         if (!v->valid(command)) return false;

@@ -69,6 +69,29 @@ TEST(TWindow, NextPreviousAndAltDigitSelect) {
     }
 }
 
+// A view that refuses every question, as an editor with unsaved text does.
+class Refusing : public TView {
+public:
+    using TView::TView;
+    bool valid(std::uint16_t) override { return false; }
+};
+
+TEST(TWindow, OnlyAViewThatAsksToBeAskedHoldsTheFocusAgainstNextAndPrevious) {
+    TwoWindows t;
+    auto* refusing = new Refusing(TRect(1, 1, 5, 2));
+    refusing->options |= ofSelectable;
+    t.two->insert(refusing);
+    t.h.play("Shift-F6");
+    EXPECT_EQ(t.desk()->current, t.one);
+    t.h.play("F6");
+    EXPECT_EQ(t.desk()->current, t.two);
+    // Asked at every level down to it.
+    refusing->options |= ofValidate;
+    t.two->options |= ofValidate;
+    t.h.play("Shift-F6");
+    EXPECT_EQ(t.desk()->current, t.two);
+}
+
 TEST(TWindow, ZoomFillsTheDesktopAndBack) {
     TwoWindows t;
     t.h.play("F5");
