@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text_file.h"
+
 namespace korvan {
 
 namespace {
@@ -99,9 +101,33 @@ int TInputLine::mousePos(const TEvent& event) {
     return std::clamp(firstPos + p.x - 1, 0, static_cast<int>(data.size()));
 }
 
+void TInputLine::paste(std::string_view bytes) {
+    TextFileForm form;
+    std::string text;
+    for (char c : textFromFile(bytes, &form)) {
+        if (c == '\r' || c == '\n') break;
+        if (c == '\t') c = ' ';
+        if (static_cast<unsigned char>(c) >= 0x20) text.push_back(c);
+    }
+    deleteSelection();
+    auto at = static_cast<std::size_t>(curPos);
+    if (overwrite()) data.erase(at, std::min(text.size(), data.size() - at));
+    std::size_t room = static_cast<std::size_t>(std::max(0, maxLen - static_cast<int>(data.size())));
+    text.resize(std::min(text.size(), room));
+    data.insert(at, text);
+    curPos += static_cast<int>(text.size());
+    selStart = selEnd = anchor_ = curPos;
+    makeVisible();
+}
+
 void TInputLine::handleEvent(TEvent& event) {
     TView::handleEvent(event);
     if (!(state & sfSelected)) return;
+    if (event.what == evCommand && event.message.command == cmPasteText) {
+        if (event.message.infoPtr) paste(*static_cast<const std::string*>(event.message.infoPtr));
+        clearEvent(event);
+        return;
+    }
     if (event.what == evMouseDown) {
         if (event.mouse.doubleClick) {
             selectAll(true);

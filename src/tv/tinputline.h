@@ -26,6 +26,10 @@ public:
     const std::string& getData() const { return data; }
     void setData(std::string_view text);
     void selectAll(bool enable);
+    /// Puts text pasted into the terminal (UTF-8 or CP437) at the cursor,
+    /// over the selection: its first line, tabs as blanks, other control
+    /// characters left out, as much as the field holds.
+    void paste(std::string_view bytes);
     bool overwrite() const { return (state & sfCursorIns) != 0; }
 
     std::string data;

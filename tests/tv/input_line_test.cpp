@@ -72,6 +72,33 @@ TEST(TInputLine, MaximumLengthCountsCp437Bytes) {
     EXPECT_EQ(f.row(2, 2, 10), " äöüßé");
 }
 
+TEST(TInputLine, APasteFromTheTerminalGoesInAsOneLineAtTheCursor) {
+    struct Case {
+        const char* keys;
+        const char* paste;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"End", "gr\xC3\xBC\xC3\x9F\r\nsecond line", "abcdefgr\x81\xE1"},  // UTF-8, the first line only
+        {"Home Right", "\t\x1B[31mX", "a [31mXbcdef"},                 // a tab a blank, controls left out
+        {"", "new", "new"},                                           // over the selection
+        {"Home Ins", "XY", "XYcdef"},                                 // overwriting
+        {"End", "0123456789012345678901234", "abcdef01234567890123"},  // as much as fits
+        {"Home", "\x84", "\x84" "abcdef"},                              // not UTF-8: CP437 as it is
+    };
+    for (const Case& c : cases) {
+        InputFixture f;
+        f.line->setData("abcdef");
+        f.h.keys(c.keys);
+        InputEvent paste;
+        paste.kind = InputKind::Paste;
+        paste.text = c.paste;
+        f.h.backend().push(paste);
+        f.h.runUntilIdle();
+        EXPECT_EQ(f.line->getData(), c.expected) << c.keys;
+    }
+}
+
 TEST(TInputLine, UmlautsTypedAsUtf8LandAsCp437) {
     InputFixture f;
     f.h.type("Grüße");

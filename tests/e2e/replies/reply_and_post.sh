@@ -35,7 +35,10 @@ wait_gone "Post Message in area"
 keys IC
 wait_for "Specify header"
 keys Tab
-keys -l "New topic"
+# The subject pasted from the terminal: its first line goes into the field.
+$T set-buffer -- "$(printf 'New topic\nnot this')"
+$T paste-buffer -p -t k
+wait_for "New topic"
 keys Enter
 wait_for "Post Message in area"
 keys -l "Hello everybody."
