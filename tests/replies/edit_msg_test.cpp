@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/file_editor.h"
+#include "editor/text_editor.h"
 #include "platform/file_system.h"
 #include "platform/swap_store.h"
 #include "reader/msg_text_view.h"
@@ -245,6 +246,32 @@ TEST_F(SwapTest, InactiveTextsAreSwappedOutAndComeBackByteForByte) {
         h.runUntilIdle();
         EXPECT_TRUE(swapFiles().empty());
     }
+}
+
+TEST_F(SwapTest, QuestionsInTheMiddleOfAnEditSwapTheTextOutAndBackUnharmed) {
+    useSwapMode(kSwapDisk);
+    TMsgView* w = nullptr;
+    TEditMsg* e = post(&w);
+    ASSERT_NE(e, nullptr);
+    h.type("a a a");
+    h.play("");
+    // Replace "a" by "bb", asking each time: each question deactivates the
+    // window, which gives the text away until the answer.
+    FindText = "a";
+    ReplaceText = "bb";
+    SearchOptions = efPromptOnReplace | efReplaceAll | efDoReplace;
+    h.keys("Ctrl-Q R Ctrl-L");
+    int asked = 0;
+    for (int i = 0; i < 3; ++i) {
+        h.then([&] { asked += e->Editor->SwappedOut ? 1 : 0; });
+        h.keys("Y");
+    }
+    h.play("");
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(e->Editor->text(), "bb bb bb");
+    EXPECT_FALSE(e->Editor->SwappedOut);
+    FindText.clear();
+    ReplaceText.clear();
 }
 
 TEST_F(SwapTest, AStoreThatCannotBeMadeKeepsTheTextInMemory) {
