@@ -25,9 +25,21 @@ constexpr long kCopyChunkBlocks = 100;
 // are written: a few system calls a buffer instead of two a message, and
 // with kMaxOpenAreas areas open still well under the import's memory goal.
 constexpr std::size_t kAreaBuffer = 64 * 1024;
+// Written text and headers of the board's files go to the disk in pieces
+// of this size while the import goes on, so that the commit, which must
+// wait until all of it is on the disk, finds little left to write.
+constexpr long long kWritebackChunk = 1 << 20;
 constexpr int kBarLength = 20;
 constexpr std::size_t kMaxOpenAreas = 64;
 constexpr int kMaxAreaNumber = 32767;
+
+// Begins writing out what lies between *queued and `written` once it is a
+// chunk's worth.
+void queueWriteback(int fd, long long written, long long* queued) {
+    if (written - *queued < kWritebackChunk) return;
+    startWriteback(fd, *queued, written - *queued);
+    *queued = written;
+}
 
 }  // namespace
 
@@ -202,6 +214,9 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     files.records = recordsInFile(files.hdrFd.get(), kMsgHdrRecSize);
     files.writtenBlocks = files.blocks;
     files.writtenRecords = files.records;
+    files.inBoard = !scratch;
+    files.textQueued = static_cast<long long>(files.blocks) * kBlockSize;
+    files.headersQueued = static_cast<long long>(files.records) * kMsgHdrRecSize;
     return &open_.emplace(area, std::move(files)).first->second;
 }
 
@@ -219,6 +234,12 @@ bool Importer::flush(OpenArea& files) {
             return writeFailed(files.hdrPath);
         files.writtenRecords += static_cast<long>(files.headers.size() / kMsgHdrRecSize);
         files.headers.clear();
+    }
+    if (files.inBoard) {
+        queueWriteback(files.msgFd.get(), static_cast<long long>(files.writtenBlocks) * kBlockSize,
+                       &files.textQueued);
+        queueWriteback(files.hdrFd.get(), static_cast<long long>(files.writtenRecords) * kMsgHdrRecSize,
+                       &files.headersQueued);
     }
     return true;
 }

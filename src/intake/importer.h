@@ -71,6 +71,9 @@ private:
         long blocks = 0;   ///< text blocks, the buffered ones included
         long writtenRecords = 0;
         long writtenBlocks = 0;
+        bool inBoard = false;     ///< not a scratch file: kept, so worth writing out early
+        long long textQueued = 0;    ///< AREAn.MSG bytes whose writing out has begun
+        long long headersQueued = 0; ///< the same for AREAn.HDR
         std::string headers;  ///< records not yet written
         std::string text;     ///< blocks not yet written
     };

@@ -329,7 +329,7 @@ bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, Impo
     std::string dir = scratch_ + "$FLAG$/";
     std::string copy = dir + "PACKET" + archiveExtension(type);
     std::string err;
-    bool ok = makeDirectory(dir, &err) && copyFile(packet, copy, &err);
+    bool ok = makeDirectory(dir, &err) && copyFile(packet, copy, &err, CopyFlush::ByCaller);
     if (ok && !createNewFile(dir + kFlagFile, std::string(kFlagText) + "\r\n")) {
         err = ioError("Error writing", dir + kFlagFile);
         ok = false;
