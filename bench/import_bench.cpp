@@ -197,9 +197,11 @@ int main(int argc, char** argv) {
             long korvanRss = 0;
             int status = 0;
             for (int r = 0; r < runs; ++r) {
-                (void)removeTree(work + "unzipped", nullptr);
                 Run u = measure({unzip, "-qoj", "BENCH.QWK", "-d", "unzipped"}, work);
                 unzipBest = std::min(unzipBest, u.seconds);
+                // Gone before the import, whose commit would write it out.
+                (void)removeTree(work + "unzipped", nullptr);
+                ::sync();
                 std::string one = work + "run" + std::to_string(r) + "/";
                 (void)makeDirectory(one, nullptr);
                 if (existing && (!plainCopy(work + "BENCH.QWK", one + "FIRST.QWK") ||
@@ -211,6 +213,9 @@ int main(int argc, char** argv) {
                 korvanRss = std::max(korvanRss, k.maxRssKb);
                 status = std::max(status, k.status);
                 (void)removeTree(one, nullptr);
+                // Freeing a run's files is written out now, not in the
+                // next run's commit or unzip.
+                ::sync();
             }
             std::printf("unzip alone:       %.3f s\n", unzipBest);
             if (existing) std::printf("into a board that holds the packet's messages once already\n");
