@@ -2,11 +2,14 @@
 // time to copy its MESSAGES.DAT, and measures the import's peak memory.
 //
 //   import_bench [--messages N] [--conferences N] [--max-per-area N] [--runs N]
+//                [--existing 1]
 //
 // The import runs in a fresh process of its own (this program started with
 // --child), so its peak resident size is the import's alone. A full
 // `korvan --import` of the same packet packed with zip is timed as well
-// when the korvan program sits beside this one.
+// when the korvan program sits beside this one; with --existing 1 into a
+// board that already holds the packet's messages once (the usual case: the
+// board's files are set aside and joined), else into a new board.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,7 +49,7 @@ int childImport(const std::string& dir, int maxPerArea) {
     TConfigRec cfg = defaultConfig(dir);
     cfg.MsgBasePath = dir;
     cfg.MaxMsgsPerArea = static_cast<std::uint16_t>(maxPerArea);
-    makeDirectory(dir + "$$$TMP", nullptr);
+    (void)makeDirectory(dir + "$$$TMP", nullptr);
     Importer importer(port, cfg, programClock(), dir + "$$$TMP/", "JOE USER");
     return importer.importFrom("BENCH", dir + "packet/MESSAGES.DAT") ? 0 : 1;
 }
@@ -124,14 +127,17 @@ int main(int argc, char** argv) {
     int conferences = 50;
     int maxPerArea = 0;
     int runs = 3;
+    bool existing = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--messages") messages = std::atol(argv[i + 1]);
         else if (a == "--conferences") conferences = std::atoi(argv[i + 1]);
         else if (a == "--max-per-area") maxPerArea = std::atoi(argv[i + 1]);
         else if (a == "--runs") runs = std::atoi(argv[i + 1]);
+        else if (a == "--existing") existing = std::atoi(argv[i + 1]) != 0;
         else {
-            std::fprintf(stderr, "usage: import_bench [--messages N] [--conferences N] [--max-per-area N] [--runs N]\n");
+            std::fprintf(stderr, "usage: import_bench [--messages N] [--conferences N] [--max-per-area N] [--runs N]"
+                                 " [--existing 1]\n");
             return 2;
         }
     }
@@ -159,9 +165,9 @@ int main(int argc, char** argv) {
         auto start = std::chrono::steady_clock::now();
         if (!plainCopy(dir + "packet/MESSAGES.DAT", dir + "COPY.DAT")) return 1;
         copyBest = std::min(copyBest, Seconds(std::chrono::steady_clock::now() - start).count());
-        removeFile(dir + "COPY.DAT", nullptr);
+        (void)removeFile(dir + "COPY.DAT", nullptr);
 
-        removeTree(dir + "BENCH", nullptr);
+        (void)removeTree(dir + "BENCH", nullptr);
         Run run = measure({selfPath(), "--child", dir, std::to_string(maxPerArea)}, "");
         if (run.status != 0) {
             std::fprintf(stderr, "import_bench: import failed\n");
@@ -180,7 +186,7 @@ int main(int argc, char** argv) {
     std::string korvan = bin + "korvan";
     if (fileExists(korvan)) {
         std::string work = dir + "full/";
-        makeDirectory(work, nullptr);
+        (void)makeDirectory(work, nullptr);
         std::vector<std::string> zipped = build;
         zipped.insert(zipped.end(), {"--archiver", "zip", "--out", work + "BENCH.QWK"});
         std::string unzip = findProgram("unzip");
@@ -191,19 +197,28 @@ int main(int argc, char** argv) {
             long korvanRss = 0;
             int status = 0;
             for (int r = 0; r < runs; ++r) {
-                removeTree(work + "unzipped", nullptr);
                 Run u = measure({unzip, "-qoj", "BENCH.QWK", "-d", "unzipped"}, work);
                 unzipBest = std::min(unzipBest, u.seconds);
+                // Gone before the import, whose commit would write it out.
+                (void)removeTree(work + "unzipped", nullptr);
+                ::sync();
                 std::string one = work + "run" + std::to_string(r) + "/";
-                makeDirectory(one, nullptr);
+                (void)makeDirectory(one, nullptr);
+                if (existing && (!plainCopy(work + "BENCH.QWK", one + "FIRST.QWK") ||
+                                 measure({korvan, "--import", "FIRST.QWK"}, one).status != 0))
+                    return 1;
                 if (!plainCopy(work + "BENCH.QWK", one + "BENCH.QWK")) return 1;
                 Run k = measure({korvan, "--import", "BENCH.QWK"}, one);
                 korvanBest = std::min(korvanBest, k.seconds);
                 korvanRss = std::max(korvanRss, k.maxRssKb);
                 status = std::max(status, k.status);
-                removeTree(one, nullptr);
+                (void)removeTree(one, nullptr);
+                // Freeing a run's files is written out now, not in the
+                // next run's commit or unzip.
+                ::sync();
             }
             std::printf("unzip alone:       %.3f s\n", unzipBest);
+            if (existing) std::printf("into a board that holds the packet's messages once already\n");
             std::printf("korvan --import of the zip packet (unzip and flagging included): %.3f s, "
                         "status %d, peak %.1f MB\n",
                         korvanBest, status, static_cast<double>(korvanRss) / 1024.0);
@@ -211,6 +226,6 @@ int main(int argc, char** argv) {
                         korvanBest / unzipBest);
         }
     }
-    removeTree(templ, nullptr);
+    (void)removeTree(templ, nullptr);
     return 0;
 }

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <span>
 
 #include "settings/config.h"
 #include "settings/language.h"
@@ -21,13 +24,28 @@ namespace korvan {
 namespace {
 
 constexpr long kCopyChunkBlocks = 100;
+// MESSAGES.DAT is read in pieces of this size, a message taken from it at a
+// time: few system calls and no copy through a stream's own buffer.
+constexpr std::size_t kInputBuffer = 256 * 1024;
 // An area's new text and headers collect up to this many bytes before they
 // are written: a few system calls a buffer instead of two a message, and
 // with kMaxOpenAreas areas open still well under the import's memory goal.
 constexpr std::size_t kAreaBuffer = 64 * 1024;
+// Written text and headers of the board's files go to the disk in pieces
+// of this size while the import goes on, so that the commit, which must
+// wait until all of it is on the disk, finds little left to write.
+constexpr long long kWritebackChunk = 1 << 20;
 constexpr int kBarLength = 20;
 constexpr std::size_t kMaxOpenAreas = 64;
 constexpr int kMaxAreaNumber = 32767;
+
+// Begins writing out what lies between *queued and `written` once it is a
+// chunk's worth.
+void queueWriteback(int fd, long long written, long long* queued) {
+    if (written - *queued < kWritebackChunk) return;
+    startWriteback(fd, *queued, written - *queued);
+    *queued = written;
+}
 
 }  // namespace
 
@@ -71,18 +89,17 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     endsInsideMessage_ = false;
     toScratch_ = config_.MaxMsgsPerArea != 0;
 
-    in_.reset(std::fopen(path.c_str(), "rb"));
+    in_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in_) {
         port_.ask(lang(txt::kErrorOpeningFile) + path, mfError | mfOKButton);
         base_ = nullptr;
         return false;
     }
-    static thread_local char inBuffer[1 << 16];
-    std::setvbuf(in_.get(), inBuffer, _IOFBF, sizeof inBuffer);
+    inBuffer_.resize(kInputBuffer);
+    inAt_ = inEnd_ = 0;
     port_.progress(lang(txt::kImportingFrom) + bbsId);
 
-    std::uint8_t block0[kBlockSize];
-    bool hasBlock0 = std::fread(block0, kBlockSize, 1, in_.get()) == 1;
+    bool hasBlock0 = takeBlocks(1) != nullptr;
 
     // A board directory that cannot be made shows below, as AREAS.INF
     // failing to open.
@@ -96,7 +113,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
         port_.ask("Error deleting " + base.path(kPersonalDir), mfError | mfOKButton);
 
     struct stat st;
-    totalBlocks_ = ::fstat(::fileno(in_.get()), &st) == 0 ? static_cast<long>(st.st_size / kBlockSize) : 0;
+    totalBlocks_ = ::fstat(in_.get(), &st) == 0 ? static_cast<long>(st.st_size / kBlockSize) : 0;
     blocksRead_ = hasBlock0 ? 1 : 0;
     std::string bar(kBarLength, '\xB0');
     int last = 1;
@@ -115,13 +132,15 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
         if (next == Next::Stop) break;
     }
     // A partial block at the end cannot be a message header.
+    char extra;
     if (hasBlock0 && blocksRead_ == totalBlocks_ && st.st_size % kBlockSize != 0 &&
-        std::fgetc(in_.get()) != EOF)
+        (inAt_ < inEnd_ || ::read(in_.get(), &extra, 1) == 1))
         port_.ask(lang(txt::kErrorReadingMessageHeader), mfError | mfOKButton);
     // After a failed write the rest is not written: the import is undone.
     if (writeFailed_) open_.clear();
     else (void)closeAreaFiles();
     in_.reset();
+    inBuffer_ = {};
 
     if (!writeFailed_ && !throughScratch_.empty()) {
         port_.progress("Joining files and expiring");
@@ -144,17 +163,42 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     return !writeFailed_;
 }
 
-bool Importer::readBlocks(std::uint8_t* buf, long count) {
-    if (count <= 0) return true;
-    std::size_t got = std::fread(buf, kBlockSize, static_cast<std::size_t>(count), in_.get());
-    blocksRead_ += static_cast<long>(got);
-    return got == static_cast<std::size_t>(count);
+const std::uint8_t* Importer::takeBlocks(long count) {
+    std::size_t want = static_cast<std::size_t>(count) * kBlockSize;
+    if (inEnd_ - inAt_ < want) {
+        std::copy(inBuffer_.begin() + static_cast<std::ptrdiff_t>(inAt_),
+                  inBuffer_.begin() + static_cast<std::ptrdiff_t>(inEnd_), inBuffer_.begin());
+        inEnd_ -= inAt_;
+        inAt_ = 0;
+        while (inEnd_ < want) {
+            ssize_t n = ::read(in_.get(), inBuffer_.data() + inEnd_, inBuffer_.size() - inEnd_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            inEnd_ += static_cast<std::size_t>(n);
+        }
+    }
+    if (inEnd_ - inAt_ < want) {
+        std::size_t whole = (inEnd_ - inAt_) / kBlockSize;
+        blocksRead_ += static_cast<long>(whole);
+        inAt_ += whole * kBlockSize;
+        return nullptr;
+    }
+    const std::uint8_t* at = inBuffer_.data() + inAt_;
+    inAt_ += want;
+    blocksRead_ += count;
+    return at;
 }
 
 void Importer::skipBlocks(long count) {
     long left = std::min(count, totalBlocks_ - blocksRead_);
     if (left <= 0) return;
-    std::fseek(in_.get(), left * static_cast<long>(kBlockSize), SEEK_CUR);
+    std::size_t bytes = static_cast<std::size_t>(left) * kBlockSize;
+    if (bytes <= inEnd_ - inAt_) {
+        inAt_ += bytes;
+    } else {
+        (void)::lseek(in_.get(), static_cast<off_t>(bytes - (inEnd_ - inAt_)), SEEK_CUR);
+        inAt_ = inEnd_ = 0;
+    }
     blocksRead_ += left;
 }
 
@@ -202,6 +246,9 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     files.records = recordsInFile(files.hdrFd.get(), kMsgHdrRecSize);
     files.writtenBlocks = files.blocks;
     files.writtenRecords = files.records;
+    files.inBoard = !scratch;
+    files.textQueued = static_cast<long long>(files.blocks) * kBlockSize;
+    files.headersQueued = static_cast<long long>(files.records) * kMsgHdrRecSize;
     return &open_.emplace(area, std::move(files)).first->second;
 }
 
@@ -219,6 +266,12 @@ bool Importer::flush(OpenArea& files) {
             return writeFailed(files.hdrPath);
         files.writtenRecords += static_cast<long>(files.headers.size() / kMsgHdrRecSize);
         files.headers.clear();
+    }
+    if (files.inBoard) {
+        queueWriteback(files.msgFd.get(), static_cast<long long>(files.writtenBlocks) * kBlockSize,
+                       &files.textQueued);
+        queueWriteback(files.hdrFd.get(), static_cast<long long>(files.writtenRecords) * kMsgHdrRecSize,
+                       &files.headersQueued);
     }
     return true;
 }
@@ -248,12 +301,12 @@ bool Importer::closeAreaFiles() {
 
 Importer::Next Importer::importNext() {
     setOperation("TMyApp.import_next");
-    std::uint8_t block[kBlockSize];
-    if (!readBlocks(block, 1)) {
+    const std::uint8_t* block = takeBlocks(1);
+    if (!block) {
         port_.ask(lang(txt::kErrorReadingMessageHeader), mfError | mfOKButton);
         return Next::Stop;
     }
-    QwkHeader q = parseQwkHeader(block);
+    QwkHeader q = parseQwkHeader(std::span<const std::uint8_t, kBlockSize>(block, kBlockSize));
     // A count past the end of the file is cut to what the file holds.
     long b = std::min(q.textBlocks, totalBlocks_ - blocksRead_);
     if (b < 0) b = 0;
@@ -311,12 +364,9 @@ Importer::Next Importer::importNext() {
     long copied = 0;
     while (copied < b) {
         long n = std::min(kCopyChunkBlocks, b - copied);
-        std::size_t at = files->text.size();
-        files->text.resize(at + static_cast<std::size_t>(n) * kBlockSize);
-        if (!readBlocks(reinterpret_cast<std::uint8_t*>(files->text.data() + at), n)) {
-            files->text.resize(at);
-            break;
-        }
+        const std::uint8_t* blocks = takeBlocks(n);
+        if (!blocks) break;
+        files->text.append(reinterpret_cast<const char*>(blocks), static_cast<std::size_t>(n) * kBlockSize);
         copied += n;
         if (files->text.size() + files->headers.size() >= kAreaBuffer && !flush(*files)) {
             ++notStored_;
@@ -396,9 +446,11 @@ void Importer::updatePointers() {
                 lastRead = p;
                 continue;
             }
-            TMsgHdrRec h = decodeMsgHdrRec(raw);
-            // Without a user name (CONTROL.DAT lacks it) no message is the user's.
-            if (!userName_.empty() && upperAscii(h.ToName) == userName_ && h.ImportDate == today_) {
+            // Without a user name (CONTROL.DAT lacks it) no message is the
+            // user's. Two fields first: the whole record only for a hit.
+            if (!userName_.empty() && msgHdrImportDate(raw) == today_ &&
+                upperAscii(msgHdrToName(raw)) == userName_) {
+                TMsgHdrRec h = decodeMsgHdrRec(raw);
                 TPersonalRec rec{static_cast<std::int16_t>(area), static_cast<std::int16_t>(p),
                                  h.FromName, h.Subject};
                 std::uint8_t buf[kPersonalRecSize];

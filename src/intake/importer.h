@@ -71,6 +71,9 @@ private:
         long blocks = 0;   ///< text blocks, the buffered ones included
         long writtenRecords = 0;
         long writtenBlocks = 0;
+        bool inBoard = false;     ///< not a scratch file: kept, so worth writing out early
+        long long textQueued = 0;    ///< AREAn.MSG bytes whose writing out has begun
+        long long headersQueued = 0; ///< the same for AREAn.HDR
         std::string headers;  ///< records not yet written
         std::string text;     ///< blocks not yet written
     };
@@ -89,7 +92,10 @@ private:
     bool closeAreaFiles();
     /// Reports the first failed write, with the file and the reason.
     bool writeFailed(const std::string& path);
-    bool readBlocks(std::uint8_t* buf, long count);
+    /// The next `count` blocks (at most kCopyChunkBlocks) of MESSAGES.DAT,
+    /// valid until the next read; nullptr when the file ends before them
+    /// (the whole blocks there were are passed over).
+    const std::uint8_t* takeBlocks(long count);
     void skipBlocks(long count);
     void noteArea(int area);
 
@@ -101,7 +107,10 @@ private:
     std::string today_;
     MessageBase* base_ = nullptr;
 
-    UniqueFile in_;
+    UniqueFd in_;
+    std::vector<std::uint8_t> inBuffer_;
+    std::size_t inAt_ = 0;   ///< the next byte to take in inBuffer_
+    std::size_t inEnd_ = 0;  ///< the end of what inBuffer_ holds
     long totalBlocks_ = 0;
     long blocksRead_ = 0;
     bool toScratch_ = false;

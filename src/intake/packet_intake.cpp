@@ -324,12 +324,14 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
 // extension, zip and arj would write a new archive beside the packet, and
 // jlha leaves a backup beside the archive it changes; neither may touch a
 // file of the user's. The flagged copy waits in the board directory and
-// replaces the packet once the import is committed.
+// replaces the packet once the import is committed; the commit makes it
+// durable, so the copy is not synced on its own (the archiver mostly
+// writes a new file for it anyway).
 bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction) {
     std::string dir = scratch_ + "$FLAG$/";
     std::string copy = dir + "PACKET" + archiveExtension(type);
     std::string err;
-    bool ok = makeDirectory(dir, &err) && copyFile(packet, copy, &err);
+    bool ok = makeDirectory(dir, &err) && copyFile(packet, copy, &err, CopyFlush::ByCaller);
     if (ok && !createNewFile(dir + kFlagFile, std::string(kFlagText) + "\r\n")) {
         err = ioError("Error writing", dir + kFlagFile);
         ok = false;

@@ -137,17 +137,21 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
 
     std::vector<DirEntry> headers;
     if (!listDirectory(boardDir() + "/", "*.HDR", &headers, nullptr)) return true;
+    // Read whole: a large base holds hundreds of thousands of records, and
+    // only a renumbered area has any to change.
     for (const DirEntry& e : headers) {
         long area = areaOfFileName(e.name);
         if (area < 0 || area > 32767 || area == kScanArea) continue;
+        std::string records;
+        if (!readWholeRecords(path(e.name), kMsgHdrRecSize, &records)) continue;
         RecordFile file(kMsgHdrRecSize);
-        if (!file.open(path(e.name), RecordFile::Mode::ReadWrite, nullptr)) continue;
-        std::uint8_t rec[kMsgHdrRecSize];
-        for (long i = 0; i < file.count(); ++i) {
-            if (!file.read(i, rec, nullptr)) break;
-            if (msgHdrAreaNum(rec) == area) continue;
+        for (std::size_t i = 0; i < records.size() / kMsgHdrRecSize; ++i) {
+            if (msgHdrAreaNum(recordAt<kMsgHdrRecSize>(records, i)) == area) continue;
+            if (!file.isOpen() && !file.open(path(e.name), RecordFile::Mode::ReadWrite, nullptr)) break;
+            std::uint8_t rec[kMsgHdrRecSize];
+            std::copy_n(records.data() + i * kMsgHdrRecSize, kMsgHdrRecSize, rec);
             setMsgHdrAreaNum(rec, static_cast<std::int16_t>(area));
-            if (!file.write(i, rec, nullptr)) return fail(ioError("Error writing", path(e.name)));
+            if (!file.write(static_cast<long>(i), rec, nullptr)) return fail(ioError("Error writing", path(e.name)));
         }
     }
     return true;

@@ -22,7 +22,8 @@ constexpr const char* kSystemsCopy = "SYSTEMS";
 constexpr const char* kHolding = "PACKET";
 
 // What the journal holds. A file set aside as a link ('L') is put back cut
-// to its length; a copy ('C') is put back as it is.
+// to its length; one set aside whole ('C': a link to the original, or a
+// copy) is put back as it is.
 struct SetAside {
     char kind = 'C';
     long long length = 0;
@@ -220,17 +221,24 @@ bool ImportTransaction::begin(bool newBoard, std::string* err) {
     j.newBoard = newBoard;
     j.systems = systemsPath_;
     bool ok = true;
+    std::vector<std::string> toCopy;
     for (const Entry& e : filesIn(boardDir_)) {
         std::string from = boardDir_ + "/" + e.name;
         std::string saved = undo + "B" + std::to_string(j.files.size());
         SetAside f{'C', 0, e.name};
+        bool regular = S_ISREG(e.st.st_mode);
         // Area texts are large and only grow or are replaced: a link and
-        // the length do. Anything else may change in place: a copy.
-        if (S_ISREG(e.st.st_mode) && isAreaText(e.name) && linkTo(from, saved)) {
+        // the length do. Anything else may change in place: the file
+        // itself is set aside by a link, and the board gets a copy of it
+        // (below). That needs no sync of its own, where a copy set aside
+        // would need one for each file.
+        if (regular && isAreaText(e.name) && linkTo(from, saved)) {
             f.kind = 'L';
             f.length = static_cast<long long>(e.st.st_size);
-        } else if (S_ISREG(e.st.st_mode) ? !copyDurably(from, saved, err) : !linkTo(from, saved)) {
-            if (!S_ISREG(e.st.st_mode) && err) *err = ioError("Error writing", saved);
+        } else if (linkTo(from, saved)) {
+            if (regular) toCopy.push_back(e.name);
+        } else if (!regular || !copyDurably(from, saved, err)) {
+            if (!regular && err) *err = ioError("Error writing", saved);
             ok = false;
             break;
         }
@@ -249,6 +257,16 @@ bool ImportTransaction::begin(bool newBoard, std::string* err) {
         return false;
     }
     open_ = true;
+    // The journal holds the originals now; the commit makes the copies
+    // durable with everything else the import wrote.
+    std::string fresh = undo + "NEW";
+    for (const std::string& name : toCopy) {
+        std::string live = boardDir_ + "/" + name;
+        if (!copyFile(live, fresh, err, CopyFlush::ByCaller) || !renameFile(fresh, live, err)) {
+            rollback();
+            return false;
+        }
+    }
     return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 /// Makes an import all or nothing. Before an import changes a board, the
 /// files of the board directory (and the systems list) are set aside in its
-/// subdirectory $IMPORT$: each area's text file as a hard link with its
+/// subdirectory $IMPORT$ as hard links: each area's text file with its
 /// length (an import only appends to it or replaces it by a rename), every
-/// other file as a copy. A journal naming them is made durable before
-/// anything changes. The commit makes every changed file durable and then
+/// other file whole, the board getting a copy of it to change in place. A
+/// journal naming them is made durable before anything changes. The commit makes every changed file durable and then
 /// turns the journal into a commit record with one rename; the one step
 /// after it (putting the flagged packet in place) is done again from the
 /// record when it was cut short.

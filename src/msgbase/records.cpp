@@ -72,6 +72,10 @@ TMsgHdrRec decodeMsgHdrRec(ConstRecordBytes<kMsgHdrRecSize> bytes) {
 
 std::int16_t msgHdrAreaNum(ConstRecordBytes<kMsgHdrRecSize> p) { return readLeS16(p.data() + 106); }
 
+std::string msgHdrImportDate(ConstRecordBytes<kMsgHdrRecSize> p) { return readPascal(p.data() + 2, 10); }
+
+std::string msgHdrToName(ConstRecordBytes<kMsgHdrRecSize> p) { return readPascal(p.data() + 28, 25); }
+
 void setMsgHdrAreaNum(RecordBytes<kMsgHdrRecSize> p, std::int16_t area) {
     writeLe16(p.data() + 106, static_cast<std::uint16_t>(area));
 }

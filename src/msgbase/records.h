@@ -97,6 +97,8 @@ TMsgHdrRec decodeMsgHdrRec(ConstRecordBytes<kMsgHdrRecSize> p);
 /// Single fields of an encoded header, read or changed in place: every
 /// other byte of the record stays exactly as it was, whatever it holds.
 std::int16_t msgHdrAreaNum(ConstRecordBytes<kMsgHdrRecSize> p);
+std::string msgHdrImportDate(ConstRecordBytes<kMsgHdrRecSize> p);
+std::string msgHdrToName(ConstRecordBytes<kMsgHdrRecSize> p);
 void setMsgHdrAreaNum(RecordBytes<kMsgHdrRecSize> p, std::int16_t area);
 bool msgHdrIsRead(ConstRecordBytes<kMsgHdrRecSize> p);
 void setMsgHdrIsRead(RecordBytes<kMsgHdrRecSize> p);

@@ -220,7 +220,7 @@ bool renameFile(const std::string& from, const std::string& to, std::string* err
     return false;
 }
 
-bool copyFile(const std::string& from, const std::string& to, std::string* err) {
+bool copyFile(const std::string& from, const std::string& to, std::string* err, CopyFlush flush) {
     // In pieces: a packet may be larger than the memory an import may take.
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -254,7 +254,7 @@ bool copyFile(const std::string& from, const std::string& to, std::string* err) 
         at += n;
     }
     ::close(in);
-    if (ok && ::fsync(out) != 0) {
+    if (ok && flush == CopyFlush::Synced && ::fsync(out) != 0) {
         if (err) *err = ioError("Error writing", temp);
         ok = false;
     }

@@ -72,8 +72,13 @@ long long fileSize(const std::string& path);
 /// Removes a directory with everything in it; a missing one is no error.
 [[nodiscard]] bool removeTree(const std::string& path, std::string* err);
 [[nodiscard]] bool renameFile(const std::string& from, const std::string& to, std::string* err);
+/// Whether copyFile flushes the copy to the disk before it gets its name.
+enum class CopyFlush { Synced, ByCaller };
 /// Copies a file's bytes (not its attributes), through a temporary name.
-[[nodiscard]] bool copyFile(const std::string& from, const std::string& to, std::string* err);
+/// CopyFlush::ByCaller: for a copy that is changed further or made durable
+/// later together with other files.
+[[nodiscard]] bool copyFile(const std::string& from, const std::string& to, std::string* err,
+                            CopyFlush flush = CopyFlush::Synced);
 /// Renames, falling back to copy and remove across file systems.
 [[nodiscard]] bool moveFile(const std::string& from, const std::string& to, std::string* err);
 

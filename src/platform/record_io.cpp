@@ -65,6 +65,10 @@ bool readWholeFile(const std::string& path, std::string* data, std::string* err)
         return false;
     }
     data->clear();
+    // Room for all of it at once: grown piece by piece, a file of some
+    // megabytes would be copied and its memory mapped anew many times.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) data->reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -99,6 +103,12 @@ bool writeAllAt(int fd, const void* data, std::size_t size, long long offset) {
         offset += n;
     }
     return true;
+}
+
+void startWriteback(int fd, long long offset, long long length) {
+    if (length > 0)
+        (void)::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                                SYNC_FILE_RANGE_WRITE);
 }
 
 long recordsInFile(int fd, std::size_t recordSize) {

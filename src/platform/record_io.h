@@ -58,6 +58,11 @@ long recordsInFile(int fd, std::size_t recordSize);
 /// tail, which the next append overwrites, so it is not reported.
 void shortenFile(int fd, long long size);
 
+/// Starts writing `length` bytes at `offset` of an open file to the disk
+/// without waiting, so that a later sync finds them written. Only a hint:
+/// failures show at the sync.
+void startWriteback(int fd, long long offset, long long length);
+
 /// Writes `data` to `tempPath`, flushes it, then renames it over `path`, so
 /// a failure (a full disk) leaves the old file as it was. The temporary file
 /// is removed on failure.

@@ -119,6 +119,8 @@ TEST(Records, MsgHdrFieldEditsChangeOnlyTheirBytes) {
     EXPECT_FALSE(msgHdrIsKept(p));
     EXPECT_EQ(msgHdrAreaNum(p), -1);
     TMsgHdrRec rec = decodeMsgHdrRec(p);
+    EXPECT_EQ(msgHdrImportDate(p), rec.ImportDate);
+    EXPECT_EQ(msgHdrToName(p), rec.ToName);
     EXPECT_EQ(rec.IsRead, 1);
     EXPECT_EQ(rec.IsKept, 0);
     EXPECT_EQ(rec.AreaNum, -1);
