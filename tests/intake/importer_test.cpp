@@ -34,7 +34,7 @@ protected:
         cfg_ = defaultConfig(dir_.path());
         cfg_.MaxMsgsPerArea = 0;
         clock_.setLocal(2026, 12, 16);
-        makeDirectory(dir_.file("$$$TMP"), nullptr);
+        EXPECT_TRUE(makeDirectory(dir_.file("$$$TMP"), nullptr));
         dir_.write("B/CONTROL.DAT",
                    "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJoe User\r\nm\r\n0\r\n0\r\n2\r\n"
                    "0\r\nMain\r\n300\r\nThree hundred\r\n4017\r\nA long conference name\r\n");
@@ -162,8 +162,8 @@ TEST_F(ImporterTest, ExpiryKeepsTodayAndDropsOldest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        removeTree(dir_.file("B/AREA0.HDR"), nullptr);
-        removeFile(dir_.file("B/AREA0.MSG"), nullptr);
+        (void)removeTree(dir_.file("B/AREA0.HDR"), nullptr);
+        (void)removeFile(dir_.file("B/AREA0.MSG"), nullptr);
         cfg_.MaxMsgsPerArea = 50;
         importOn(c.oldDay, 0, c.stored, "old");
         importOn(16, 0, c.incoming, "new");
@@ -198,8 +198,8 @@ TEST_F(ImporterTest, KeptMessagesNeverExpireNorCountAgainstTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        removeFile(dir_.file("B/AREA0.HDR"), nullptr);
-        removeFile(dir_.file("B/AREA0.MSG"), nullptr);
+        (void)removeFile(dir_.file("B/AREA0.HDR"), nullptr);
+        (void)removeFile(dir_.file("B/AREA0.MSG"), nullptr);
         cfg_.MaxMsgsPerArea = 3;
         // Texts of different lengths, so moved text shows in the block numbers.
         clock_.setLocal(2026, 12, 10);
@@ -283,7 +283,7 @@ TEST_F(ImporterTest, WithoutAUserNameNothingIsPersonal) {
 }
 
 TEST_F(ImporterTest, PersonalIndexThatCannotBeCreatedStillListsTheAreas) {
-    makeDirectories(dir_.file("B/PERSONAL.DIR"), nullptr);  // in the way
+    EXPECT_TRUE(makeDirectories(dir_.file("B/PERSONAL.DIR"), nullptr));  // in the way
     ASSERT_TRUE(import({msg(0, "a", "JOE USER"), msg(300, "b")}));
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error creating PERSONAL.DIR!"}));
     EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"Main", 0, 0, 1, 1}, {"Three hundred", 300, 0, 1, 1}}));
@@ -389,7 +389,7 @@ TEST_F(ImporterTest, BrokenMessageFilesEndCleanly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        removeTree(dir_.file("B"), nullptr);
+        (void)removeTree(dir_.file("B"), nullptr);
         dir_.write("B/CONTROL.DAT", "x\r\n");
         port_ = testing::ScriptedUserPort();
         ASSERT_TRUE(importRaw(c.data));

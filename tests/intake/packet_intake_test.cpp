@@ -45,7 +45,7 @@ protected:
         setLanguage(kEnglish);
         cfg_ = defaultConfig(dir_.path());
         cfg_.MsgBasePath = dir_.path() + "base/";
-        makeDirectory(dir_.file("base"), nullptr);
+        EXPECT_TRUE(makeDirectory(dir_.file("base"), nullptr));
         clock_.setLocal(2026, 12, 16);
         port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
     }
@@ -224,7 +224,7 @@ TEST_F(PacketIntakeTest, ConferencesWhoseCutNamesAgreeKeepTheirOwnMessages) {
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        removeTree(dir_.file("base/MYBBS"), nullptr);
+        (void)removeTree(dir_.file("base/MYBBS"), nullptr);
         Packet first = basePacket();
         first.conferences = {{"5", "comp.os.linux.misc"}, {"6", "comp.os.linux.setup"}};
         first.messages = {msg(5, "misc"), msg(6, "setup")};
@@ -559,7 +559,7 @@ TEST_F(PacketIntakeTest, LinksInThePacketAreNotMovedIntoTheBoard) {
         int status = zip_.run(s);
         if (s.program == "unzip")
             for (const char* name : {"hello.ans", "BLT-9", "SESSION.TXT"}) {
-                removeFile(s.workDir + name, nullptr);
+                (void)removeFile(s.workDir + name, nullptr);
                 if (::symlink(dir_.file("victim").c_str(), (s.workDir + name).c_str()) != 0) return 99;
             }
         return status;

@@ -40,7 +40,7 @@ TEST_F(SystemsListTest, SecondPacketKeepsDescriptionButUpdatesFlags) {
     EXPECT_EQ(list_.canRequest("MYBBS"), 1);
     EXPECT_EQ(list_.archiverOf("MYBBS"), 1);
     EXPECT_EQ(list_.userNameOf("mybbs"), "LOW");
-    removeFile(dir_.file("MYBBS/door.id"), nullptr);
+    (void)removeFile(dir_.file("MYBBS/door.id"), nullptr);
     list_.setRequestFlag("MYBBS");
     EXPECT_EQ(list_.canRequest("MYBBS"), 0);
     EXPECT_EQ(dir_.read("SYSTEMS.INF").size(), 2 * kSystemRecSize);
@@ -61,7 +61,7 @@ TEST_F(SystemsListTest, RemoveBoardKeepsWorkWithRepliesAndDeletesEmptyList) {
     dir_.write("A/AREA1.HDR", "x");
     dir_.write("A/WORK/1.HDR", "reply");
     dir_.write("B/AREAS.INF", "x");
-    makeDirectory(dir_.file("B/WORK"), nullptr);
+    EXPECT_TRUE(makeDirectory(dir_.file("B/WORK"), nullptr));
 
     EXPECT_TRUE(list_.removeBoard("A"));
     EXPECT_FALSE(fileExists(dir_.file("A/AREAS.INF")));
