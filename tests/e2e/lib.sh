@@ -85,6 +85,13 @@ wait_exit() {
     [ -s "$E2E_SCRATCH/stty.txt" ] || fail "the program did not end"
     [ "$(cat "$E2E_SCRATCH/exit.txt")" = "$1" ] || fail "exit status $(cat "$E2E_SCRATCH/exit.txt")"
 }
+# bytes_are FILE FORMAT: FILE holds exactly what printf FORMAT makes.
+bytes_are() {
+    local expected actual
+    expected=$(printf "$2" | od -c)
+    actual=$(od -c < "$1")
+    [ "$actual" = "$expected" ] || { echo "$actual"; fail "$1 does not hold what was written"; }
+}
 # terminal_restored: after the exit, the terminal is in its normal modes.
 terminal_restored() {
     [ "$(pane '#{alternate_on}#{mouse_any_flag}#{keypad_flag}#{cursor_flag}')" = "0001" ] ||

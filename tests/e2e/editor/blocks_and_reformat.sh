@@ -32,9 +32,7 @@ keys y
 wait_gone "/FOOTER.TXT"
 # Reformatted: "alpha beta gamma" / "delta epsilon zeta" / "eta theta";
 # then the copy at the end and the second line cut.
-expected=$(printf 'alpha beta gamma\r\neta theta\r\nalpha beta gamma\r\n' | od -c)
-actual=$(od -c < "$E2E_SCRATCH/FOOTER.TXT")
-[ "$actual" = "$expected" ] || { echo "$actual"; fail "FOOTER.TXT is not what was edited"; }
+bytes_are "$E2E_SCRATCH/FOOTER.TXT" 'alpha beta gamma\r\neta theta\r\nalpha beta gamma\r\n'
 keys M-x
 wait_exit 0
 echo "blocks_and_reformat: all passed"
