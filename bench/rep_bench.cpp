@@ -22,20 +22,11 @@
 #include "settings/config.h"
 #include "tv/string_collection.h"
 
+#include "best_of.h"
+
 using namespace korvan;
 
 namespace {
-
-template <typename F>
-double bestOf(int runs, F&& run) {
-    double best = 1e9;
-    for (int r = 0; r < runs; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        if (!run()) std::exit(1);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 // Answers every box with OK and runs programs directly.
 class QuietPort : public UserPort {

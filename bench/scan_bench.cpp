@@ -21,11 +21,12 @@
 #include "settings/config.h"
 #include "settings/language.h"
 
+#include "best_of.h"
+
 using namespace korvan;
 
 namespace {
 
-using Seconds = std::chrono::duration<double>;
 
 class QuietPort : public UserPort {
 public:
@@ -33,17 +34,6 @@ public:
     void progress(std::string_view) override {}
     int runSuspended(const ProcessSpec&) override { return -1; }
 };
-
-template <typename F>
-double best(int runs, F&& f) {
-    double b = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        b = std::min(b, Seconds(std::chrono::steady_clock::now() - t0).count());
-    }
-    return b;
-}
 
 void writeBoard(const std::string& dir, long messages, int areas) {
     static const char* kWords[] = {"packet", "mail", "reader", "offline", "board", "sysop", "modem", "baud",
@@ -119,11 +109,11 @@ int main(int argc, char** argv) {
 
     long found = 0;
     auto scan = [&](bool caseSensitive, bool subjects, bool bodies) {
-        return best(runs, [&] { found = scanBoard(base, {"Zebra", subjects, bodies, caseSensitive}, true, 0).found; });
+        return bestOf(runs, [&] { found = scanBoard(base, {"Zebra", subjects, bodies, caseSensitive}, true, 0).found; });
     };
     std::string grep = "cd '" + dir + "' && grep -c";
     auto grepTime = [&](const std::string& flags) {
-        return best(runs, [&] { (void)!std::system((grep + flags + " Zebra AREA[0-9]*.MSG >/dev/null").c_str()); });
+        return bestOf(runs, [&] { (void)!std::system((grep + flags + " Zebra AREA[0-9]*.MSG >/dev/null").c_str()); });
     };
     double bodyCase = scan(true, false, true);
     long foundCase = found;

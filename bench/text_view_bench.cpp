@@ -17,20 +17,11 @@
 #include "reader/text_render.h"
 #include "tv/tterminal.h"
 
+#include "best_of.h"
+
 using namespace korvan;
 
 namespace {
-
-template <typename F>
-double bestOf(int runs, F&& run) {
-    double best = 1e9;
-    for (int r = 0; r < runs; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        if (!run()) std::exit(1);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 }  // namespace
 

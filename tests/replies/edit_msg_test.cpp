@@ -11,6 +11,7 @@
 #include "replies/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
+#include "quiet_host.h"
 #include "support/board_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
@@ -32,18 +33,6 @@ TEST(QuoteCheck, MoreThanThreeQuartersQuoted) {
     EXPECT_TRUE(mostlyQuoted({"> a", "> b", "> c", "JD> d", "me"}));  // four of five
     EXPECT_FALSE(mostlyQuoted({"Peter> a", "Peter> b"}));            // ">" too far in
 }
-
-class QuietHost : public MsgViewHost {
-public:
-    void showWelcome(const std::string&) override {}
-    void showGoodbye(const std::string&) override {}
-    void playTune(Tune) override {}
-    int buildRep(const std::string&) override { return 0; }
-    void openReplies(const std::string&) override {}
-    void manageAreas(const std::string&) override {}
-    void compose(std::uint16_t, TMsgView&) override {}
-    void openNewFiles(const std::string&, const std::string&) override {}
-};
 
 class EditMsgTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "replies/printer.h"
 #include "settings/config.h"
 #include "settings/language.h"
+#include "quiet_host.h"
 #include "support/board_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
@@ -50,18 +51,6 @@ TEST(PrinterSetup, RecordBytesAndTypedCodes) {
     for (const auto& c : cases) EXPECT_EQ(parseCodes(c.typed), c.bytes) << c.typed;
     EXPECT_EQ(formatCodes("\x1B@"), "27,64");
 }
-
-class QuietHost : public MsgViewHost {
-public:
-    void showWelcome(const std::string&) override {}
-    void showGoodbye(const std::string&) override {}
-    void playTune(Tune) override {}
-    int buildRep(const std::string&) override { return 0; }
-    void openReplies(const std::string&) override {}
-    void manageAreas(const std::string&) override {}
-    void compose(std::uint16_t, TMsgView&) override {}
-    void openNewFiles(const std::string&, const std::string&) override {}
-};
 
 // A board with one message and a recording lpr first on PATH: it keeps its
 // arguments and the job's bytes, and fails when told to.
