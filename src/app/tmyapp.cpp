@@ -367,6 +367,13 @@ void TMyApp::handleEvent(TEvent& event) {
             clearEvent(event);
             return;
         }
+        // Every window is asked before anything closes: closing the board
+        // builds the REP and may remove the board, which an answer of
+        // Cancel to an editor's save question must not find done.
+        if (!deskTop->valid(cmQuit)) {
+            clearEvent(event);
+            return;
+        }
         // Leaving with a board open closes it properly first.
         if (TMsgView* window = messageWindow()) window->done();
     }

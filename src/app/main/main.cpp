@@ -11,6 +11,8 @@
 #include "app/import_command.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/directory_lock.h"
+#include "platform/file_system.h"
 #include "platform/ncurses_backend.h"
 #include "runtime/error_report.h"
 
@@ -29,6 +31,16 @@ int run(const std::vector<std::string>& args) {
     }
     if (!cl.error.empty()) {
         std::fprintf(stderr, "korvan: %s\n%s", cl.error.c_str(), usageText().c_str());
+        return 1;
+    }
+
+    // Held until the process ends; the import command too, since it
+    // changes the same boards and the same scratch directory.
+    DirectoryLock lock;
+    if (lock.acquire("", nullptr) == DirectoryLock::Result::InUse) {
+        std::string who = lock.owner() ? "KORVAN process " + std::to_string(lock.owner()) : "another KORVAN";
+        std::fprintf(stderr, "korvan: %s is in use by %s (%s); only one KORVAN can work in a directory at a time\n",
+                     currentDirectory().c_str(), who.c_str(), kLockFile);
         return 1;
     }
 
