@@ -70,6 +70,17 @@ wait_for() {
     for _ in $(seq "$E2E_POLLS"); do on_screen "$1" && return 0; sleep 0.05; done
     fail "timed out waiting for: $1"
 }
+# wait_until WHAT COMMAND...: polls until COMMAND succeeds. A result
+# outside the screen (a file written or removed) is waited for by its own
+# sign, never by a text going from the screen: a box that covers the text
+# makes it vanish before the answer is even read.
+wait_until() {
+    local what=$1; shift
+    for _ in $(seq "$E2E_POLLS"); do "$@" && return 0; sleep 0.05; done
+    fail "timed out waiting until $what"
+}
+# A text gone from the screen is no sign that anything was done: use it only
+# for the screen itself, and wait for the result with wait_for/wait_until.
 wait_gone() {
     for _ in $(seq "$E2E_POLLS"); do on_screen "$1" || return 0; sleep 0.05; done
     fail "still on screen: $1"
@@ -91,6 +102,13 @@ bytes_are() {
     expected=$(printf "$2" | od -c)
     actual=$(od -c < "$1")
     [ "$actual" = "$expected" ] || { echo "$actual"; fail "$1 does not hold what was written"; }
+}
+# wait_bytes FILE FORMAT: waits until FILE holds exactly what printf FORMAT makes.
+wait_bytes() {
+    local expected
+    expected=$(printf "$2" | od -c)
+    for _ in $(seq "$E2E_POLLS"); do [ -e "$1" ] && [ "$(od -c < "$1")" = "$expected" ] && return 0; sleep 0.05; done
+    bytes_are "$1" "$2"
 }
 # terminal_restored: after the exit, the terminal is in its normal modes.
 terminal_restored() {

@@ -46,8 +46,8 @@ keys M-o c
 wait_for "Foreground"
 keys Down Down Down Down Tab Tab Tab Right
 keys M-s
-wait_gone "Foreground"
-[ "$(od -An -tx1 -j64 -N1 "$W/KORVAN.COL" | tr -d ' ')" = "11" ] || fail "Text colour not saved"
+col_byte() { [ "$(od -An -tx1 -j64 -N1 "$W/KORVAN.COL" 2>/dev/null | tr -d ' ')" = "$1" ]; }
+wait_until "the Text colour is saved" col_byte 11
 [ "$(od -An -tx1 -j102 "$W/KORVAN.COL" | tr -d ' \n')" = "0704050000000000" ] || fail "position not saved"
 cp "$W/KORVAN.COL" "$W/first.col"
 keys M-x
@@ -58,8 +58,11 @@ wait_exit 0
 restart
 keys M-o c
 wait_for "Frame passive"
+# Saved again: the file is written anew (a new inode) with the same bytes.
+inode=$(stat -c %i "$W/KORVAN.COL")
 keys M-s
-wait_gone "Foreground"
+saved_again() { [ "$(stat -c %i "$W/KORVAN.COL" 2>/dev/null)" != "$inode" ]; }
+wait_until "the colours are saved again" saved_again
 cmp -s "$W/KORVAN.COL" "$W/first.col" || fail "colours or position not restored"
 
 # Options > Setup: a missing QWK path and German.
@@ -73,7 +76,8 @@ wait_for "Paket  Nachricht  Suchen"
 [ -d "$W/new qwk/in" ] || fail "QWK path not created"
 # The packet manager now lists the new, empty directory.
 wait_gone "MYBBS.QWK"
-[ "$(od -An -tx1 -j584 -N2 "$W/KORVAN.CFG" | tr -d ' ')" = "0100" ] || fail "language not saved"
+cfg_language() { [ "$(od -An -tx1 -j584 -N2 "$W/KORVAN.CFG" 2>/dev/null | tr -d ' ')" = "$1" ]; }
+wait_until "German is saved" cfg_language 0100
 keys M-x
 wait_exit 0
 echo "options e2e: OK"

@@ -29,10 +29,9 @@ keys C-q r Down C-k b Down C-k y
 keys Escape
 wait_for "modified. Save?"
 keys y
-wait_gone "/FOOTER.TXT"
 # Reformatted: "alpha beta gamma" / "delta epsilon zeta" / "eta theta";
 # then the copy at the end and the second line cut.
-bytes_are "$E2E_SCRATCH/FOOTER.TXT" 'alpha beta gamma\r\neta theta\r\nalpha beta gamma\r\n'
+wait_bytes "$E2E_SCRATCH/FOOTER.TXT" 'alpha beta gamma\r\neta theta\r\nalpha beta gamma\r\n'
 keys M-x
 wait_exit 0
 echo "blocks_and_reformat: all passed"

@@ -44,8 +44,7 @@ wait_for "-- a pasted line, longer than 20 é"
 keys Escape
 wait_for "modified. Save?"
 keys y
-wait_gone "/QWKQUOTE.TXT"
-bytes_are "$E2E_SCRATCH/QWKQUOTE.TXT" 'The quick brown fox\njumps over the old\ndog Gr\xc3\xbc\xc3\x9fe\n\n-- a pasted line, longer than 20 \xc3\xa9'
+wait_bytes "$E2E_SCRATCH/QWKQUOTE.TXT" 'The quick brown fox\njumps over the old\ndog Gr\xc3\xbc\xc3\x9fe\n\n-- a pasted line, longer than 20 \xc3\xa9'
 # Quitting with a changed footer asks: Cancel stays, No leaves without it.
 keys M-o
 wait_for "Files"

@@ -29,8 +29,8 @@ wait_for "Configuration"
 keys Tab Tab Tab Tab Tab Down Down
 wait_for "(•) to disk"
 keys Enter
-wait_gone "Configuration"
-[ "$(od -An -tu2 -j594 -N2 "$W/KORVAN.CFG" | tr -d ' ')" = "2" ] || fail "swap mode not saved"
+cfg_swap_mode() { [ "$(od -An -tu2 -j594 -N2 "$W/KORVAN.CFG" 2>/dev/null | tr -d ' ')" = "$1" ]; }
+wait_until "swap mode 2 is saved" cfg_swap_mode 2
 
 keys M-1 i
 wait_for "Erase file"

@@ -32,7 +32,7 @@ wait_for "Error uncompressing QWK-File : 130"
 keys Enter                       # the error box
 wait_for "List of Packets"
 wait_gone "Error uncompressing"
-[ ! -e "$W/\$\$\$TMP" ] || fail "the scratch directory is left"
+wait_until "the scratch directory is removed" test ! -e "$W/\$\$\$TMP"
 keys M-x
 wait_exit 0
 $T kill-server

@@ -47,8 +47,8 @@ wait_for "Select System"
 keys Enter
 wait_for "Remove system MYBBS?"
 keys y
+wait_until "SYSTEMS.INF is removed" test ! -e "$W/SYSTEMS.INF"
 wait_gone "MYBBS     Test Board"
-[ ! -e "$W/SYSTEMS.INF" ] || fail "SYSTEMS.INF left behind"
 [ ! -e "$W/MYBBS/AREAS.INF" ] || fail "the board's files are still there"
 keys M-x
 wait_exit 0

@@ -90,8 +90,8 @@ wait_for "NEWFILE.ZIP  A new file"
 keys Enter
 wait_for "Request file NEWFILE.ZIP ?"
 keys y
-wait_gone "Request file"
-[ "$(cat "$W/TESTBBS/WORK/TESTBBS.REQ")" = "NEWFILE.ZIP" ] || fail "TESTBBS.REQ: $(cat "$W/TESTBBS/WORK/TESTBBS.REQ")"
+req_is() { [ "$(cat "$W/TESTBBS/WORK/TESTBBS.REQ" 2>/dev/null)" = "$1" ]; }
+wait_until "TESTBBS.REQ holds the request" req_is NEWFILE.ZIP
 keys Escape
 wait_gone "NEWFILE.ZIP  A new file"
 

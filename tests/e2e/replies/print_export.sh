@@ -38,8 +38,7 @@ wait_for "Export Message"
 keys M-n
 keys -l "SAVED.TXT"
 keys Enter
-wait_gone "Export Message"
-for _ in $(seq "$E2E_POLLS"); do [ -s "$W/SAVED.TXT" ] && break; sleep 0.05; done
+wait_until "the export is written" grep -qF "Subj : $subject" "$W/SAVED.TXT"
 head -1 "$W/SAVED.TXT" | grep -qx "      Saved" || fail "export heading: $(head -1 "$W/SAVED.TXT")"
 grep -qF "Subj : $subject" "$W/SAVED.TXT" || fail "export without the subject"
 ! grep -q $'\r' "$W/SAVED.TXT" || fail "export has CR line ends"

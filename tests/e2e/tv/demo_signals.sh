@@ -23,9 +23,8 @@ golden demo_80x25.screen
 [ "$(pane '#{alternate_on}#{mouse_any_flag}')" = "11" ] || fail "modes not taken back after fg"
 
 kill -TERM "$pid"
-wait_gone "ALT-X : Exit"
-[ "$(pane '#{alternate_on}#{mouse_any_flag}#{keypad_flag}#{cursor_flag}')" = "0001" ] ||
-    fail "terminal modes left behind after SIGTERM"
+modes_restored() { [ "$(pane '#{alternate_on}#{mouse_any_flag}#{keypad_flag}#{cursor_flag}')" = "0001" ]; }
+wait_until "the terminal modes are restored after SIGTERM" modes_restored
 keys -l 'echo "status=$?"'
 keys Enter
 wait_for "status=143"
