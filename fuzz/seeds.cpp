@@ -2,6 +2,7 @@
 // target into DIR, from packets made by the packet builder (SOURCE_DIR, the
 // project's top, gives the help sources).
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -147,6 +148,66 @@ int main(int argc, char** argv) {
     } else if (target == "message_base") {
         seed(baseSeed(all[1], false));
         seed(baseSeed(all[2], true));
+    } else if (target == "systems_list") {
+        std::string systems, personal;
+        for (const auto& p : all) {
+            TSystemRec s;
+            s.BBSID = p.bbsIdLine.substr(p.bbsIdLine.find(',') + 1);
+            s.BoardName = p.boardName;
+            s.City = p.city;
+            s.Sysop = p.sysop;
+            s.Phone = p.phone;
+            s.UserName = p.userName;
+            s.Archiver = 0;
+            std::string rec(kSystemRecSize, '\0');
+            encodeSystemRec(s, RecordBytes<kSystemRecSize>(reinterpret_cast<std::uint8_t*>(rec.data()), kSystemRecSize));
+            systems += rec;
+            for (const auto& m : p.messages) {
+                TPersonalRec r;
+                r.AreaNum = static_cast<std::int16_t>(m.conference);
+                r.MsgNum = static_cast<std::int16_t>(personal.size() / kPersonalRecSize + 1);
+                r.FromName = m.from;
+                r.Subject = m.subject;
+                std::string pr(kPersonalRecSize, '\0');
+                encodePersonalRec(r, RecordBytes<kPersonalRecSize>(reinterpret_cast<std::uint8_t*>(pr.data()),
+                                                                   kPersonalRecSize));
+                personal += pr;
+            }
+        }
+        seed(joined({systems, "CONTROLTYPE = ADD\r\nCONTROLTYPE = REQUEST\r\n", personal}));
+        seed(joined({systems.substr(0, kSystemRecSize + 17), "", personal.substr(0, 3 * kPersonalRecSize + 5)}));
+    } else if (target == "terminal_text") {
+        for (const auto& p : all)
+            for (const auto& m : p.messages) seed(m.text);
+        seed("\x1b[2J\x1b[1;33;44mHi\x1b]0;title\x07\x1b[?1049h\x1bP+q\x1b\\\x1b[6n\x1b" "7\x1b[K\x1b" "8\x1b[");
+        seed("Gr\xc3\xbc\xc3\x9f\xc3\xa9 \xe2\x80\x93 \xe2\x82\xac\r\nline two\rthree\n\xf0\x9f\x98\x80\xc3");
+        seed("Gr\x81\xe1" "e\r\n\xc3\xbc\x00\xff\r");
+    } else if (target == "user_files") {
+        std::string header(kMsgHdrRecSize, '\0');
+        TMsgHdrRec h;
+        h.FromName = "JOHN DOE";
+        h.ToName = "ALL";
+        h.Subject = "Hello";
+        h.MsgDate = "12-16-26";
+        h.MsgTime = "12:00";
+        encodeMsgHdrRec(h, RecordBytes<kMsgHdrRecSize>(reinterpret_cast<std::uint8_t*>(header.data()), kMsgHdrRecSize));
+        std::string copies = std::string(1, '\x04') + "JOHN" + std::string(21, '\0') + std::string(1, '\0') +
+                             std::string(1, '\x1f') + std::string(25, 'x');
+        std::string printer = std::string("\x01\x02\x1b\x45") + std::string(40, '\0');
+        seed(joined({"On @D @T, @F wrote to @O (@I):\r\n@S\r\n@@ @X", header, copies, printer}));
+        seed(joined({"Tagline one\nTagline \xc3\xbc two\rthree\r\n\r\n" + std::string(300, 'w'), header, "", ""}));
+    } else if (target == "reply_store") {
+        std::string hdr(402, '\0');
+        const char* fields[] = {"JOE USER", "ALL", "Hello"};
+        for (int i = 0; i < 3; ++i) {
+            hdr[26 * i] = static_cast<char>(std::strlen(fields[i]));
+            std::memcpy(&hdr[26 * i + 1], fields[i], std::strlen(fields[i]));
+        }
+        hdr[139] = 1;
+        std::string control = hdr;
+        control[401] = 1;
+        seed(joined({hdr, "Line one\r\n" + std::string(400, 'x') + "\r\n\x00 end", control, "FILE.ZIP\r\nOTHER.ARJ", "-- footer"}));
+        seed(joined({hdr.substr(0, 200), "", hdr, "", ""}));
     } else {
         std::fprintf(stderr, "fuzz_seeds: no such target: %s\n", target.c_str());
         return 2;

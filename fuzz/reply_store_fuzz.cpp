@@ -1,0 +1,52 @@
+// A board's reply store as the reply list and the REP builder read it:
+// damaged n.HDR and n.OUT entries, a damaged request list and footer.
+// Building reads every entry and writes the message file; the archiver
+// is not run (the port answers every program with a failure).
+#include <cstdlib>
+#include <unistd.h>
+
+#include "fuzz_support.h"
+#include "replies/rep_builder.h"
+#include "replies/reply_store.h"
+#include "settings/config.h"
+
+using namespace korvan;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto parts = fuzz::splitParts(data, size, 5);
+    const std::string top = fuzz::scratchDir() + "replies/";
+    fuzz::resetDir(top);
+    fuzz::resetDir(top + "BOARD");
+    fuzz::resetDir(top + "BOARD/WORK");
+    fuzz::writeFile(top + "BOARD/CONTROL.DAT", "Board\r\nCity\r\n555\r\nSysop\r\n0,BOARD\r\n");
+    fuzz::writeFile(top + "BOARD/WORK/1.HDR", parts[0]);
+    fuzz::writeFile(top + "BOARD/WORK/1.OUT", parts[1]);
+    fuzz::writeFile(top + "BOARD/WORK/2.HDR", parts[2]);
+    fuzz::writeFile(top + "BOARD/WORK/BOARD.REQ", parts[3]);
+    fuzz::writeFile(top + "FOOTER.TXT", parts[4]);
+    // The footer is read from the working directory.
+    static const std::string started = [] {
+        char buf[4096];
+        return std::string(::getcwd(buf, sizeof buf) ? buf : "/");
+    }();
+    if (::chdir(top.c_str()) != 0) std::abort();
+    struct Back {
+        ~Back() {
+            if (::chdir(started.c_str()) != 0) std::abort();
+        }
+    } back;
+
+    ReplyStore store(top + "BOARD/WORK");
+    for (long n : store.entries()) {
+        TReplyHeader h;
+        if (store.readHeader(n, &h)) (void)replyListLine(n, h, "AREA");
+    }
+    TConfigRec config = defaultConfig(top);
+    config.MsgBasePath = top;
+    config.RepPath = top;
+    fuzz::QuietPort port;
+    (void)buildRep(port, config, "BOARD", top + "SYSTEMS.INF");
+    // The store is never changed by building.
+    if (store.entries().size() != 2) std::abort();
+    return 0;
+}
