@@ -1,6 +1,7 @@
 #include "reader/msg_text_view.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/file_system.h"
 #include "platform/swap_store.h"
@@ -97,6 +98,21 @@ TEST_F(MsgTextViewWhole, SwappedOutAndBackItGivesTheWholeTextInEveryMode) {
     EXPECT_TRUE(view.swapFailed());
     EXPECT_FALSE(view.swapFailed());
     EXPECT_EQ(view.rowCount(), 0u);
+}
+
+TEST_F(MsgTextViewWhole, WithoutASpillFileTheRowsStayInMemoryWhole) {
+    // A working directory that is gone: no file can be made in it.
+    ASSERT_TRUE(makeDirectory(dir.file("gone"), nullptr));
+    ASSERT_EQ(::chdir(dir.file("gone").c_str()), 0);
+    ASSERT_EQ(::rmdir(dir.file("gone").c_str()), 0);
+    std::string text;
+    int n = numberedLines(100 * 1024, &text);
+    render(text);
+    EXPECT_EQ(::chdir(dir.path().c_str()), 0);
+    ASSERT_EQ(view.rowCount(), static_cast<std::size_t>(n));
+    EXPECT_GT(view.bytesInMemory(), view.memoryBudget());
+    EXPECT_EQ(view.row(0), "\\NO\\WHLine 1 of a long message");
+    EXPECT_EQ(view.row(static_cast<std::size_t>(n - 1)), "\\NO\\WHLine " + std::to_string(n) + " of a long message");
 }
 
 TEST_F(MsgTextViewWhole, ALineAcrossTheOldPieceBoundaryWrapsAtItsBlanks) {
