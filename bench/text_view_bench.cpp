@@ -2,7 +2,7 @@
 // message window's text buffer (a 16 KB terminal view), as showing a
 // message of 65,534 blocks of short lines does; then renders such a
 // message of long lines into the message window's own view, which wraps
-// every one of them.
+// every one of them; then a 100 KB message up to its first screen.
 //
 //   text_view_bench [--lines N] [--runs N]
 
@@ -58,5 +58,22 @@ int main(int argc, char** argv) {
         return view.lineCount() >= 2;
     });
     std::printf("a message of 65,534 blocks of long lines into the message view: %.3f s (best of %d)\n", best, runs);
+
+    // The first screen of a 100 KB message of short lines: everything is
+    // written (held whole), then the top rows are read as a draw reads them.
+    std::string hundred;
+    for (int i = 1; hundred.size() < 100 * 1024; ++i)
+        hundred += "> a quoted line " + std::to_string(i) + " of a long message\xE3";
+    best = bestOf(runs * 10, [&] {
+        TMsgTextView view(TRect(0, 0, 78, 18), nullptr, 16384);
+        view.hide();
+        RenderOptions options;
+        LineWriter(view, view.colour, options).render(hundred);
+        view.scrollTo(0, 0);
+        std::size_t cells = 0;
+        for (int y = 0; y < 18; ++y) cells += view.line(view.delta.y + y).size();
+        return cells > 0;
+    });
+    std::printf("the first screen of a 100 KB message: %.2f ms (best of %d)\n", best * 1e3, runs * 10);
     return 0;
 }

@@ -1,11 +1,15 @@
 #include "reader/choose_dialogs.h"
 
 #include <algorithm>
+#include <map>
 
 #include "ui/commands.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "msgbase/message_base.h"
+#include "platform/file_system.h"
+#include "qwk/control_file.h"
+#include "qwk/text_lines.h"
 #include "platform/key_codes.h"
 #include "reader/list_lines.h"
 #include "reader/msg_view.h"
@@ -21,6 +25,31 @@
 #include "tv/tstatictext.h"
 
 namespace korvan {
+
+void TWholeItemListBox::focusItem(int item) {
+    TListBox::focusItem(item);
+    showWhole();
+}
+
+void TWholeItemListBox::newList(std::unique_ptr<TStringCollection> list) {
+    TListBox::newList(std::move(list));
+    showWhole();
+}
+
+void TWholeItemListBox::showWhole() {
+    if (!whole_) return;
+    std::string text = range > 0 && focused < range ? getText(focused, 0x7FFF) : std::string();
+    // One row, cut at its end (a static text would wrap it at a blank).
+    text.resize(std::min(text.size(), static_cast<std::size_t>(std::max(0, whole_->size.x))));
+    if (text == whole_->text) return;
+    whole_->text = std::move(text);
+    whole_->drawView();
+}
+
+int columnsThatFit(int width, std::size_t longest, int most) {
+    int fit = width / static_cast<int>(std::max<std::size_t>(longest, 1) + 1);
+    return std::clamp(fit, 1, std::max(1, most));
+}
 
 void TChooseDlg::handleEvent(TEvent& event) {
     setOperation("TChooseDlg.handleevent");
@@ -42,9 +71,22 @@ std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advanc
     auto lines = std::make_unique<TStringCollection>(compareAreaLines);
     std::string current;
     std::size_t longest = 1;
+    // AREAS.INF keeps 13 characters of a name: the board's own list has
+    // them whole.
+    std::map<long, std::string> names;
+    std::string control;
+    std::vector<std::string> controlLines;
+    if (findFileNoCase(base.boardDir() + "/", kControlDat, &control) && readTextLines(control, &controlLines))
+        names = conferenceNames(controlLines);
     for (const TAreaRec& a : areas) {
         if (a.HighMsg <= 0) continue;
-        std::string line = areaListLine(a.AreaNum, a.AreaName, a.HighMsg, a.LastRead);
+        auto whole = names.find(a.AreaNum);
+        // Only a name that begins as the stored one does: a board that
+        // renamed a conference since is not trusted with the stored area.
+        std::string name = whole != names.end() && !a.AreaName.empty() && whole->second.starts_with(a.AreaName)
+                               ? trimRight(whole->second)
+                               : a.AreaName;
+        std::string line = areaListLine(a.AreaNum, name, a.HighMsg, a.LastRead);
         longest = std::max(longest, line.size());
         lines->insert(line);
         if (a.AreaNum == *area) current = line;
@@ -52,12 +94,14 @@ std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advanc
     int focus = current.empty() ? -1 : lines->indexOf(current);
     int count = static_cast<int>(lines->size());
     int right = width - 13;
-    auto* bar = new TScrollBar(TRect(right, 1, right + 1, 20));
+    auto* bar = new TScrollBar(TRect(right, 1, right + 1, 19));
     dialog->insert(bar);
-    // As many columns as show every line whole, new counts included (a
-    // column gives one of its cells to the divider).
-    int columns = std::max(1, (right - 2) / static_cast<int>(longest + 1));
-    auto* list = new TListBox(TRect(2, 1, right, 20), columns, bar);
+    // As many columns as show every line whole, new counts included; a
+    // line too long for one column is shown whole under the list.
+    auto* whole = new TStaticText(TRect(2, 19, width - 2, 20), "");
+    dialog->insert(whole);
+    int columns = columnsThatFit(right - 2, longest, 1 << 10);
+    auto* list = new TWholeItemListBox(TRect(2, 1, right, 19), columns, bar, whole);
     list->doubleClickCommand = cmOK;
     list->newList(std::move(lines));
     dialog->insert(list);

@@ -3,13 +3,34 @@
 /// the current area and the go-to dialog for a message number.
 
 #include "tv/tdialog.h"
+#include "tv/tlistbox.h"
 
 namespace korvan {
 
 class MessageBase;
 class TDeskTop;
 class TMsgView;
-class TListBox;
+class TStaticText;
+
+/// A list box whose columns may cut long items: the line under it (`whole`)
+/// always shows the focused item whole, so items that look alike in the
+/// list can still be told apart.
+class TWholeItemListBox : public TListBox {
+public:
+    TWholeItemListBox(const TRect& bounds, int numCols, TScrollBar* vScrollBar, TStaticText* whole)
+        : TListBox(bounds, numCols, vScrollBar), whole_(whole) {}
+    void focusItem(int item) override;
+    void newList(std::unique_ptr<TStringCollection> list) override;
+
+private:
+    void showWhole();
+    TStaticText* whole_;
+};
+
+/// How many list columns (1 to `most`) show every one of `longest`
+/// characters of an item in a list `width` cells wide; a column gives one
+/// cell to the divider.
+int columnsThatFit(int width, std::size_t longest, int most);
 
 /// The area list dialog: gray + (next message) confirms, like OK.
 class TChooseDlg : public TDialog {

@@ -1,31 +1,59 @@
 #include "reader/msg_text_view.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/record_io.h"
 #include "platform/swap_store.h"
 #include "reader/line_wrap.h"
 #include "settings/config.h"
+#include "tv/drawbuf.h"
 
 namespace korvan {
+namespace {
+
+constexpr std::uint64_t kMaxOffset = 0xFFFFFFFFULL;
+constexpr std::size_t kSpillRead = 65536;
+
+// A file of our own that has no name: nothing is left behind by a crash,
+// and nobody else can open it. Where the system cannot make one without a
+// name, a fresh name is taken and removed at once.
+UniqueFd makeSpillFile() {
+    UniqueFd fd(::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd) return fd;
+    char name[] = "MTXXXXXX";
+    fd.reset(::mkostemp(name, O_CLOEXEC));
+    if (fd) ::unlink(name);
+    return fd;
+}
+
+}  // namespace
 
 std::uint32_t MsgViewSwapCounter = 0;
 
-TMsgTextView::TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t bufSize)
-    : TTerminal(bounds, nullptr, vScrollBar, bufSize),
+TMsgTextView::TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t memoryBudget)
+    : TScroller(bounds, nullptr, vScrollBar),
+      budget_(std::max<std::size_t>(memoryBudget, 2)),
       SwapFileName("M" + std::to_string(++MsgViewSwapCounter) + ".SWP"),
       SwapStream(std::make_unique<SwapStore>(SwapFileName)) {
     growMode = gfGrowHiX | gfGrowHiY;
+    state |= sfCursorVis;
+    setLimit(0, 1);
+    setCursor(0, 0);
 }
 
-// The store erases its file when it goes.
+// The store erases its file when it goes; the spill file has no name.
 TMsgTextView::~TMsgTextView() = default;
 
 void TMsgTextView::swapOut() {
     std::uint16_t mode = runTimeCopies().msgSwapMode;
     if (mode == kSwapNone || SwappedOut) return;
-    std::vector<char>& ring = ringBuffer();
-    if (!SwapStream->put(mode, ring.data(), ring.size())) return;
-    std::vector<char>().swap(ring);
+    if (!SwapStream->put(mode, memory_.data(), memory_.size())) return;
+    swappedSize_ = memory_.size();
+    std::string().swap(memory_);
     SwappedOut = true;
 }
 
@@ -33,9 +61,8 @@ bool TMsgTextView::swapIn() {
     // Back whatever the setting is now: it may have changed meanwhile.
     if (!SwappedOut) return true;
     SwappedOut = false;
-    std::vector<char>& ring = ringBuffer();
-    ring.assign(bufSize(), '\0');
-    bool ok = SwapStream->read(ring.data(), ring.size());
+    memory_.assign(swappedSize_, '\0');
+    bool ok = SwapStream->read(memory_.data(), memory_.size());
     SwapStream->release();
     if (!ok) {
         // The message is still in the base: the window shows it again.
@@ -45,133 +72,213 @@ bool TMsgTextView::swapIn() {
     return ok;
 }
 
-void TMsgTextView::draw() {
-    if (!SwappedOut) {
-        TTerminal::draw();
-        return;
-    }
-    // The inactive window is still seen: drawn from the stored copy, which
-    // stays stored. A copy that cannot be read draws as empty.
-    std::vector<char>& ring = ringBuffer();
-    ring.assign(bufSize(), '\0');
-    if (!SwapStream->read(ring.data(), ring.size())) {
-        std::vector<char>().swap(ring);
-        TView::draw();
-        return;
-    }
-    TTerminal::draw();
-    std::vector<char>().swap(ring);
-}
-
 void TMsgTextView::clear() {
     if (SwappedOut) {
         SwappedOut = false;
-        ringBuffer().assign(bufSize(), '\0');
         SwapStream->release();
     }
-    rows_.clear();
-    rowBytes_ = 0;
+    std::vector<std::uint32_t>().swap(starts_);
+    std::vector<std::uint32_t>().swap(firstShown_);
+    std::string().swap(memory_);
+    spill_.reset();
+    spilled_ = 0;
+    shownEnded_ = 0;
+    full_ = false;
+    noSpill_ = false;
     open_.clear();
     openShown_ = 0;
-    TTerminal::clear();
+    openVisible_ = false;
     colour = ColourState{};
+    setLimit(0, 1);
+    scrollTo(0, 0);
+    setCursor(0, 0);
+    showCursor();
+    drawView();
 }
 
-int TMsgTextView::wrapInto(std::string_view row, bool ended, std::string* out) const {
+std::vector<std::string> TMsgTextView::wrapped(std::string_view text) const {
+    std::vector<std::string> parts;
+    wrapLine(text, size.x, runTimeCopies().useColours, [&](std::string_view part) { parts.emplace_back(part); });
+    return parts;
+}
+
+int TMsgTextView::shownRows(std::string_view text) const {
     int shown = 0;
-    wrapLine(row, size.x, runTimeCopies().useColours, [&](std::string_view part) {
-        if (shown++) out->push_back('\n');
-        out->append(part);
-    });
-    if (ended) out->push_back('\n');
-    return shown;
+    wrapLine(text, size.x, runTimeCopies().useColours, [&](std::string_view) { ++shown; });
+    return std::max(shown, 1);
 }
 
-void TMsgTextView::endOpenRow(std::string* out) {
-    int shown = wrapInto(open_, true, out);
-    rowBytes_ += open_.size();
-    rows_.push_back(Row{std::move(open_), shown});
-    open_.clear();
-    while (rows_.size() > 1 && rowBytes_ > bufSize()) {
-        rowBytes_ -= rows_.front().text.size();
-        rows_.pop_front();
+bool TMsgTextView::spill() {
+    if (noSpill_) return false;
+    if (!spill_) spill_ = makeSpillFile();
+    if (!spill_ || !writeAllAt(spill_.get(), memory_.data(), memory_.size(), static_cast<long long>(spilled_))) {
+        // Kept in memory: a text is never lost for want of disk space.
+        noSpill_ = true;
+        return false;
     }
+    spilled_ += memory_.size();
+    memory_.clear();
+    return true;
+}
+
+void TMsgTextView::addRow(std::string_view text) {
+    if (full_) return;
+    std::uint64_t at = spilled_ + memory_.size();
+    if (at + text.size() + 1 > kMaxOffset) {
+        full_ = true;
+        return;
+    }
+    starts_.push_back(static_cast<std::uint32_t>(at));
+    firstShown_.push_back(static_cast<std::uint32_t>(shownEnded_));
+    memory_.append(text);
+    memory_.push_back('\n');
+    shownEnded_ += shownRows(text);
+    if (memory_.size() > budget_) (void)spill();
+}
+
+void TMsgTextView::endOpenRow() {
+    addRow(open_);
+    open_.clear();
+    openShown_ = 0;
+    openVisible_ = false;
+}
+
+std::string TMsgTextView::row(std::size_t i) const {
+    if (i >= starts_.size()) return {};
+    std::uint64_t start = starts_[i];
+    std::uint64_t end = i + 1 < starts_.size() ? starts_[i + 1] : spilled_ + memory_.size();
+    std::size_t length = static_cast<std::size_t>(end - start - 1);
+    if (start >= spilled_) {
+        std::size_t from = static_cast<std::size_t>(start - spilled_);
+        if (from + length > memory_.size()) return {};  // swapped out
+        return memory_.substr(from, length);
+    }
+    // A row is spilled whole, with every row before it.
+    std::string text(length, '\0');
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(spill_.get(), text.data() + done, length - done, static_cast<off_t>(start + done));
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    text.resize(done);
+    return text;
+}
+
+long TMsgTextView::totalRows() const { return shownEnded_ + (openShown_ ? openShown_ : 1); }
+
+int TMsgTextView::lineCount() const { return static_cast<int>(std::min(totalRows(), 0x7FFFFFFFL)); }
+
+std::pair<std::size_t, int> TMsgTextView::rowAt(long k) const {
+    if (k >= shownEnded_) return {starts_.size(), static_cast<int>(k - shownEnded_)};
+    auto it = std::upper_bound(firstShown_.begin(), firstShown_.end(), static_cast<std::uint32_t>(k));
+    std::size_t i = static_cast<std::size_t>(it - firstShown_.begin()) - 1;
+    return {i, static_cast<int>(k - firstShown_[i])};
+}
+
+std::string TMsgTextView::line(int k) const {
+    if (k < 0 || k >= totalRows()) return {};
+    auto [i, part] = rowAt(k);
+    std::vector<std::string> parts;
+    if (i < starts_.size()) parts = wrapped(row(i));
+    else if (openShown_) parts = wrapped(open_);
+    return static_cast<std::size_t>(part) < parts.size() ? parts[static_cast<std::size_t>(part)] : std::string();
+}
+
+void TMsgTextView::afterWrite() {
+    int count = lineCount();
+    setLimit(0, count);
+    scrollTo(0, count - size.y);
+    setCursor(0, count - 1 - delta.y);
+    drawView();
 }
 
 void TMsgTextView::write(std::string_view text) {
     (void)swapIn();
-    // Text after a flush continues the row already on the screen: rare
-    // enough to wrap everything again.
-    bool again = openShown_ != 0;
-    std::string out;
     for (char c : text) {
-        if (c == '\r') continue;  // the terminal drops them; they must not take a cell here
+        if (c == '\r') continue;  // they must not take a cell
         if (c == '\n') {
-            endOpenRow(&out);
+            endOpenRow();
         } else {
             open_.push_back(c);
-            // One endless row ("_" on every line) is shown in rows of the
-            // buffer's size; the buffer could never hold it whole.
-            if (open_.size() >= bufSize()) endOpenRow(&out);
+            // One endless row ("_" on every line) is kept in rows of the
+            // memory budget's size.
+            if (open_.size() >= budget_) endOpenRow();
         }
     }
-    if (again) {
-        openShown_ = open_.empty() ? 0 : 1;
-        out = wrapAll();
-        TTerminal::clear();
-        TTerminal::write(out);
-    } else if (!out.empty()) {
-        TTerminal::write(out);
-    }
+    // Text after a flush continues the row already on the screen.
+    if (openVisible_) openShown_ = open_.empty() ? 0 : shownRows(open_);
+    afterWrite();
 }
 
 void TMsgTextView::flush() {
     (void)swapIn();
-    if (open_.empty() || openShown_) return;
-    std::string out;
-    openShown_ = wrapInto(open_, false, &out);
-    TTerminal::write(out);
-}
-
-void TMsgTextView::changeBounds(const TRect& bounds) {
-    // Wrapping again writes the text anew.
-    (void)swapIn();
-    int width = size.x;
-    TTerminal::changeBounds(bounds);
-    if (size.x != width) rewrap();
-}
-
-std::string TMsgTextView::wrapAll() {
-    std::string out;
-    for (Row& r : rows_) r.shown = wrapInto(r.text, true, &out);
-    if (openShown_) openShown_ = wrapInto(open_, false, &out);
-    return out;
+    if (open_.empty() || openVisible_) return;
+    openVisible_ = true;
+    openShown_ = shownRows(open_);
+    afterWrite();
 }
 
 void TMsgTextView::rewrap() {
-    // Which stored row is at the top, and how far down into it: the buffer
-    // may have dropped the first screen rows of what is stored.
-    long total = openShown_;
-    for (const Row& r : rows_) total += r.shown;
-    long onScreen = lineCount() - (openShown_ ? 0 : 1);
-    long top = std::max(0L, total - onScreen) + delta.y;
-    std::size_t topRow = 0;
-    long into = top;
-    while (topRow < rows_.size() && into >= rows_[topRow].shown) into -= rows_[topRow++].shown;
+    // Every row once, in order: the spilled ones read in large pieces.
+    shownEnded_ = 0;
+    std::size_t i = 0;
+    auto take = [&](std::string_view text) {
+        if (i >= firstShown_.size()) return;
+        firstShown_[i++] = static_cast<std::uint32_t>(shownEnded_);
+        shownEnded_ += shownRows(text);
+    };
+    auto split = [&](std::string_view bytes, std::string* carry) {
+        for (;;) {
+            std::size_t nl = bytes.find('\n');
+            if (nl == std::string_view::npos) break;
+            if (carry->empty()) {
+                take(bytes.substr(0, nl));
+            } else {
+                carry->append(bytes.substr(0, nl));
+                take(*carry);
+                carry->clear();
+            }
+            bytes.remove_prefix(nl + 1);
+        }
+        carry->append(bytes);
+    };
+    std::string carry;
+    std::vector<char> chunk(spilled_ ? kSpillRead : 0);
+    for (std::uint64_t at = 0; at < spilled_;) {
+        ssize_t got = ::pread(spill_.get(), chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kSpillRead, spilled_ - at)),
+                              static_cast<off_t>(at));
+        if (got <= 0) break;
+        split(std::string_view(chunk.data(), static_cast<std::size_t>(got)), &carry);
+        at += static_cast<std::uint64_t>(got);
+    }
+    carry.clear();
+    split(memory_, &carry);
+    while (i < firstShown_.size()) firstShown_[i++] = static_cast<std::uint32_t>(shownEnded_++);
+    if (openShown_) openShown_ = shownRows(open_);
+}
 
-    std::string out = wrapAll();
-    long before = 0;  // screen rows above the top row, now
-    for (std::size_t i = 0; i < topRow; ++i) before += rows_[i].shown;
-    int topShown = topRow < rows_.size() ? rows_[topRow].shown : openShown_;
-    before += std::min<long>(into, std::max(0, topShown - 1));
-
-    int x = delta.x;
-    TTerminal::clear();
-    TTerminal::write(out);
-    total = openShown_;
-    for (const Row& r : rows_) total += r.shown;
-    onScreen = lineCount() - (openShown_ ? 0 : 1);
-    scrollTo(x, static_cast<int>(before - std::max(0L, total - onScreen)));
+void TMsgTextView::changeBounds(const TRect& bounds) {
+    // Wrapping again reads every row.
+    (void)swapIn();
+    auto [top, into] = rowAt(delta.y);
+    int width = size.x;
+    setBounds(bounds);
+    if (size.x != width) {
+        rewrap();
+        long y;
+        if (top < starts_.size()) {
+            long next = top + 1 < starts_.size() ? firstShown_[top + 1] : shownEnded_;
+            y = firstShown_[top] + std::min<long>(into, next - firstShown_[top] - 1);
+        } else {
+            y = shownEnded_ + std::min<long>(into, std::max(0, openShown_ - 1));
+        }
+        setLimit(0, lineCount());
+        scrollTo(0, static_cast<int>(y));
+    } else {
+        scrollTo(delta.x, delta.y);
+    }
+    drawView();
 }
 
 // Entry 1 follows the colour being drawn; entry 2 is the normal text colour.
@@ -182,10 +289,43 @@ const TPalette* TMsgTextView::getPalette() const {
     return &palette_;
 }
 
-void TMsgTextView::beginDraw() { drawState_ = ColourState{}; }
+void TMsgTextView::draw() {
+    // The inactive window is still seen: drawn from the stored copy, which
+    // stays stored. A copy that cannot be read draws as empty.
+    bool borrowed = false;
+    if (SwappedOut) {
+        memory_.assign(swappedSize_, '\0');
+        if (!SwapStream->read(memory_.data(), memory_.size())) {
+            std::string().swap(memory_);
+            TView::draw();
+            return;
+        }
+        borrowed = true;
+    }
+    std::size_t shownRow = static_cast<std::size_t>(-1);
+    std::vector<std::string> parts;
+    for (int y = 0; y < size.y; ++y) {
+        TDrawBuffer b;
+        long k = static_cast<long>(delta.y) + y;
+        std::string_view text;
+        if (k < totalRows()) {
+            auto [i, part] = rowAt(k);
+            if (i != shownRow) {
+                shownRow = i;
+                if (i < starts_.size()) parts = wrapped(row(i));
+                else if (openShown_) parts = wrapped(open_);
+                else parts.clear();
+            }
+            if (static_cast<std::size_t>(part) < parts.size()) text = parts[static_cast<std::size_t>(part)];
+        }
+        drawLine(b, text, size.x);
+        writeLine(0, y, size.x, 1, b);
+    }
+    if (borrowed) std::string().swap(memory_);
+}
 
-void TMsgTextView::drawLine(TDrawBuffer& b, std::string_view line, int indent, int width) {
-    // Every stored line starts with its own colour prefix; the rest (the last
+void TMsgTextView::drawLine(TDrawBuffer& b, std::string_view line, int width) {
+    // Every stored row starts with its own colour prefix; the rest (the last
     // piece of a text, a "not found" line) is drawn from white.
     drawState_ = ColourState{};
     const bool useColours = runTimeCopies().useColours;
@@ -197,21 +337,21 @@ void TMsgTextView::drawLine(TDrawBuffer& b, std::string_view line, int indent, i
         int fg = drawState_.index % 16 == 0 ? 0 : attr & 0x0F;
         return static_cast<std::uint8_t>((drawState_.index >= 16 ? 0x80 : 0) | drawState_.background << 4 | fg);
     };
-    int x = -indent;
+    int x = 0;
     b.moveChar(0, ' ', mapColor(1), width);
     walkLine(line, &drawState_, useColours, [&](std::string_view text, int) {
         std::uint8_t attr = attribute();
         for (char c : text) {
-            if (x >= 0 && x < width) {
+            if (x < width) {
                 b.putChar(x, static_cast<std::uint8_t>(c));
                 b.putAttribute(x, attr);
             }
             ++x;
         }
     });
-    // The rest of the row in the colour the line ended with.
+    // The rest of the row in the colour the row ended with.
     std::uint8_t attr = attribute();
-    for (int fill = x < 0 ? 0 : x; fill < width; ++fill) b.putAttribute(fill, attr);
+    for (int fill = x; fill < width; ++fill) b.putAttribute(fill, attr);
 }
 
 }  // namespace korvan

@@ -1,50 +1,58 @@
 #pragma once
-/// The scrolling text of the message window: a terminal view whose stored
-/// lines carry colour codes. Each line is drawn by parsing its codes, so a
-/// line keeps its colours whatever is above it; colour index c (0-31, 16-31
+/// The scrolling text of the message window: a view whose stored rows
+/// carry colour codes. Each row is drawn by parsing its codes, so a row
+/// keeps its colours whatever is above it; colour index c (0-31, 16-31
 /// blinking) is drawn with entry c + 8 of the owner's palette.
 ///
-/// Rows wider than the view are wrapped as they are written (the rows of an
-/// ANSI picture are cut instead); the view also keeps them unwrapped, so
-/// that a change of width wraps them anew. A background mark in a row
-/// replaces the palette's background.
+/// The view holds the whole text written to it, however long: the rows are
+/// indexed, and once the rows in memory pass the memory budget they move to
+/// an unnamed spill file, so only the rows on the screen are read back.
+/// Rows wider than the view are wrapped when shown (the rows of an ANSI
+/// picture are cut instead), so a change of width wraps them anew. A
+/// background mark in a row replaces the palette's background.
 
-#include <deque>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/unique_fd.h"
 #include "reader/colour_codes.h"
 #include "reader/text_render.h"
-#include "tv/tterminal.h"
+#include "tv/tscroller.h"
 
 namespace korvan {
 
 class SwapStore;
+class TDrawBuffer;
 
 /// Counts the message text views made; numbers their swap files.
 extern std::uint32_t MsgViewSwapCounter;
 
-class TMsgTextView : public TTerminal, public TextChannel {
+class TMsgTextView : public TScroller, public TextChannel {
 public:
-    TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t bufSize);
+    /// `memoryBudget` bytes of rows stay in memory; the rest of a longer
+    /// text goes to the spill file.
+    TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t memoryBudget);
     ~TMsgTextView() override;
 
-    /// Gives up the ring buffer while the window is inactive, to the store
-    /// the message windows' swap setting names; it stays when the store
-    /// cannot take it.
+    /// Gives up the rows held in memory while the window is inactive, to
+    /// the store the message windows' swap setting names; they stay when
+    /// the store cannot take them. Rows already spilled stay in the spill
+    /// file.
     void swapOut();
-    /// Brings a swapped ring buffer back; when it cannot be read, the view
-    /// goes on empty and swapFailed() tells so once.
+    /// Brings swapped rows back; when they cannot be read, the view goes on
+    /// empty and swapFailed() tells so once.
     bool swapIn();
-    /// True once after a swapped buffer could not be read back.
+    /// True once after swapped rows could not be read back.
     bool swapFailed() { return std::exchange(swapFailed_, false); }
     void draw() override;
 
-    /// Empties the buffer; the colour state starts again at white, blinking off.
-    void clear() override;
-    /// TextChannel: appends rendered text; a row goes to the screen, wrapped
-    /// to the view's width, once its line end comes.
+    /// Empties the view; the colour state starts again at white, blinking off.
+    void clear();
+    /// TextChannel: appends rendered text ("\n" ends a row, "\r" is
+    /// dropped); the view then shows its newest row.
     void write(std::string_view text) override;
     /// TextChannel: shows the row still open, if any.
     void flush() override;
@@ -52,32 +60,59 @@ public:
     void changeBounds(const TRect& bounds) override;
     const TPalette* getPalette() const override;
 
+    /// Screen rows at the view's width (the empty row after a final line
+    /// end counts, as a terminal's would).
+    int lineCount() const;
+    /// Screen row k (0 the first) as drawn: a part of a stored row, with
+    /// the colour prefix a continuation gets.
+    std::string line(int k) const;
+    /// Stored rows (ended ones), whatever the width.
+    std::size_t rowCount() const { return starts_.size(); }
+    /// Stored row i, unwrapped.
+    std::string row(std::size_t i) const;
+    /// Bytes of rows held in memory now (the rest is in the spill file).
+    std::size_t bytesInMemory() const { return memory_.size(); }
+    std::size_t memoryBudget() const { return budget_; }
+
     ColourState colour;
 
-protected:
-    void beginDraw() override;
-    void drawLine(TDrawBuffer& b, std::string_view line, int indent, int width) override;
-
 private:
-    /// A row as rendered, and how many screen rows it wrapped into.
-    struct Row {
-        std::string text;
-        int shown;
-    };
-    int wrapInto(std::string_view row, bool ended, std::string* out) const;
-    void endOpenRow(std::string* out);
-    /// Wraps every stored row (and the open one, when shown) anew.
-    std::string wrapAll();
+    void drawLine(TDrawBuffer& b, std::string_view line, int width);
+    /// The screen rows of `text` at the view's width.
+    std::vector<std::string> wrapped(std::string_view text) const;
+    int shownRows(std::string_view text) const;
+    void addRow(std::string_view text);
+    void endOpenRow();
+    /// Moves the rows in memory to the spill file; false (rows kept) when
+    /// it cannot be made or written.
+    bool spill();
+    /// Wraps every row anew at the current width.
     void rewrap();
+    /// Limits, the newest row in sight, the cursor after the text.
+    void afterWrite();
+    /// The stored row and the part of it at screen row k.
+    std::pair<std::size_t, int> rowAt(long k) const;
+    long totalRows() const;
 
+    std::size_t budget_;
     mutable TPalette palette_;
     ColourState drawState_;
-    /// The newest ended rows, about as many bytes as the buffer holds
-    /// (wrapped, they take at least as many).
-    std::deque<Row> rows_;
-    std::size_t rowBytes_ = 0;
-    std::string open_;         ///< the row not ended yet
-    int openShown_ = 0;        ///< screen rows of open_ written by flush()
+
+    // Row i's bytes start at starts_[i] in the text (the spill file, then
+    // memory_), each row ended by a line feed; its first screen row is
+    // firstShown_[i].
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> firstShown_;
+    std::string memory_;
+    UniqueFd spill_;
+    std::uint64_t spilled_ = 0;  ///< bytes in the spill file
+    long shownEnded_ = 0;        ///< screen rows of the ended rows
+    bool full_ = false;          ///< offsets ran out: later text is dropped
+    bool noSpill_ = false;       ///< the spill file failed: rows stay in memory
+
+    std::string open_;   ///< the row not ended yet
+    int openShown_ = 0;  ///< screen rows of open_ shown by flush()
+    bool openVisible_ = false;  ///< flush() showed open_: it stays shown
 
 public:
     std::string SwapFileName;
@@ -85,6 +120,7 @@ public:
     std::unique_ptr<SwapStore> SwapStream;
 
 private:
+    std::size_t swappedSize_ = 0;
     bool swapFailed_ = false;
 };
 

@@ -23,7 +23,9 @@
 namespace korvan {
 namespace {
 
-constexpr std::size_t kTextBufferSize = 16384;
+// Rows of a message kept in memory; a longer text waits in the view's
+// spill file.
+constexpr std::size_t kTextMemoryBudget = 16384;
 
 TCommandSet openingCommands() { return commandsWhen(When::NoBoard); }
 
@@ -63,7 +65,7 @@ TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bo
 
     TRect r = getExtent();
     VScroll = standardScrollBar(this, sbVertical | sbHandleKeyboard);
-    TextView = new TMsgTextView(TRect(1, 5, r.b.x - 1, r.b.y - 1), VScroll, kTextBufferSize);
+    TextView = new TMsgTextView(TRect(1, 5, r.b.x - 1, r.b.y - 1), VScroll, kTextMemoryBudget);
     insert(TextView);
 
     TCommandSet enabled = messageCommandSet();

@@ -113,26 +113,24 @@ void LineWriter::render(std::string_view text) {
         if (line.find(kEsc) != std::string::npos || ansi_.pending()) line = ansi_.convert(line, state_);
         if (ended) ansi_.endLine();
     };
+    // A line is written whole, however long: the view wraps it at its own
+    // width, so a word never breaks where the stored pieces would have met.
+    // A line too long for an include name is never one.
     std::string line;
     line.reserve(kMaxRenderedLine + 1);
     for (char b : text) {
-        if (b == kLineEnd) {
-            if (line.size() > 2 && line.compare(0, 2, "%%") == 0) {
-                ansi_.endLine();
-                include(line);
-            } else {
-                convert(line, true);
-                writeLine(line);
-            }
-            line.clear();
-        } else {
+        if (b != kLineEnd) {
             line.push_back(b);
+            continue;
         }
-        if (line.size() > kMaxRenderedLine) {
-            convert(line, false);  // a sequence cut here goes on in the next piece
+        if (line.size() > 2 && line.size() <= kMaxRenderedLine && line.compare(0, 2, "%%") == 0) {
+            ansi_.endLine();
+            include(line);
+        } else {
+            convert(line, true);
             writeLine(line);
-            line.clear();
         }
+        line.clear();
     }
     // The rest of the last block goes out as it stands, blanks and all.
     if (!line.empty()) {

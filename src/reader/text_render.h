@@ -34,7 +34,7 @@ struct RenderOptions {
     std::string msgBasePath;    ///< MsgBasePath, "" or ending in "/"
 };
 
-/// The longest piece of a stored line before it is cut.
+/// The longest line that can still be an include line.
 constexpr std::size_t kMaxRenderedLine = 200;
 
 /// Finds an include file: `name` must be a plain file name; it is looked for
@@ -54,8 +54,8 @@ public:
     void writeLine(std::string_view line);
     /// Expands an include line ("%%NAME"), or writes the "not found" line.
     void include(std::string_view line);
-    /// Renders message text: 0xE3 ends a line; lines of more than 200
-    /// characters are cut into pieces of 201. Flushes the channel at the end.
+    /// Renders message text: 0xE3 ends a line; every line is written whole,
+    /// for the view to wrap. Flushes the channel at the end.
     /// Text that paints a screen with ANSI is drawn on one instead, and its
     /// rows are written.
     void render(std::string_view text);

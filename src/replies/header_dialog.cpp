@@ -10,6 +10,7 @@
 #include "platform/unique_fd.h"
 #include "qwk/control_file.h"
 #include "qwk/text_lines.h"
+#include "reader/choose_dialogs.h"
 #include "reader/line_index.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -193,14 +194,30 @@ void TMsgHeaderDlg::handleEvent(TEvent& event) {
 
 // ---- area chooser
 
+namespace {
+
+// 70 columns on an 80-column screen, and the screen's width less ten on a
+// wider one, for longer names.
+TRect areaDlgBounds() {
+    TDeskTop* desktop = TProgram::application ? TProgram::application->deskTop : nullptr;
+    int width = std::max(70, desktop ? desktop->size.x - 10 : 0);
+    return TRect(5, 1, 5 + width, 22);
+}
+
+}  // namespace
+
 TAreaDlg::TAreaDlg(std::string bbsId, Services& services)
-    : TDialog(TRect(5, 1, 75, 22), lang(txt::kChooseArea)), bbsId_(std::move(bbsId)), services_(services) {
-    auto* bar = new TScrollBar(TRect(55, 1, 56, 20));
+    : TDialog(areaDlgBounds(), lang(txt::kChooseArea)), bbsId_(std::move(bbsId)), services_(services) {
+    int right = size.x - 15;
+    auto* bar = new TScrollBar(TRect(right, 1, right + 1, 19));
     insert(bar);
-    List = new TListBox(TRect(1, 1, 55, 20), 3, bar);
+    // The focused conference's whole name, for names the columns cut.
+    auto* whole = new TStaticText(TRect(1, 19, size.x - 1, 20), "");
+    insert(whole);
+    List = new TWholeItemListBox(TRect(1, 1, right, 19), 3, bar, whole);
     insert(List);
-    insert(new TButton(TRect(57, 5, 67, 7), "~O~K", cmOK, bfDefault));
-    insert(new TButton(TRect(57, 10, 67, 12), lang(txt::kCancel), cmCancel, bfNormal));
+    insert(new TButton(TRect(right + 2, 5, right + 12, 7), "~O~K", cmOK, bfDefault));
+    insert(new TButton(TRect(right + 2, 10, right + 12, 12), lang(txt::kCancel), cmCancel, bfNormal));
     read_area_list();
     List->select();
 }
@@ -225,11 +242,15 @@ void TAreaDlg::read_area_list() {
             if (!parseDecimal(firstWord(a), &x) || !parseDecimal(firstWord(b), &y)) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
             return x < y ? -1 : x > y ? 1 : 0;
         });
+        std::size_t longest = 1;
         for (const auto& [number, name] : list.pairs) {
             std::string n = trimBlanks(number);
             n.resize(std::max(n.size(), width), ' ');
+            longest = std::max(longest, n.size() + 1 + trimRight(name).size());
             items->insert(n + " " + name);
         }
+        // Up to three columns, fewer where names would be cut.
+        List->numCols = columnsThatFit(List->size.x, longest, 3);
     }
     List->newList(std::move(items));
     if (List->range > 0) List->focusItem(0);

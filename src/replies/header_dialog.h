@@ -17,6 +17,7 @@ class TCheckBoxes;
 class TFileLinesListBox;
 class TInputLine;
 class TListBox;
+class TWholeItemListBox;
 class TStaticText;
 
 constexpr const char* kTaglineFile = "QWKTAGL.TXT";
@@ -65,7 +66,7 @@ public:
     void read_area_list();
     bool valid(std::uint16_t command) override;
     long chosen() const { return chosen_; }
-    TListBox* List = nullptr;
+    TWholeItemListBox* List = nullptr;
 
 private:
     std::string bbsId_;

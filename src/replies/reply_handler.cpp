@@ -44,6 +44,7 @@ public:
         TRect inner = getExtent();
         inner.grow(-1, -1);
         auto* bar = new TScrollBar(TRect(inner.b.x, inner.a.y, inner.b.x + 1, inner.b.y));
+        bar->options |= ofPostProcess;  // it takes the keyboard: a long text is read with the keys
         insert(bar);
         text = new TMsgTextView(inner, bar, kPreviewBuffer);
         insert(text);

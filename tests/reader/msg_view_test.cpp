@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+
 #include "ui/commands.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -151,6 +154,42 @@ TEST_F(MsgViewTest, LongLinesWrapInTheirColourAndAgainWhenTheScreenChanges) {
     EXPECT_EQ(app.paletteIndexAt({14, 7}), 65);
 }
 
+TEST_F(MsgViewTest, EveryLineOfAHundredKilobyteMessageCanBeReached) {
+    writeAreaList(board, {areaRec(1, "General", 0, 1)});
+    std::string text;
+    int n = 0;
+    while (text.size() < 100 * 1024) text += "Line " + std::to_string(++n) + " of a long message\xE3";
+    // A last line longer than the 200 characters a stored piece held: its
+    // words stay whole where the pieces met.
+    std::string last;
+    for (int i = 10; i < 50; ++i) last += "word" + std::to_string(i) + " ";
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "Long"), text + last + "\xE3"}});
+    HeadlessApp app;
+    open(app);
+    auto seen = [&](std::set<int>* numbers) {
+        std::string rows = app.screenRows(6, 23);
+        for (std::size_t at = rows.find("Line "); at != std::string::npos; at = rows.find("Line ", at + 1))
+            numbers->insert(std::atoi(rows.c_str() + at + 5));
+        return rows;
+    };
+    std::set<int> numbers;
+    EXPECT_NE(seen(&numbers).find("║Line 1 of a long message"), std::string::npos);
+    // Page by page to the end: every line shows on the way.
+    for (int page = 0; page < n && !numbers.count(n); ++page) {
+        app.play("PgDn");
+        seen(&numbers);
+    }
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(*numbers.rbegin(), n);
+    app.play("Ctrl-PgDn");
+    std::string bottom = seen(&numbers);
+    EXPECT_NE(bottom.find("word38 word39 word40"), std::string::npos) << bottom;
+    app.play("Ctrl-PgUp");
+    EXPECT_NE(seen(&numbers).find("║Line 1 of a long message"), std::string::npos);
+    app.play("PgDn PgUp");
+    EXPECT_NE(seen(&numbers).find("║Line 1 of a long message"), std::string::npos);
+}
+
 TEST_F(MsgViewTest, AnsiArtIsDrawnAsOnAScreenWithoutItsSequences) {
     writeAreaList(board, {areaRec(1, "General", 0, 1)});
     // Cleared and homed; a yellow-on-blue title; a run forward to a bar that
@@ -293,6 +332,36 @@ TEST_F(MsgViewTest, TheAreaListShowsEveryLineWholeInAsManyColumnsAsFit) {
             ++whole;
         }
         EXPECT_EQ(whole, c.perRow) << row;
+    }
+}
+
+TEST_F(MsgViewTest, TheAreaListShowsTheBoardsWholeNamesOrTheFocusedOneUnderTheList) {
+    // AREAS.INF keeps 13 characters of each name: all three read "DOVE-Net Sync".
+    const std::string longest = "DOVE-Net Sync Programming and what the coders of the net say";
+    dir.write("B/CONTROL.DAT",
+              "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n3\r\n"
+              "4013\r\nDOVE-Net Sync Programming\r\n4014\r\nDOVE-Net Sync Operators\r\n"
+              "4015\r\nDOVE-Net Synchronet Discussion\r\n4016\r\n" + longest + "\r\n");
+    for (auto [width, height] : {std::pair{80, 25}, {120, 40}}) {
+        SCOPED_TRACE(width);
+        writeAreaList(board, {areaRec(4013, "DOVE-Net Sync", 0, 3), areaRec(4014, "DOVE-Net Sync", 0, 2),
+                              areaRec(4015, "DOVE-Net Sync", 0, 1), areaRec(4016, "DOVE-Net Sync", 0, 1)});
+        writeAreaMessages(board, 4013, {{fixtureHeader(4013, "A", "B", "One"), "1\xE3"}});
+        HeadlessApp app({width, height});
+        TMsgView* w = open(app);
+        std::string first, onLongest;
+        app.keys("A");
+        app.then([&] { first = app.screenText(); });
+        app.keys("Down");
+        app.then([&] { onLongest = app.screenText(); });
+        app.keys("Enter");
+        app.runUntilIdle();
+        for (const char* line : {"4013* DOVE-Net Sync Programming (2)", "4014* DOVE-Net Sync Operators (2)",
+                                 "4015* DOVE-Net Synchronet Discussion (1)"})
+            EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+        // Focused after the current area, by name.
+        EXPECT_NE(onLongest.find("4016* " + longest + " (1)"), std::string::npos) << onLongest;
+        EXPECT_EQ(w->CurArea, 4016);
     }
 }
 

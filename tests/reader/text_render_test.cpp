@@ -41,12 +41,13 @@ TEST(TextRender, AnsiIsConvertedAndBlinkingCarriesOver) {
     EXPECT_EQ(r("\x1B[1;33mA\xE3\\BIB\xE3" "C\xE3"), "\\NO\\WH\\YEA\n\\NO\\YE\\BIB\n\\BI\\YEC\n");
 }
 
-TEST(TextRender, LongLinesAreCutIntoPiecesOf201) {
+TEST(TextRender, LongLinesAreWrittenWholeForTheViewToWrap) {
     Render r;
-    std::string text = std::string(450, 'x') + "\xE3";
-    std::string out = r(text);
-    std::string piece = "\\NO\\WH" + std::string(201, 'x') + "\n";
-    EXPECT_EQ(out, piece + piece + "\\NO\\WH" + std::string(48, 'x') + "\n");
+    // A word across the 201st character stays one word; a line too long
+    // for an include name is text.
+    std::string line = std::string(198, 'x') + " word28 " + std::string(244, 'y');
+    std::string include = "%%" + std::string(210, 'N');
+    EXPECT_EQ(r(line + "\xE3" + include + "\xE3"), "\\NO\\WH" + line + "\n\\NO\\WH" + include + "\n");
 }
 
 TEST(TextRender, TheRestOfTheLastBlockIsWrittenAsItStands) {
@@ -107,11 +108,11 @@ TEST(TextRender, TypeModePromptsAfter23LinesThenEvery24) {
 
 TEST(TextRender, AnsiThatOnlyColoursFlowsAndShowsNoSequence) {
     Render r;
-    // Unknown sequences go, bold carries to the next line, a sequence cut by
-    // the 201-character piece is finished in the next piece.
+    // Unknown sequences go, bold carries to the next line, a sequence past
+    // the 200th character of a line is converted like any other.
     std::string longLine = std::string(199, 'x') + "\x1B[31my";
     EXPECT_EQ(r("\x1B[6n\x1B[1ma\xE3\x1B[32mb\xE3" + longLine + "\xE3tail\x1B[0m"),
-              "\\NO\\WHa\n\\NO\\WH\\LGb\n\\NO\\LG" + std::string(199, 'x') + "\n\\NO\\LG\\LRy\ntail\\NO\n");
+              "\\NO\\WHa\n\\NO\\WH\\LGb\n\\NO\\LG" + std::string(199, 'x') + "\\LRy\ntail\\NO\n");
 }
 
 TEST(TextRender, AnsiThatPaintsIsDrawnOnAScreen) {

@@ -196,7 +196,14 @@ TEST_F(SwapTest, InactiveTextsAreSwappedOutAndComeBackByteForByte) {
         ASSERT_NE(e, nullptr);
         const std::string msgFile = w->TextView->SwapFileName, editorFile = e->Editor->SwapFileName;
         EXPECT_EQ(w->TextView->SwappedOut, mode != kSwapNone);
-        EXPECT_EQ(fileSize(dir.file(msgFile)), mode == kSwapDisk ? 16384 : -1);
+        // The disk copy holds the view's rows byte for byte (the whole
+        // message here: it is far below the view's memory budget).
+        const long long msgSwapSize = fileSize(dir.file(msgFile));
+        if (mode == kSwapDisk) {
+            EXPECT_GT(msgSwapSize, 0);
+        } else {
+            EXPECT_EQ(msgSwapSize, -1);
+        }
         // Still seen below the editor, drawn from where its text went.
         e->locate(TRect(0, 12, 80, 23));
         h.runUntilIdle();
@@ -212,6 +219,9 @@ TEST_F(SwapTest, InactiveTextsAreSwappedOutAndComeBackByteForByte) {
         w->select();
         h.runUntilIdle();
         EXPECT_FALSE(w->TextView->SwappedOut);
+        if (mode == kSwapDisk) {
+            EXPECT_EQ(msgSwapSize, static_cast<long long>(w->TextView->bytesInMemory()));
+        }
         EXPECT_EQ(e->Editor->SwappedOut, mode != kSwapNone);
         EXPECT_EQ(fileSize(dir.file(editorFile)), mode == kSwapDisk ? e->Editor->Capacity : -1);
         EXPECT_NE(h.screenText().find("Does it work?"), std::string::npos);

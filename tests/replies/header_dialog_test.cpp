@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "reader/choose_dialogs.h"
 #include "reader/line_index.h"
 #include "replies/header_dialog.h"
 #include "settings/config.h"
@@ -138,6 +139,35 @@ TEST_F(HeaderDialogTest, TheAreaChooserKeepsWholeNumbersAndSameNames) {
     run(d.get());
     EXPECT_EQ(static_cast<std::uint16_t>(d->Area), 40000);
     EXPECT_EQ(d->AreaName->text, "Linux");
+}
+
+TEST_F(HeaderDialogTest, TheAreaChooserShowsLongNamesWholeOrTheFocusedOneUnderTheList) {
+    const std::string longest = "DOVE-Net Sync Programming and what the coders of the net say";
+    dir.write("B/CONTROL.DAT",
+              "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n4\r\n"
+              "4013\r\nDOVE-Net Sync Programming\r\n4014\r\nDOVE-Net Sync Operators\r\n"
+              "4015\r\nDOVE-Net Synchronet Discussion\r\n4016\r\n" + longest + "\r\n2\r\nGeneral\r\n");
+    for (auto [width, height] : {std::pair{80, 25}, {120, 40}}) {
+        SCOPED_TRACE(width);
+        h.backend().resize(width, height);
+        h.runUntilIdle();
+        std::unique_ptr<TMsgHeaderDlg> d(make());
+        std::string first, onLongest;
+        h.then([&] { d->change_area(); });
+        h.then([&] { first = h.screenText(); });
+        // Sorted by name, the long one is the third.
+        h.keys("Down Down");
+        h.then([&] { onLongest = h.screenText(); });
+        h.keys("Enter");
+        h.then([&] { d->endModal(cmCancel); });
+        run(d.get());
+        for (const char* name : {"4013 DOVE-Net Sync Programming", "4014 DOVE-Net Sync Operators",
+                                 "4015 DOVE-Net Synchronet Discussion", "2    General"})
+            EXPECT_NE(first.find(name), std::string::npos) << name << "\n" << first;
+        EXPECT_NE(onLongest.find("4016 " + longest), std::string::npos) << onLongest;
+        EXPECT_EQ(static_cast<std::uint16_t>(d->Area), 4016);
+        EXPECT_EQ(d->AreaName->text, longest);
+    }
 }
 
 TEST_F(HeaderDialogTest, TaglinesChosenFromTheFileOrDrawnAtRandom) {

@@ -42,8 +42,9 @@ keys C-r
 wait_for "Specify header"
 keys Enter
 wait_for "Post Message in area"
-for _ in $(seq "$E2E_POLLS"); do [ -f "$W/M1.SWP" ] && break; sleep 0.05; done
-[ "$(stat -c %s "$W/M1.SWP")" = 16384 ] || fail "M1.SWP is not the message text's 16384 bytes"
+# It holds the rows of the message as the view keeps them, the text whole.
+for _ in $(seq "$E2E_POLLS"); do grep -qa "node packet mail" "$W/M1.SWP" 2>/dev/null && break; sleep 0.05; done
+grep -qa "node packet mail" "$W/M1.SWP" || fail "M1.SWP does not hold the message text"
 [ "$(mode "$W/M1.SWP")" = 600 ] || fail "M1.SWP is readable by others"
 keys -l "Swapped and back. "
 
