@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "settings/config.h"
@@ -72,6 +74,14 @@ void dropSpecialFiles(const std::string& dir) {
     }
     ::closedir(h);
     for (const std::string& name : special) ::unlink((dir + name).c_str());
+}
+
+// Whether the file system of `dir` is (nearly) full: an archiver that
+// failed there most likely ran out of space.
+bool noSpaceLeft(const std::string& dir) {
+    struct statvfs fs;
+    if (::statvfs(dir.c_str(), &fs) != 0) return false;
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < 64 * 1024 || (fs.f_files != 0 && fs.f_favail == 0);
 }
 
 // A packet's fingerprint: its size and a 64-bit FNV-1a hash of its bytes,
@@ -185,7 +195,10 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
             source = link;
     }
     ProcessSpec unpacker = archiverCommand(config_, type, false, {source}, scratch_);
+    std::string tail;
+    unpacker.errorTail = &tail;
     int status = port_.runSuspended(unpacker);
+    bool diskFull = status != 0 && noSpaceLeft(scratch_);
     removeScratch(scratch_ + "$PKT$");
     archiver_ = type;
     dropSpecialFiles(scratch_);
@@ -202,6 +215,9 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
             text += "\nProgram not found: " + (unpacker.program.empty() ? "(none set)" : unpacker.program) +
                     (config_.PackerDir.empty() ? " (searched along PATH)" : "") +
                     "\nArchivers: KORVAN.CFG, Options > Archivers";
+        else if (!tail.empty())
+            text += "\n" + tail;
+        if (diskFull) text += "\nThere is not enough space on the disk: " + std::string(std::strerror(ENOSPC));
         errorBox(port_, text);
         return false;
     }
