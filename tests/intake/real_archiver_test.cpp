@@ -128,7 +128,6 @@ TEST_P(RealArchiverTest, FlaggingTouchesNoFileButThePacket) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Archivers, RealArchiverTest, ::testing::Values("zip", "arj", "lha"));
 
 // Runs the fixture generator for zip packets as other writers make them.
 int foreignZip(std::vector<std::string> args) {
@@ -217,7 +216,9 @@ TEST(ForeignZipPacket, RealBoardPacketImportsWhole) {
 
 // A packet that cannot be flagged is imported all the same: the user is
 // told once, and opening it again asks, as for a flagged packet.
-TEST(UnflaggablePacket, IsImportedSaidOnceAndAskedAgain) {
+TEST_P(RealArchiverTest, UnflaggablePacketIsImportedSaidOnceAndAskedAgain) {
+    std::string archiver = GetParam();
+    int slot = archiver == "zip" ? 1 : archiver == "arj" ? 2 : 3;
     struct Case {
         const char* name;
         std::string packetDir;  ///< below the working directory
@@ -228,9 +229,9 @@ TEST(UnflaggablePacket, IsImportedSaidOnceAndAskedAgain) {
          "The packet is read-only."},
         {"read-only directory", "in/", [](TConfigRec&, const std::string& p) { ::chmod(dirName(p).c_str(), 0555); },
          "Its directory is read-only."},
-        {"archiver that fails", "", [](TConfigRec& c, const std::string&) { c.PackProg[1] = "false"; },
+        {"archiver that fails", "", [slot](TConfigRec& c, const std::string&) { c.PackProg[slot] = "false"; },
          "The archiver could not add KORVAN.FLG: 1"},
-        {"archiver that adds nothing", "", [](TConfigRec& c, const std::string&) { c.PackProg[1] = "true"; },
+        {"archiver that adds nothing", "", [slot](TConfigRec& c, const std::string&) { c.PackProg[slot] = "true"; },
          "The archiver did not add KORVAN.FLG."},
     };
     for (const Case& c : cases) {
@@ -245,7 +246,7 @@ TEST(UnflaggablePacket, IsImportedSaidOnceAndAskedAgain) {
         std::string packet = dir.file(c.packetDir + "TESTBBS.QWK");
         std::string err;
         builder::Packet built = builder::randomPacket(options);
-        ASSERT_TRUE(builder::buildPacket(built, "zip", packet, &err)) << err;
+        ASSERT_TRUE(builder::buildPacket(built, archiver, packet, &err)) << err;
         std::string bytes;
         ASSERT_TRUE(readWholeFile(packet, &bytes, nullptr));
         c.make(cfg, packet);
@@ -277,6 +278,8 @@ TEST(UnflaggablePacket, IsImportedSaidOnceAndAskedAgain) {
         ::chmod(packet.c_str(), 0644);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Archivers, RealArchiverTest, ::testing::Values("zip", "arj", "lha"));
 
 }  // namespace
 }  // namespace korvan
