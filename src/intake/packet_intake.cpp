@@ -323,6 +323,12 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         systemsChanged_ = false;
         return false;
     }
+    // The flagged copy replaces the packet after the commit; a packet still
+    // as it came did not take it.
+    if (flagged && fingerprintOf(packet) == fingerprint) {
+        flagged = false;
+        why = "The flagged copy could not replace it.";
+    }
     if (remember && !flagged)
         port_.ask("Could not mark " + packet + " as imported.\n" + why +
                       "\nOpening it again will ask whether to import it again.",
