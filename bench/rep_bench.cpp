@@ -36,7 +36,13 @@ public:
         return cmOK;
     }
     void progress(std::string_view) override {}
-    int runSuspended(const ProcessSpec&) override { return 0; }
+    // The archiver is left out: its archive is an empty file.
+    int runSuspended(const ProcessSpec& job) override {
+        if (job.args.size() >= 2) {
+            if (std::FILE* f = std::fopen(job.args[job.args.size() - 2].c_str(), "wb")) std::fclose(f);
+        }
+        return 0;
+    }
 };
 
 }  // namespace

@@ -20,8 +20,12 @@ class UnpackingPort : public fuzz::QuietPort {
 public:
     std::vector<std::pair<std::string, std::string_view>> files;
     int runSuspended(const ProcessSpec& job) override {
-        // Only the first run unpacks; flagging grows the archive (an import
-        // whose flag cannot be added is undone), include archives add nothing.
+        // Only the first run unpacks; flagging adds to the archive and its
+        // listing shows the flag, include archives add nothing.
+        if (job.output && !job.args.empty() && job.args[0] == "-Z1") {
+            *job.output = "KORVAN.FLG\n";
+            return 0;
+        }
         if (job.args.size() >= 2 && job.args.back() == "KORVAN.FLG") {
             if (std::FILE* f = std::fopen(job.args[job.args.size() - 2].c_str(), "ab")) {
                 std::fputs("KORVAN.FLG", f);

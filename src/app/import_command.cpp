@@ -15,7 +15,7 @@ int runImportCommand(const std::string& packet) {
     TConfigRec& cfg = config();
     loadConfig(kConfigFileName, currentDirectory(), &cfg, &port);
     applyRunTimeCopies(cfg);
-    recoverImports(cfg.MsgBasePath);
+    recoverImports(cfg.MsgBasePath, &port);
     std::string path = packetPath(packet, cfg.QwkPath);
     PacketIntake intake(port, cfg, programClock());
     IntakeResult result = intake.openNamedPacket(path);

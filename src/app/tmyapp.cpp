@@ -99,7 +99,7 @@ TMyApp::~TMyApp() {
 void TMyApp::load_config() {
     loadConfig(kConfigFileName, currentDirectory(), &config(), &port_);
     // An import cut short is finished before any board is shown or opened.
-    recoverImports(config().MsgBasePath);
+    recoverImports(config().MsgBasePath, &port_);
     if (config().Lines4350) backend().requestSize(80, 50);
 }
 

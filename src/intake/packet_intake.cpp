@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "settings/config.h"
@@ -72,6 +75,48 @@ void dropSpecialFiles(const std::string& dir) {
     ::closedir(h);
     for (const std::string& name : special) ::unlink((dir + name).c_str());
 }
+
+// Whether the file system of `dir` is (nearly) full: an archiver that
+// failed there most likely ran out of space.
+bool noSpaceLeft(const std::string& dir) {
+    struct statvfs fs;
+    if (::statvfs(dir.c_str(), &fs) != 0) return false;
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < 64 * 1024 || (fs.f_files != 0 && fs.f_favail == 0);
+}
+
+// A packet's fingerprint: its size and a 64-bit FNV-1a hash of its bytes,
+// as one line of the board's IMPORTED list. Empty when it cannot be read.
+std::string fingerprintOf(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return {};
+    std::uint64_t hash = 14695981039346656037ull;
+    long long size = 0;
+    char buf[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.get(), buf, sizeof buf);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {};
+        if (got == 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            hash ^= static_cast<unsigned char>(buf[i]);
+            hash *= 1099511628211ull;
+        }
+        size += got;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%lld %016llx", size, static_cast<unsigned long long>(hash));
+    return line;
+}
+
+// The fingerprints of packets imported into the board, one a line.
+std::vector<std::string> rememberedPackets(const std::string& boardDir) {
+    std::vector<std::string> lines;
+    if (!readTextLines(boardDir + "/" + kImportedPackets, &lines)) lines.clear();
+    return lines;
+}
+
+// Enough for every packet a user keeps around; the oldest go.
+constexpr std::size_t kRememberedPackets = 100;
 
 }  // namespace
 
@@ -150,7 +195,10 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
             source = link;
     }
     ProcessSpec unpacker = archiverCommand(config_, type, false, {source}, scratch_);
+    std::string tail;
+    unpacker.errorTail = &tail;
     int status = port_.runSuspended(unpacker);
+    bool diskFull = status != 0 && noSpaceLeft(scratch_);
     removeScratch(scratch_ + "$PKT$");
     archiver_ = type;
     dropSpecialFiles(scratch_);
@@ -167,12 +215,12 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
             text += "\nProgram not found: " + (unpacker.program.empty() ? "(none set)" : unpacker.program) +
                     (config_.PackerDir.empty() ? " (searched along PATH)" : "") +
                     "\nArchivers: KORVAN.CFG, Options > Archivers";
+        else if (!tail.empty())
+            text += "\n" + tail;
+        if (diskFull) text += "\nThere is not enough space on the disk: " + std::string(std::strerror(ENOSPC));
         errorBox(port_, text);
         return false;
     }
-    if (already &&
-        port_.ask(lang(txt::kQwkPacketAlreadyImported) + "\n" + lang(txt::kProceed), mfConfirmation | mfYesButton | mfNoButton) == cmNo)
-        return false;
     std::string messages;
     if (!findFileNoCase(scratch_, "MESSAGES.DAT", &messages)) {
         errorBox(port_, lang(txt::kNoMessagesDat));
@@ -198,7 +246,15 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     }
     bbsId_ = bbsId;
     // What an import cut short left is finished before the board is touched.
-    recoverImport(boardDir(bbsId));
+    recoverImport(boardDir(bbsId), systemsPath_, &port_);
+    // A packet that could not be flagged is known by its fingerprint.
+    std::string fingerprint = fingerprintOf(packet);
+    if (!already && !fingerprint.empty())
+        for (const std::string& line : rememberedPackets(boardDir(bbsId)))
+            if (line == fingerprint) already = true;
+    if (already &&
+        port_.ask(lang(txt::kQwkPacketAlreadyImported) + "\n" + lang(txt::kProceed), mfConfirmation | mfYesButton | mfNoButton) == cmNo)
+        return false;
     bool newBoard = !directoryExists(boardDir(bbsId));
     if (!makeDirectory(boardDir(bbsId), nullptr) || !directoryExists(boardDir(bbsId))) {
         errorBox(port_, lang(txt::kErrorCreatingFile) + boardDir(bbsId));
@@ -250,18 +306,33 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     // Flagged only once every message is stored: a packet that lost some
     // to a full area can be imported again.
     complete_ = importer.messagesNotStored() == 0;
-    if (!recordBoard(bbsId) || (complete_ && !already && !flagPacket(packet, type, &transaction))) {
+    bool remember = complete_ && !already;
+    if (!recordBoard(bbsId) || (remember && !rememberPacket(bbsId, fingerprint))) {
         transaction.rollback();
         complete_ = false;
         systemsChanged_ = false;
         return false;
     }
+    // A flag that cannot be added loses nothing: the fingerprint keeps the
+    // packet from being taken for a new one.
+    std::string why;
+    bool flagged = remember && flagPacket(packet, type, &transaction, &why);
     if (!transaction.commit(&err)) {
         errorBox(port_, err);
         complete_ = false;
         systemsChanged_ = false;
         return false;
     }
+    // The flagged copy replaces the packet after the commit; a packet still
+    // as it came did not take it.
+    if (flagged && fingerprintOf(packet) == fingerprint) {
+        flagged = false;
+        why = "The flagged copy could not replace it.";
+    }
+    if (remember && !flagged)
+        port_.ask("Could not mark " + packet + " as imported.\n" + why +
+                      "\nOpening it again will ask whether to import it again.",
+                  mfWarning | mfOKButton);
 
     std::vector<DirEntry> includes;
     if (listDirectory(scratch_, "INCLUDE.*", &includes, nullptr))
@@ -319,6 +390,23 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
     return listDirectory(dir + "/", "*", &entries, nullptr) && entries.empty();
 }
 
+// The fingerprint of the packet as it came joins the board's list in the
+// import's transaction. It keeps a packet that could not be flagged (or
+// whose flagged copy did not reach it) from being imported twice unasked.
+bool PacketIntake::rememberPacket(const std::string& bbsId, const std::string& fingerprint) {
+    if (fingerprint.empty()) return true;
+    std::vector<std::string> lines = rememberedPackets(boardDir(bbsId));
+    lines.push_back(fingerprint);
+    if (lines.size() > kRememberedPackets) lines.erase(lines.begin(), lines.end() - kRememberedPackets);
+    std::string data;
+    for (const std::string& line : lines) data += line + "\r\n";
+    std::string path = boardDir(bbsId) + "/" + kImportedPackets;
+    std::string err;
+    if (writeFileAtomically(path, data, &err)) return true;
+    errorBox(port_, err.empty() ? ioError("Error writing", path) : err);
+    return false;
+}
+
 // The flag goes into a copy of the packet in the scratch directory, which
 // then replaces the packet in one rename: given a name without its
 // extension, zip and arj would write a new archive beside the packet, and
@@ -327,7 +415,25 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
 // replaces the packet once the import is committed; the commit makes it
 // durable, so the copy is not synced on its own (the archiver mostly
 // writes a new file for it anyway).
-bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction) {
+//
+// The archiver is judged by its status and by the flag in its listing of
+// the copy, not by the copy's size: zip rewrites an archive another writer
+// made (data descriptors, extra fields), and the result can be smaller.
+// False with `why` when the packet stays as it is.
+bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction,
+                              std::string* why) {
+    // A packet or directory the user made read-only stays as it is, though
+    // a rename (or root) could replace it.
+    struct stat st;
+    std::string folder = dirName(packet).empty() ? std::string(".") : dirName(packet);
+    if (::stat(packet.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+        *why = "The packet is read-only.";
+        return false;
+    }
+    if (::stat(folder.c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(folder.c_str(), W_OK) != 0)) {
+        *why = "Its directory is read-only.";
+        return false;
+    }
     std::string dir = scratch_ + "$FLAG$/";
     std::string copy = dir + "PACKET" + archiveExtension(type);
     std::string err;
@@ -337,19 +443,40 @@ bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, Impo
         ok = false;
     }
     if (ok) {
-        long long before = fileSize(copy);
-        int status = port_.runSuspended(archiverCommand(config_, type, true, {copy, kFlagFile}, dir));
-        // An archiver that reports success without adding has failed too.
-        if (status != 0 || fileSize(copy) <= before) {
+        std::string tail;
+        ProcessSpec adder = archiverCommand(config_, type, true, {copy, kFlagFile}, dir);
+        adder.errorTail = &tail;
+        int status = port_.runSuspended(adder);
+        if (status != 0) {
             err = "The archiver could not add " + std::string(kFlagFile) + ": " + std::to_string(status);
+            if (!tail.empty()) err += "\n" + tail;
+            ok = false;
+        }
+    }
+    if (ok) {
+        // An archiver that reports success without adding has failed too.
+        std::string listing;
+        ProcessSpec lister = archiverListCommand(config_, type, copy, dir);
+        lister.output = &listing;
+        bool listed = false;
+        if (!lister.program.empty()) {
+            listed = port_.runSuspended(lister) == 0 && listingNames(listing, kFlagFile);
+        } else {
+            // An unpacker we cannot ask for a listing unpacks the copy.
+            std::string check = dir + "$CHECK$/";
+            std::string found;
+            listed = makeDirectory(check, nullptr) &&
+                     port_.runSuspended(archiverCommand(config_, type, false, {copy}, check)) == 0 &&
+                     findFileNoCase(check, kFlagFile, &found);
+        }
+        if (!listed) {
+            err = "The archiver did not add " + std::string(kFlagFile) + ".";
             ok = false;
         }
     }
     ok = ok && moveFile(copy, transaction->holdingPath(), &err);
     removeScratch(dir);
-    // Unflagged, the packet would be imported again as new: the import is
-    // undone instead.
-    if (!ok) errorBox(port_, "Error flagging " + packet + "\n" + err);
+    if (!ok) *why = err;
     else transaction->replaceAfterCommit(packet);
     return ok;
 }

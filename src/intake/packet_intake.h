@@ -84,7 +84,9 @@ public:
 private:
     std::string boardDir(const std::string& bbsId) const;
     bool boardDirUsable(const std::string& bbsId) const;
-    bool flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction);
+    bool flagPacket(const std::string& packet, ArchiverType type, ImportTransaction* transaction,
+                    std::string* why);
+    bool rememberPacket(const std::string& bbsId, const std::string& fingerprint);
     bool recordBoard(const std::string& bbsId);
     bool unpackAndImport(const std::string& packet, ArchiverType type);
 

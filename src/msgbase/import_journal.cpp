@@ -11,8 +11,10 @@
 #include <sstream>
 
 #include "msgbase/message_base.h"
+#include "msgbase/systems_list.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
+#include "platform/user_port.h"
 
 namespace korvan {
 namespace {
@@ -74,6 +76,14 @@ std::string encode(const Journal& j) {
     return out.str();
 }
 
+// A name right inside the board directory.
+bool plainName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+    for (unsigned char c : name)
+        if (c == '/' || c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 bool decode(const std::string& text, Journal* j) {
     std::istringstream in(text);
     std::string magic, state, systems, target, line;
@@ -85,15 +95,23 @@ bool decode(const std::string& text, Journal* j) {
     j->newBoard = newBoard != 0;
     j->systemsExisted = existed != 0;
     if (!unhex(systems, &j->systems) || !unhex(target, &j->target)) return false;
-    char kind;
-    long long length;
-    std::string name;
-    while (in >> kind >> length >> name) {
-        SetAside f{kind, length, {}};
-        if ((kind != 'L' && kind != 'C') || !unhex(name, &f.name)) return false;
+    // What a journal of ours never holds: it names the board's own files
+    // by plain names, and no file to replace after the commit.
+    if (!j->target.empty() || j->systems.empty()) return false;
+    std::getline(in, line);
+    if (!line.empty()) return false;
+    // One file a line, three words each.
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, name, rest;
+        long long length = -1;
+        if (!(words >> kind >> length >> name) || (words >> rest)) return false;
+        SetAside f{kind.size() == 1 ? kind[0] : '?', length, {}};
+        if ((f.kind != 'L' && f.kind != 'C') || length < 0 || !unhex(name, &f.name) || !plainName(f.name))
+            return false;
         j->files.push_back(std::move(f));
     }
-    return in.eof();
+    return true;
 }
 
 struct Entry {
@@ -142,6 +160,25 @@ bool readJournal(const std::string& boardDir, Journal* j) {
     return readWholeFile(undoDir(boardDir) + kJournal, &text, nullptr) && decode(text, j);
 }
 
+bool journalPresent(const std::string& boardDir) {
+    struct stat st;
+    return ::lstat((undoDir(boardDir) + kJournal).c_str(), &st) == 0;
+}
+
+// A journal that cannot be trusted is kept for a look, under a name no
+// import uses, and nothing of the board is touched. Returns that name.
+std::string setAside(const std::string& boardDir) {
+    std::string undo = boardDir + "/" + kImportDir;
+    for (int n = 0; n < 1000; ++n) {
+        std::string to = undo + ".BAD" + (n ? std::to_string(n) : std::string());
+        struct stat st;
+        if (::lstat(to.c_str(), &st) == 0) continue;
+        if (::rename(undo.c_str(), to.c_str()) == 0) return to;
+        break;
+    }
+    return {};
+}
+
 bool writeJournal(const std::string& boardDir, const Journal& j, std::string* err) {
     std::string undo = undoDir(boardDir);
     if (!writeFileVia(undo + kJournal, undo + kJournal + ".$", encode(j), err)) return false;
@@ -153,7 +190,7 @@ bool writeJournal(const std::string& boardDir, const Journal& j, std::string* er
 // Puts back what the journal set aside and removes what came since. Done
 // again from the start after a crash: a file put back is no longer in
 // $IMPORT$ and is left alone.
-void putBack(const std::string& boardDir, const Journal& j) {
+void putBack(const std::string& boardDir, const std::string& systems, const Journal& j) {
     std::string undo = undoDir(boardDir);
     std::set<std::string> before;
     for (const SetAside& f : j.files) before.insert(f.name);
@@ -175,18 +212,18 @@ void putBack(const std::string& boardDir, const Journal& j) {
             removeIfPresent(saved);
     }
     if (j.systemsExisted) {
-        if (fileExists(undo + kSystemsCopy)) (void)renameFile(undo + kSystemsCopy, j.systems, nullptr);
+        if (fileExists(undo + kSystemsCopy)) (void)renameFile(undo + kSystemsCopy, systems, nullptr);
     } else {
-        removeIfPresent(j.systems);
+        removeIfPresent(systems);
     }
     (void)syncPath(boardDir);
-    (void)syncPath(parentOf(j.systems));
+    (void)syncPath(parentOf(systems));
 }
 
-void replaceTarget(const std::string& boardDir, const Journal& j) {
+void replaceTarget(const std::string& boardDir, const std::string& target) {
     std::string holding = undoDir(boardDir) + kHolding;
-    if (j.target.empty() || !fileExists(holding)) return;
-    if (moveFile(holding, j.target, nullptr)) (void)syncPath(parentOf(j.target));
+    if (target.empty() || !fileExists(holding)) return;
+    if (moveFile(holding, target, nullptr)) (void)syncPath(parentOf(target));
 }
 
 // The last step of a rollback or a commit: the journal goes first, so a
@@ -203,7 +240,7 @@ void dropJournal(const std::string& boardDir, bool removeBoard) {
 }  // namespace
 
 ImportTransaction::ImportTransaction(std::string boardDir, std::string systemsPath)
-    : boardDir_(std::move(boardDir)), systemsPath_(std::move(systemsPath)) {}
+    : boardDir_(std::move(boardDir)), systemsPath_(absolutePath(systemsPath)) {}
 
 ImportTransaction::~ImportTransaction() {
     if (open_) rollback();
@@ -214,7 +251,7 @@ std::string ImportTransaction::holdingPath() const { return undoDir(boardDir_) +
 void ImportTransaction::replaceAfterCommit(std::string target) { target_ = std::move(target); }
 
 bool ImportTransaction::begin(bool newBoard, std::string* err) {
-    recoverImport(boardDir_);
+    recoverImport(boardDir_, systemsPath_);
     std::string undo = undoDir(boardDir_);
     if (!removeTree(undo, err) || !makeDirectory(undo, err)) return false;
     Journal j;
@@ -291,35 +328,53 @@ bool ImportTransaction::commit(std::string* err) {
         if (!ok && err) *err = ioError("Error writing", path);
     }
     j.committed = true;
-    j.target = target_;
     // The rename of the journal is the commit.
     if (!ok || !writeJournal(boardDir_, j, err)) {
         rollback();
         return false;
     }
     open_ = false;
-    replaceTarget(boardDir_, j);
+    replaceTarget(boardDir_, target_);
     dropJournal(boardDir_, false);
     return true;
 }
 
 void ImportTransaction::rollback() {
     open_ = false;
-    recoverImport(boardDir_);
+    recoverImport(boardDir_, systemsPath_);
 }
 
-bool recoverImport(const std::string& boardDir) {
+// Every path recovery touches is made here: the board's files from the
+// board directory and the plain names of the journal, the systems list
+// from the caller. A journal is outside input like any file on the disk.
+// A committed journal only goes: the flagged packet a cut-short commit did
+// not put in place stays unflagged, and the board's list of imported
+// packets still knows it.
+bool recoverImport(const std::string& boardDir, const std::string& systemsPath, UserPort* port) {
     std::string undo = undoDir(boardDir);
     if (!directoryExists(undo)) return false;
+    if (!journalPresent(boardDir)) {
+        // What a cut-short start or finish left.
+        dropJournal(boardDir, false);
+        return true;
+    }
     Journal j;
-    bool known = readJournal(boardDir, &j);
-    if (known && j.committed) replaceTarget(boardDir, j);
-    if (known && !j.committed) putBack(boardDir, j);
-    dropJournal(boardDir, known && !j.committed && j.newBoard);
+    std::string systems = absolutePath(systemsPath);
+    if (!readJournal(boardDir, &j) || j.systems != systems) {
+        std::string kept = setAside(boardDir);
+        if (port)
+            port->ask("The import journal of " + boardDir + " cannot be used and was " +
+                          (kept.empty() ? std::string("left where it is") : "set aside as " + kept) +
+                          ".\nThe board is left as it is.",
+                      mfError | mfOKButton);
+        return true;
+    }
+    if (!j.committed) putBack(boardDir, systems, j);
+    dropJournal(boardDir, !j.committed && j.newBoard);
     return true;
 }
 
-void recoverImports(const std::string& msgBasePath) {
+void recoverImports(const std::string& msgBasePath, UserPort* port, const std::string& systemsPath) {
     std::string base = msgBasePath.empty() ? std::string(".") : msgBasePath;
     DIR* h = ::opendir(base.c_str());
     if (!h) return;
@@ -330,7 +385,7 @@ void recoverImports(const std::string& msgBasePath) {
             boards.push_back(joinPath(msgBasePath, name));
     }
     ::closedir(h);
-    for (const std::string& board : boards) recoverImport(board);
+    for (const std::string& board : boards) recoverImport(board, systemsPath, port);
 }
 
 }  // namespace korvan

@@ -6,8 +6,8 @@
 /// other file whole, the board getting a copy of it to change in place. A
 /// journal naming them is made durable before anything changes. The commit makes every changed file durable and then
 /// turns the journal into a commit record with one rename; the one step
-/// after it (putting the flagged packet in place) is done again from the
-/// record when it was cut short.
+/// after it (putting the flagged packet in place) is not done again when it
+/// was cut short: the board's list of imported packets knows the packet.
 ///
 /// A journal found later (the program was killed, the machine went down)
 /// is finished before the board is used: an open one puts the board back
@@ -18,6 +18,8 @@
 #include <vector>
 
 namespace korvan {
+
+class UserPort;
 
 constexpr const char* kImportDir = "$IMPORT$";
 
@@ -53,10 +55,15 @@ private:
 };
 
 /// Finishes an import into `boardDir` that was cut short; true when one
-/// was found.
-bool recoverImport(const std::string& boardDir);
+/// was found. `systemsPath` is the systems list the import changed. A
+/// journal that does not decode, or names anything but plain file names of
+/// the board, is set aside as $IMPORT$.BAD (said through `port` when
+/// given) and nothing is changed.
+bool recoverImport(const std::string& boardDir, const std::string& systemsPath = "SYSTEMS.INF",
+                   UserPort* port = nullptr);
 /// recoverImport for every directory in `msgBasePath` (empty: the working
 /// directory; else ending in "/").
-void recoverImports(const std::string& msgBasePath);
+void recoverImports(const std::string& msgBasePath, UserPort* port = nullptr,
+                    const std::string& systemsPath = "SYSTEMS.INF");
 
 }  // namespace korvan

@@ -125,7 +125,7 @@ std::string SystemsList::userNameOf(const std::string& bbsId) const {
 
 bool isBoardFile(const std::string& name) {
     for (const char* fixed : {"AREAS.INF", "AREAS.$$$", "PERSONAL.DIR", "CONTROL.DAT", "DOOR.ID",
-                              "NEWFILES.DAT", "SESSION.TXT", "WELCOME", "GOODBYE"})
+                              "NEWFILES.DAT", "SESSION.TXT", "WELCOME", "GOODBYE", kImportedPackets})
         if (equalsNoCase(name, fixed)) return true;
     if (wildcardMatch("BLT*.*", name)) return true;
     // AREAn.HDR / .MSG, and .H$! / .M$! of a join that did not finish.

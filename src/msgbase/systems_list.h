@@ -23,8 +23,11 @@ constexpr std::uint8_t kNoArchiver = 4;
 /// kNoArchiver when unknown.
 std::uint8_t systemsArchiverCode(ArchiverType type);
 
+/// The board's list of the fingerprints of packets imported into it.
+constexpr const char* kImportedPackets = "IMPORTED.PKT";
+
 /// A file KORVAN keeps in a board directory: the area list and the areas'
-/// files (with what an interrupted join leaves), PERSONAL.DIR, and the
+/// files (with what an interrupted join leaves), PERSONAL.DIR, IMPORTED.PKT, and the
 /// files a packet brings (CONTROL.DAT, DOOR.ID, NEWFILES.DAT, SESSION.TXT,
 /// WELCOME, GOODBYE, bulletins BLT*). Any case.
 bool isBoardFile(const std::string& name);

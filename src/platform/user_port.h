@@ -17,6 +17,13 @@ struct ProcessSpec {
     std::string program;            ///< a path, or a name searched along PATH
     std::vector<std::string> args;  ///< without the program name
     std::string workDir;            ///< the child's working directory; empty: ours
+    /// When set, receives what the program writes to its standard output,
+    /// which then does not reach the screen (a listing to be read).
+    std::string* output = nullptr;
+    /// When set, receives the last lines the program wrote to its standard
+    /// error, for the message that reports its failure; they still reach
+    /// the screen too.
+    std::string* errorTail = nullptr;
 };
 
 class UserPort {

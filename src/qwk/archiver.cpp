@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "settings/config.h"
+#include "platform/file_system.h"
 #include "platform/unique_fd.h"
 
 namespace korvan {
@@ -60,6 +61,31 @@ ProcessSpec archiverCommand(const TConfigRec& config, ArchiverType type, bool pa
     job.args.insert(job.args.end(), files.begin(), files.end());
     job.workDir = workDir;
     return job;
+}
+
+ProcessSpec archiverListCommand(const TConfigRec& config, ArchiverType type, const std::string& archive,
+                                const std::string& workDir) {
+    ProcessSpec job = archiverCommand(config, type, false, {}, workDir);
+    std::string program = baseName(job.program);
+    job.args.clear();
+    if (program == "unzip") job.args = {"-Z1", archive};
+    else if (program == "arj" || program == "lha" || program == "jlha" || program == "7z" || program == "7za")
+        job.args = {"l", archive};
+    else job.program.clear();
+    return job;
+}
+
+bool listingNames(const std::string& listing, const std::string& name) {
+    std::size_t pos = 0;
+    while (pos < listing.size()) {
+        std::size_t start = listing.find_first_not_of(" \t\r\n", pos);
+        if (start == std::string::npos) break;
+        std::size_t end = listing.find_first_of(" \t\r\n", start);
+        if (end == std::string::npos) end = listing.size();
+        if (equalsNoCase(listing.substr(start, end - start), name)) return true;
+        pos = end;
+    }
+    return false;
 }
 
 }  // namespace korvan

@@ -44,4 +44,15 @@ std::string archiveExtension(ArchiverType type);
 ProcessSpec archiverCommand(const TConfigRec& config, ArchiverType type, bool pack,
                             const std::vector<std::string>& files, const std::string& workDir);
 
+/// The command that lists the member names of `archive` on standard
+/// output, made for the unpacker of the slot as far as it is known: unzip
+/// (-Z1), arj, lha and 7z (l). An empty program when the unpacker is not
+/// one of these.
+ProcessSpec archiverListCommand(const TConfigRec& config, ArchiverType type, const std::string& archive,
+                                const std::string& workDir);
+
+/// Whether an archiver's listing names the member `name` at the archive's
+/// root (any case): a word of a line on its own, not part of another name.
+bool listingNames(const std::string& listing, const std::string& name);
+
 }  // namespace korvan

@@ -144,7 +144,6 @@ int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId,
     MessageBase base(port, config, bbsId);
     ReplyStore store(base.path("WORK"));
     std::string rep = absolutePath(config.RepPath + bbsId + ".REP");
-    removeIfPresent(rep);
 
     std::string msgName = bbsId + ".MSG";
     std::string msg = store.dir() + msgName;
@@ -184,6 +183,9 @@ int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId,
         }
     }
 
+    // Nothing to send: an old packet would send the replies again.
+    if (!messages) removeIfPresent(rep);
+
     std::uint8_t code = systems.archiverOf(bbsId);
     ArchiverType type = code < kNoArchiver ? archiverOfIndex(code + 1) : ArchiverType::Unknown;
     if (type == ArchiverType::Unknown) {
@@ -196,8 +198,36 @@ int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId,
     // lands at the packet's root; "./" keeps a BBSID starting with "-"
     // from reading as an option.
     std::string msgWord = msgName[0] == '-' ? "./" + msgName : msgName;
-    int status = port.runSuspended(archiverCommand(config, type, true, {rep, msgWord}, store.dir()));
+    // Packed in a directory of its own beside the REP, then renamed over
+    // the old one: a failure or a kill keeps the old packet, and zip's
+    // temporary file (written beside the archive) goes with the directory.
+    std::string scratch = dirName(rep) + "$" + bbsId + "$.TMP";
+    std::string fresh = scratch + "/" + bbsId + ".REP";
+    std::string err;
+    if (!removeTree(scratch, &err) || !makeDirectory(scratch, &err)) {
+        port.ask(err.empty() ? lang(txt::kErrorCreatingFile) + scratch : err, mfError | mfOKButton);
+        removeIfPresent(msg);
+        return 0;
+    }
+    std::string tail;
+    ProcessSpec packer = archiverCommand(config, type, true, {fresh, msgWord}, store.dir());
+    packer.errorTail = &tail;
+    int status = port.runSuspended(packer);
     removeIfPresent(msg);
+    // arj and lha add their extension to a name without one; ".REP" is kept.
+    if (status == 0 && !fileExists(fresh)) {
+        status = 1;
+        tail = "The archiver wrote no " + fresh;
+    }
+    if (status == 0 && !moveFile(fresh, rep, &err)) {
+        port.ask(err, mfError | mfOKButton);
+        (void)removeTree(scratch, nullptr);
+        return 0;
+    }
+    (void)removeTree(scratch, nullptr);
+    if (status != 0)
+        port.ask(lang(txt::kErrorCompressingRepFile) + std::to_string(status) + (tail.empty() ? "" : "\n" + tail),
+                 mfError | mfOKButton);
     return status;
 }
 

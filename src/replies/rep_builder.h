@@ -31,9 +31,11 @@ std::vector<std::string> sentLines(const TReplyHeader& header, const std::vector
 void appendRepMessage(std::string* out, const TReplyHeader& header, const std::string& to, const DateTime& when,
                       const std::vector<std::string>& lines);
 
-/// Builds the board's REP packet. 0 when nothing was packed or the
-/// archiver succeeded, else the archiver's status. Errors before packing
-/// are shown through `port`; the reply store is never changed.
+/// Builds the board's REP packet under a temporary name and renames it over
+/// the old one, which stays when packing fails. 0 when nothing was packed
+/// or the archiver succeeded, else the archiver's status. Every error is
+/// shown through `port`, an archiver's with its last lines of error
+/// output; the reply store is never changed.
 int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId,
              const std::string& systemsPath = kSystemsInf);
 

@@ -20,11 +20,11 @@ int buildRepShowingProgress(Services& services, const std::string& bbsId) {
     window->insert(new TStaticText(TRect(2, 1, 30, 2), lang(txt::kCreatingRepFile)));
     services.desktop().insert(window);
     services.program().redraw();
-    int result = buildRep(services.port(), services.config(), bbsId);
+    (void)buildRep(services.port(), services.config(), bbsId);
     services.desktop().remove(window);
     delete window;
     services.program().redraw();
-    return result;
+    return 0;
 }
 
 }  // namespace korvan

@@ -8,8 +8,9 @@ namespace korvan {
 
 class Services;
 
-/// Builds the REP packet of `bbsId` with the window showing; returns the
-/// builder's result (0, or the archiver's status).
+/// Builds the REP packet of `bbsId` with the window showing. Returns 0: the
+/// builder says itself why a build failed (an archiver's failure with its
+/// last lines of error output), so the caller has nothing to add.
 int buildRepShowingProgress(Services& services, const std::string& bbsId);
 
 }  // namespace korvan

@@ -138,6 +138,8 @@ protected:
 
     /// Lays down the scenario's starting point and returns the tree of it.
     Tree prepare(const Scenario& s) {
+        // Nothing of an earlier scenario: its board knows the packets it took.
+        plant(Tree{});
         cfg_ = defaultConfig(dir_.path());
         cfg_.MsgBasePath = dir_.path() + "base/";
         EXPECT_TRUE(makeDirectory(dir_.file("base"), nullptr));
@@ -217,6 +219,7 @@ TEST_F(ImportTransactionTest, AnImportStoppedAtAnyStepLeavesTheBaseBeforeOrAfter
         Tree after = importCounting(s, &before);
         long total = steps;
         ASSERT_FALSE(HasFailure());
+        std::string packetName = baseName(packet_);
 
         int seenBefore = 0, seenAfter = 0;
         for (long k = 1; k <= total; ++k) {
@@ -243,14 +246,27 @@ TEST_F(ImportTransactionTest, AnImportStoppedAtAnyStepLeavesTheBaseBeforeOrAfter
                 (inBoard == now.end() || inBoard->first.rfind("base/MYBBS/", 0) != 0))
                 now.erase("base/MYBBS/");
             EXPECT_EQ(problems(), std::vector<std::string>{});
-            bool asBefore = now == before, asAfter = now == after;
-            EXPECT_TRUE(asBefore || asAfter) << "differs from before in" << differences(now, before)
-                                             << ", from after in" << differences(now, after);
+            // Stopped after the commit, before the flagged packet was put
+            // in place: the import is whole and the packet as it came; the
+            // board knows it by its fingerprint.
+            Tree unflagged = after;
+            unflagged[packetName] = before.at(packetName);
+            bool asBefore = now == before, asAfter = now == after, imported = now == unflagged;
+            EXPECT_TRUE(asBefore || asAfter || imported)
+                << "differs from before in" << differences(now, before) << ", from after in"
+                << differences(now, after);
             seenBefore += asBefore;
-            seenAfter += asAfter;
-            // Again: the whole import once, whatever the first one got to.
-            open(packet_);
-            EXPECT_EQ(tree(), after) << differences(tree(), after);
+            seenAfter += asAfter || imported;
+            // Again: the whole import once, whatever the first one got to;
+            // a packet imported already is asked about.
+            IntakeResult again = open(packet_);
+            if (imported) {
+                EXPECT_FALSE(again.imported);
+                EXPECT_EQ(port_.texts(), std::vector<std::string>{"QWK packet already imported.\nProceed?"});
+                EXPECT_EQ(tree(), unflagged) << differences(tree(), unflagged);
+            } else {
+                EXPECT_EQ(tree(), after) << differences(tree(), after);
+            }
             if (HasFailure()) return;
         }
         // Both outcomes were met: the commit lies between the first and the last step.
@@ -272,13 +288,23 @@ TEST_F(ImportTransactionTest, AFullDiskAtAnyWriteLeavesEverythingAsBeforeWithOne
             resetHook(0, n);
             IntakeResult r = open(packet_);
             setFileStepHook(nullptr);
+            // A write of flagging that fails loses no mail: the import
+            // stands, the packet stays as it came, and the box says so.
+            std::string box = port_.texts().empty() ? "" : port_.texts()[0];
+            if (box.rfind("Could not mark", 0) == 0) {
+                EXPECT_TRUE(r.complete);
+                EXPECT_EQ(port_.texts().size(), 2u) << ::testing::PrintToString(port_.texts());
+                EXPECT_EQ(problems(), std::vector<std::string>{});
+                EXPECT_EQ(tree(true).at(baseName(packet_)), before.at(baseName(packet_)));
+                EXPECT_EQ(tree(true).count("$$$TMP/"), 0u);
+                continue;
+            }
             EXPECT_FALSE(r.complete);
             EXPECT_FALSE(r.imported);
             // An archiver shows its own reason on the screen; every other
             // box names the file and the reason.
             ASSERT_EQ(port_.texts().size(), 1u) << ::testing::PrintToString(port_.texts());
-            std::string box = port_.texts()[0];
-            if (box.rfind("Error uncompressing", 0) != 0 && box.rfind("Error flagging", 0) != 0) {
+            if (box.rfind("Error uncompressing", 0) != 0) {
                 EXPECT_NE(port_.texts()[0].find(std::strerror(ENOSPC)), std::string::npos) << port_.texts()[0];
             }
             // No scratch or temporary file left, the packet not flagged.

@@ -125,7 +125,7 @@ TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
     EXPECT_TRUE(r.systemsListChanged);
     EXPECT_FALSE(r.packetListChanged);
 
-    ASSERT_EQ(port_.runs().size(), 2u);
+    ASSERT_EQ(port_.runs().size(), 3u);
     EXPECT_EQ(port_.runs()[0].program, "unzip");
     EXPECT_EQ(port_.runs()[0].args, (std::vector<std::string>{"-oj", dir_.file("MYBBS.QWK")}));
     EXPECT_EQ(port_.runs()[0].workDir, dir_.path() + "$$$TMP/");
@@ -134,6 +134,9 @@ TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
     // then replaces the packet.
     EXPECT_EQ(port_.runs()[1].args,
               (std::vector<std::string>{"-jm", dir_.path() + "$$$TMP/$FLAG$/PACKET.zip", "KORVAN.FLG"}));
+    // The flag is looked for in the archiver's listing of the copy.
+    EXPECT_EQ(port_.runs()[2].program, "unzip");
+    EXPECT_EQ(port_.runs()[2].args, (std::vector<std::string>{"-Z1", dir_.path() + "$$$TMP/$FLAG$/PACKET.zip"}));
     EXPECT_EQ(zip_.at(dir_.file("MYBBS.QWK")).at("KORVAN.FLG"),
               "This file serves as a flag for KORVAN to prevent multiple import of packet\r\n");
 

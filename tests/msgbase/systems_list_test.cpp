@@ -85,9 +85,9 @@ TEST_F(SystemsListTest, RemoveBoardDeletesOnlyTheBoardsOwnFiles) {
     const std::vector<std::string> own = {"AREAS.INF", "AREA0.HDR", "AREA0.MSG", "AREA4017.HDR", "area12.msg",
                                           "AREA3.H$!", "AREA3.M$!", "AREAS.$$$", "PERSONAL.DIR", "CONTROL.DAT",
                                           "door.id", "NEWFILES.DAT", "SESSION.TXT", "WELCOME", "GOODBYE",
-                                          "BLT-0.1", "blt-1.2"};
+                                          "BLT-0.1", "blt-1.2", "IMPORTED.PKT"};
     const std::vector<std::string> mine = {"notes.txt", "AREA.HDR", "AREAX.MSG", "AREA1.TXT", "AREAS.BAK",
-                                           "WELCOME.DOC", "plan"};
+                                           "WELCOME.DOC", "plan", "IMPORTED.TXT"};
     for (const auto& f : own) dir_.write("C/" + f, "x");
     for (const auto& f : mine) dir_.write("C/" + f, "mine");
     EXPECT_TRUE(list_.removeBoard("C"));

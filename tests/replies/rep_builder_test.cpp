@@ -212,7 +212,7 @@ TEST(RepBuild, NothingToSendOrNoArchiverOrAFailingOne) {
         ASSERT_EQ(b.port.runs().size(), 1u);
         const ProcessSpec& run = b.port.runs()[0];
         EXPECT_EQ(run.program, "false");
-        EXPECT_EQ(run.args, (std::vector<std::string>{"-jm", b.rep(), "MYBBS.MSG"}));
+        EXPECT_EQ(run.args, (std::vector<std::string>{"-jm", b.dir.file("REP/$MYBBS$.TMP/MYBBS.REP"), "MYBBS.MSG"}));
         EXPECT_EQ(run.workDir, b.dir.file("MYBBS/WORK/"));
     }
 }

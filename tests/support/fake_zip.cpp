@@ -14,6 +14,13 @@ constexpr std::string_view kSignature = "PK\x03\x04 fake\n";
 
 int FakeZip::run(const ProcessSpec& job) {
     if (job.args.empty()) return 1;
+    if (job.program == "unzip" && job.args[0] == "-Z1") {
+        Files files;
+        if (!load(job.args.back(), &files)) return 9;
+        if (job.output)
+            for (const auto& [name, data] : files) *job.output += name + "\n";
+        return 0;
+    }
     if (job.program == "unzip") {
         Files files;
         if (!load(job.args.back(), &files)) return 9;

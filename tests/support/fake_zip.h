@@ -2,7 +2,8 @@
 /// A stand-in for zip and unzip: the archive file holds its members itself
 /// (after a "PK" signature), so copies and renames of it behave as real
 /// ones. Unpacking writes the members into the job's directory; packing
-/// adds the named files and removes them (like -m).
+/// adds the named files and removes them (like -m); "unzip -Z1" lists
+/// the member names.
 
 #include <map>
 #include <string>
