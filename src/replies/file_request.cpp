@@ -16,6 +16,7 @@
 #include "reader/msg_view.h"
 #include "replies/reply_store.h"
 #include "runtime/operation.h"
+#include "runtime/sound.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/msgbox.h"
@@ -27,7 +28,11 @@
 namespace korvan {
 namespace {
 
-void errorSound() { TProgram::application->backend().bell(); }
+// The program's error signal; on a terminal its tones ring the bell once.
+void errorSound() {
+    TerminalPort port([] { TProgram::application->backend().bell(); });
+    Sound(port).signal_error();
+}
 
 std::string stripCodes(std::string_view line) {
     std::string out;
@@ -71,7 +76,8 @@ void requestFile(Services& services, const std::string& bbsId, const std::string
     std::string path = base.path("WORK") + "/" + bbsId + ".REQ";
     // Appended to, or made; never written through a link.
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    std::string line = fileName + "\n";
+    // A stored list: DOS line ends, as the REQUEST message's reader expects.
+    std::string line = fileName + "\r\n";
     if (!fd || ::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         messageBox(lang(txt::kErrorCreatingFile) + path, mfError | mfOKButton);
 }

@@ -72,11 +72,11 @@ TEST_F(FileRequestTest, ALineGoesToTheRequestListAfterTheQuestion) {
     std::string shown = request(2, "Y");
     EXPECT_NE(shown.find("Request file FILE1.ZIP ?"), std::string::npos) << shown;
     EXPECT_NE(shown.find("FILE2.ZIP  99  Second"), std::string::npos);
-    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\n");
+    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\r\n");
     app.play("Down Enter Y");
-    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\nFILE2.ZIP\n");
+    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\r\nFILE2.ZIP\r\n");
     app.play("Down Enter N");
-    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\nFILE2.ZIP\n");
+    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\r\nFILE2.ZIP\r\n");
 }
 
 TEST_F(FileRequestTest, ABgqwkDoorGetsAControlMessage) {
