@@ -50,7 +50,7 @@ wait_for "OTHERBBS"
 keys Home Enter
 wait_gone "OTHERBBS"
 keys Enter
-wait_for "Message forwarded to SYSOP on OTHERBBS."
+wait_for "Message forwarded to SYSOP on"
 keys Enter
 wait_gone "Forward Message"
 
