@@ -91,7 +91,9 @@ keys Enter
 wait_for "Request file NEWFILE.ZIP ?"
 keys y
 wait_gone "Request file"
-[ "$(cat "$W/TESTBBS/WORK/TESTBBS.REQ")" = "NEWFILE.ZIP" ] || fail "TESTBBS.REQ: $(cat "$W/TESTBBS/WORK/TESTBBS.REQ")"
+# A stored list: DOS line ends.
+for _ in $(seq "$E2E_POLLS"); do [ -s "$W/TESTBBS/WORK/TESTBBS.REQ" ] && break; sleep 0.05; done
+bytes_are "$W/TESTBBS/WORK/TESTBBS.REQ" 'NEWFILE.ZIP\r\n'
 keys Escape
 wait_gone "NEWFILE.ZIP  A new file"
 
