@@ -27,6 +27,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.version = true;
             return cl;
         }
+        if (arg == "--utf8") {
+            cl.utf8 = true;
+            continue;
+        }
         if (arg == "--import") {
             if (i + 1 >= args.size()) {
                 cl.import = true;
@@ -66,6 +70,9 @@ std::string usageText() {
            "  /NC, -nc         do not run the clock\n"
            "  --import PACKET  import a packet without windows and exit\n"
            "                   (status 0 when imported, 1 otherwise)\n"
+           "  --utf8           write UTF-8 to the terminal even when the locale\n"
+           "                   is ASCII or 8-bit (frames and letters are drawn\n"
+           "                   with look-alikes there otherwise)\n"
            "  --help           show this text\n"
            "  --version        show the version\n"
            "\n"

@@ -15,6 +15,7 @@ struct CommandLine {
     bool help = false;       ///< --help
     bool version = false;    ///< --version
     bool import = false;     ///< --import PACKET: no windows, for scripts
+    bool utf8 = false;       ///< --utf8: write UTF-8 whatever the locale says
     std::string packet;      ///< as given; empty when none
     std::string error;       ///< a usage error to print (exit status 2)
 };

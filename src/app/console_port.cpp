@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "platform/console.h"
 #include "platform/process.h"
 
 namespace korvan {
@@ -14,7 +14,7 @@ std::uint16_t ConsolePort::ask(std::string_view text, std::uint16_t flags) {
     while (start <= text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
-        std::fprintf(stderr, "korvan: %s\n", cp437ToUtf8(text.substr(start, end - start)).c_str());
+        std::fprintf(stderr, "korvan: %s\n", cp437ForTerminal(text.substr(start, end - start)).c_str());
         start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
     }
     if (flags & mfYesButton) return cmNo;

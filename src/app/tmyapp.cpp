@@ -9,6 +9,7 @@
 #include "app/config_dialog.h"
 #include "ui/command_table.h"
 #include "ui/language_texts.h"
+#include "ui/list_window.h"
 #include "ui/services.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -115,6 +116,10 @@ void TMyApp::rebuild_menu() {
     // Their windows are not part of the program yet: greyed, not silent.
     disable_cmds(notYetBuilt());
     menuBar->drawView();
+    // The packet and system lists speak the new language too.
+    if (deskTop)
+        for (TView* v : deskTop->subviews())
+            if (auto* list = dynamic_cast<TListWindow*>(v)) list->applyLanguage();
 }
 
 void TMyApp::setStoredPalette(const std::string& palette) {

@@ -12,19 +12,30 @@
 #include "tv/msgbox.h"
 #include "tv/string_collection.h"
 #include "tv/tdesktop.h"
+#include "tv/tlistbox.h"
 #include "ui/services.h"
 
 namespace korvan {
 
 TPktManager::TPktManager(ManagerHost& host, Services& services)
     : TListWindow(services, {.bounds = managerBounds(services.desktop().getExtent(), 0, 35),
-                             .title = lang(txt::kListOfPackets), .number = 1, .helpCtx = hcPacketManager,
+                             .title = txt::kListOfPackets, .number = 1, .helpCtx = hcPacketManager,
                              .scope = Scope::PacketManager,
-                             .headings = {{2, "Name"}, {16, lang(txt::kDate)}, {27, "Size"}},
+                             .headings = {{2, "Name"}, {16, txt::kDate}, {27, "Size"}},
                              .rereadOn = cmPacketListChanged}),
       host_(host) {
     setOperation("TPktManager.init");
     fill();
+}
+
+void TPktManager::setState(std::uint16_t flag, bool enable) {
+    TListWindow::setState(flag, enable);
+    if (flag != sfSelected || !enable || !list) return;
+    std::optional<std::string> focused = focusedLine();
+    fill();
+    int at = focused ? list->list()->indexOf(*focused) : -1;
+    if (at > 0) list->focusItemNum(at);
+    drawView();
 }
 
 void TPktManager::fillList(TStringCollection& lines) {

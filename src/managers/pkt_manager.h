@@ -2,7 +2,8 @@
 /// TPktManager lists the QWK packets waiting in the packet directory
 /// (QwkPath) with their date and size, and imports or deletes the focused
 /// one. It stays on the desktop, in its lower-left corner, for as long as
-/// the program runs, and rereads the directory on cmPacketListChanged.
+/// the program runs, and rereads the directory on cmPacketListChanged and
+/// whenever it is selected.
 
 #include <map>
 #include <optional>
@@ -20,6 +21,10 @@ public:
     /// QwkPath. Import goes to `host`; `host` and `services` must outlive
     /// the window.
     TPktManager(ManagerHost& host, Services& services);
+
+    /// Turning to the window reads the directory again: a packet copied in
+    /// meanwhile shows, the focused packet stays focused.
+    void setState(std::uint16_t flag, bool enable) override;
 
 private:
     /// Hands the focused packet to the application to open.

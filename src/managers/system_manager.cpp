@@ -17,7 +17,7 @@ namespace korvan {
 
 TSystemManager::TSystemManager(ManagerHost& host, Services& services)
     : TListWindow(services, {.bounds = managerBounds(services.desktop().getExtent(), 35, 80),
-                             .title = lang(txt::kListOfSystems), .number = 2, .helpCtx = hcSystemManager,
+                             .title = txt::kListOfSystems, .number = 2, .helpCtx = hcSystemManager,
                              .scope = Scope::SystemManager, .headings = {{2, "ID"}, {12, "Name"}},
                              .rereadOn = cmSystemsListChanged}),
       host_(host) {

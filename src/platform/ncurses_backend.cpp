@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/ascii_fallback.h"
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_colors.h"
@@ -122,6 +125,63 @@ void onTerminate(int sig) {
     std::raise(sig);
 }
 
+// How a CP437 byte is drawn when the locale is not UTF-8: frames, shades,
+// arrows and a few symbols from the terminal's line-drawing set (double
+// lines become single ones), characters the locale holds as themselves,
+// the rest as ASCII look-alikes.
+struct NarrowGlyph {
+    chtype acs = 0;  // a line-drawing character, or 0
+    wchar_t wc = L' ';
+};
+
+chtype lineDrawing(std::uint8_t code) {
+    switch (code) {
+        case 0xB3: case 0xBA: return ACS_VLINE;
+        case 0xC4: case 0xCD: return ACS_HLINE;
+        case 0xDA: case 0xC9: case 0xD5: case 0xD6: return ACS_ULCORNER;
+        case 0xBF: case 0xBB: case 0xB8: case 0xB7: return ACS_URCORNER;
+        case 0xC0: case 0xC8: case 0xD4: case 0xD3: return ACS_LLCORNER;
+        case 0xD9: case 0xBC: case 0xBE: case 0xBD: return ACS_LRCORNER;
+        case 0xC3: case 0xCC: case 0xC6: case 0xC7: return ACS_LTEE;
+        case 0xB4: case 0xB9: case 0xB5: case 0xB6: return ACS_RTEE;
+        case 0xC2: case 0xCB: case 0xD1: case 0xD2: return ACS_TTEE;
+        case 0xC1: case 0xCA: case 0xCF: case 0xD0: return ACS_BTEE;
+        case 0xC5: case 0xCE: case 0xD8: case 0xD7: return ACS_PLUS;
+        case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+        case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return ACS_BLOCK;
+        case 0x18: case 0x1E: return ACS_UARROW;
+        case 0x19: case 0x1F: return ACS_DARROW;
+        case 0x1A: case 0x10: return ACS_RARROW;
+        case 0x1B: case 0x11: return ACS_LARROW;
+        case 0x07: case 0xF9: case 0xFA: return ACS_BULLET;
+        case 0x04: return ACS_DIAMOND;
+        case 0xF8: return ACS_DEGREE;
+        case 0xF1: return ACS_PLMINUS;
+        case 0xF2: return ACS_GEQUAL;
+        case 0xF3: return ACS_LEQUAL;
+        case 0xE3: return ACS_PI;
+        case 0x9C: return ACS_STERLING;
+        default: return 0;
+    }
+}
+
+NarrowGlyph narrowGlyph(std::uint8_t code) {
+    NarrowGlyph g;
+    if (code >= 0x20 && code < 0x7F) {
+        g.wc = static_cast<wchar_t>(code);
+        return g;
+    }
+    if ((g.acs = lineDrawing(code)) != 0) return g;
+    auto wc = static_cast<wchar_t>(cp437ToUnicode(code));
+    char buf[MB_LEN_MAX];
+    std::mbstate_t st{};
+    if (code >= 0x80 && std::wcrtomb(buf, wc, &st) != std::size_t(-1) && wcwidth(wc) == 1)
+        g.wc = wc;
+    else
+        g.wc = static_cast<wchar_t>(asciiCellLookAlike(code));
+    return g;
+}
+
 }  // namespace
 
 struct NcursesBackend::State {
@@ -136,6 +196,8 @@ struct NcursesBackend::State {
     bool suspended = false;
     bool closed = false;  // the terminal hung up or input ended
     std::vector<int> endingSignals;  // the ones we handle, to hand back
+    bool narrow = false;             // the locale is not UTF-8
+    NarrowGlyph glyphs[256];         // when narrow
 
     explicit State(bool bsIsCtrlH) : decoder(bsIsCtrlH) {}
 
@@ -194,7 +256,7 @@ std::unique_ptr<NcursesBackend> NcursesBackend::open(std::string* err) {
         if (err) *err = "KORVAN needs a terminal.";
         return nullptr;
     }
-    std::setlocale(LC_CTYPE, "");
+    bool narrow = terminalCharset() == TerminalCharset::Narrow;
     if (const char* d = std::getenv("ESCDELAY")) set_escdelay(std::atoi(d));
     // Signals that would end the program get a handler that restores the
     // terminal first, unless someone else already handles them (curses
@@ -218,6 +280,10 @@ std::unique_ptr<NcursesBackend> NcursesBackend::open(std::string* err) {
     std::unique_ptr<NcursesBackend> b(new NcursesBackend());
     b->s_ = std::make_unique<State>(bsIsCtrlH);
     State& s = *b->s_;
+    s.narrow = narrow;
+    // The line-drawing characters are known once the terminal is.
+    if (narrow)
+        for (int i = 0; i < 256; ++i) s.glyphs[i] = narrowGlyph(static_cast<std::uint8_t>(i));
     if (const char* d = std::getenv("ESCDELAY")) s.escDelay = std::max(1, std::atoi(d));
     if (has_colors()) {
         start_color();
@@ -263,10 +329,18 @@ void NcursesBackend::show(const std::vector<ScreenCell>& cells, int cursorX, int
         for (int x = 0; x < s.width; ++x) {
             std::size_t i = static_cast<std::size_t>(y * s.width + x);
             if (!full && s.shown[i] == cells[i]) continue;
-            wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(cells[i].ch)), 0};
             attr_t a;
             short pair;
             s.toCurses(cells[i].attr, &a, &pair);
+            wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(cells[i].ch)), 0};
+            if (s.narrow) {
+                const NarrowGlyph& g = s.glyphs[cells[i].ch];
+                if (g.acs) {
+                    mvaddch(y, x, g.acs | a | COLOR_PAIR(pair));
+                    continue;
+                }
+                wc[0] = g.wc;
+            }
             cchar_t cc;
             setcchar(&cc, wc, a, pair, nullptr);
             mvadd_wch(y, x, &cc);

@@ -1,6 +1,7 @@
 #pragma once
 /// The real terminal through ncursesw: CP437 cells are drawn as their Unicode
-/// characters, attribute bytes as colours (bright foregrounds as bold on
+/// characters (in a locale that is not UTF-8: frames from the terminal's
+/// line-drawing set, letters as look-alikes; console.h), attribute bytes as colours (bright foregrounds as bold on
 /// 8-colour terminals), input is read as raw bytes and decoded by KeyDecoder,
 /// the mouse through xterm's SGR reporting. The terminal is restored on exit,
 /// on a crash (through restoreTerminal()), around suspend and on SIGTSTP.

@@ -90,7 +90,8 @@ bool TBulletinView::showFocused() {
     // A bulletin gone since the list was made opens nothing.
     if (!plainFileExists(path)) return false;
     TDeskTop* desk = TProgram::deskTop;
-    desk->insert(makeTextFileWindow(desk->getExtent(), name, path));
+    // The board's art is shown in colour even with the colour switch off.
+    desk->insert(makeTextFileWindow(desk->getExtent(), name, path, true));
     return true;
 }
 

@@ -43,7 +43,7 @@ const TPalette* TFileViewer::getPalette() const {
 }
 
 void TFileViewer::drawLine(TDrawBuffer& b, std::string_view line, int width) {
-    const bool useColours = runTimeCopies().useColours;
+    const bool useColours = forceColours || runTimeCopies().useColours;
     int x = 0;
     auto put = [&](std::string_view text) {
         x += b.moveStr(x, text.substr(0, static_cast<std::size_t>(std::max(0, width - x))), mapColor(1));
@@ -114,19 +114,22 @@ namespace {
 
 class TTextFileWindow : public TWindow {
 public:
-    TTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName)
+    TTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName, bool forceColours)
         : TWindow(bounds, title, wnNoNumber) {
         TRect r = getExtent();
         r.grow(-1, -1);
-        insert(new TFileViewer(r, nullptr, standardScrollBar(this, sbVertical | sbHandleKeyboard), fileName));
+        auto* viewer = new TFileViewer(r, nullptr, standardScrollBar(this, sbVertical | sbHandleKeyboard), fileName);
+        viewer->forceColours = forceColours;
+        insert(viewer);
     }
     const TPalette* getPalette() const override { return &msgViewPalette(); }
 };
 
 }  // namespace
 
-TWindow* makeTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName) {
-    return new TTextFileWindow(bounds, title, fileName);
+TWindow* makeTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName,
+                            bool forceColours) {
+    return new TTextFileWindow(bounds, title, fileName, forceColours);
 }
 
 }  // namespace korvan

@@ -29,6 +29,9 @@ public:
     TLineIndex& index() { return *index_; }
     /// The colour the next row starts in: rows and drawings carry it on.
     int colour = 15;
+    /// Shows colour codes even when the colour switch is off (bulletins are
+    /// the board's own art, meant in colour).
+    bool forceColours = false;
 
 private:
     void setLimits();
@@ -44,7 +47,9 @@ private:
 TWindow* makeDoorInfoWindow(const MessageBase& base);
 
 /// A window over `bounds` with the message window's colours showing the
-/// file in a viewer with a vertical scroll bar.
-TWindow* makeTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName);
+/// file in a viewer with a vertical scroll bar; `forceColours` as for
+/// TFileViewer.
+TWindow* makeTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName,
+                            bool forceColours = false);
 
 }  // namespace korvan

@@ -112,8 +112,9 @@ void TMsgView::done() {
     if (done_) return;
     done_ = true;
     setOperation("TMsgView.done");
-    if (fileExists(base_.textPath(kScanArea)) && !base_.removeArea(kScanArea))
-        messageBox(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
+    // The scan result goes without a word; what stays is tried again at
+    // the next close.
+    if (fileExists(base_.textPath(kScanArea))) (void)base_.removeArea(kScanArea);
     services_.setCurrentBoard("");
     // A failed build loses nothing: the replies stay and are packed again
     // the next time the board is left.
@@ -268,7 +269,8 @@ void TMsgView::clear_replies() {
     if (messageBox(lang(txt::kClearOldRepliesTo) + BoardDir + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     for (const auto& f : files)
         if (!f.isDirectory && !removeFile(joinPath(workDir(), f.name), nullptr))
-            messageBox(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfError | mfOKButton);
+            // Said without stopping the clearing: a box without buttons, Esc goes on.
+            messageBox(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfConfirmation);
 }
 
 void TMsgView::type_msg(long n) {

@@ -16,6 +16,7 @@
 #include "reader/msg_view.h"
 #include "replies/reply_store.h"
 #include "runtime/operation.h"
+#include "runtime/sound.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/msgbox.h"
@@ -27,7 +28,11 @@
 namespace korvan {
 namespace {
 
-void errorSound() { TProgram::application->backend().bell(); }
+// The program's error signal; on a terminal its tones ring the bell once.
+void errorSound() {
+    TerminalPort port([] { TProgram::application->backend().bell(); });
+    Sound(port).signal_error();
+}
 
 std::string stripCodes(std::string_view line) {
     std::string out;
@@ -54,7 +59,13 @@ std::string requestedFileName(std::string_view line) {
     return s.substr(0, blank);
 }
 
-void requestFile(Services& services, const std::string& bbsId, const std::string& fileName) {
+RequestForm requestForm(Services& services, const std::string& bbsId) {
+    if (SystemsList(services.port(), services.config()).canRequest(bbsId)) return RequestForm::List;
+    MessageBase base(services.port(), services.config(), bbsId);
+    return doorIdHasFeature(readDoorId(base.boardDir()), kFreqFeature) ? RequestForm::Freq : RequestForm::None;
+}
+
+void requestFile(Services& services, const std::string& bbsId, const std::string& fileName, RequestForm form) {
     if (messageBox(lang(txt::kRequestFile) + fileName + lang(txt::kRequestQuestionEnd),
                    mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
@@ -68,10 +79,24 @@ void requestFile(Services& services, const std::string& bbsId, const std::string
         (void)writeControlMsg(services.port(), services.config(), bbsId, "BGQWK", "DL:" + fileName, 0, kSystemsInf);
         return;
     }
+    if (form == RequestForm::Freq) {
+        // One control message per file, its subject the command: the whole
+        // name must fit the subject's 25 characters, or another file would
+        // be asked for.
+        std::string subject = std::string(kFreqFeature) + " " + fileName;
+        if (subject.size() > kSubjectLength) {
+            errorSound();
+            messageBox(freqNameTooLongText(fileName), mfError | mfOKButton);
+            return;
+        }
+        (void)writeControlMsg(services.port(), services.config(), bbsId, name, subject, 0, kSystemsInf);
+        return;
+    }
     std::string path = base.path("WORK") + "/" + bbsId + ".REQ";
     // Appended to, or made; never written through a link.
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    std::string line = fileName + "\n";
+    // A stored list: DOS line ends, as the REQUEST message's reader expects.
+    std::string line = fileName + "\r\n";
     if (!fd || ::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         messageBox(lang(txt::kErrorCreatingFile) + path, mfError | mfOKButton);
 }
@@ -83,8 +108,14 @@ TFIleRequest::TFIleRequest(const TRect& bounds, TScrollBar* vScrollBar, const st
     showCursor();
 }
 
+std::string freqNameTooLongText(const std::string& fileName) {
+    if (language() == kGerman) return "Dateiname zu lang f\x81r eine Bestellung: " + fileName;
+    return "File name too long for a request: " + fileName;
+}
+
 void TFIleRequest::requestLine(long k) {
-    if (!SystemsList(services_.port(), services_.config()).canRequest(bbsId_)) {
+    RequestForm form = requestForm(services_, bbsId_);
+    if (form == RequestForm::None) {
         errorSound();
         messageBox(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
         return;
@@ -96,7 +127,7 @@ void TFIleRequest::requestLine(long k) {
         errorSound();
         return;
     }
-    requestFile(services_, bbsId_, name);
+    requestFile(services_, bbsId_, name, form);
 }
 
 void TFIleRequest::moveCursor(long to) {

@@ -1,10 +1,12 @@
 #pragma once
 /// The new-files window: NEWFILES.DAT in a viewer, where a double click on
 /// a line (or Enter, for the line at the top) requests the file it names,
-/// as a "DL:" control message to a BGQWK door or as a line of the work
-/// directory's BBSID.REQ, which the next REP packet carries. Without a
+/// as a "DL:" control message to a BGQWK door, a "FREQ" control message to
+/// a door that lists FREQ, or as a line of the work directory's BBSID.REQ,
+/// which the next REP packet carries. Without a
 /// mouse, Up and Down move the cursor to a line and Enter requests it.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,25 @@ class Services;
 /// or one that starts with a character above 127 (a frame or a picture).
 std::string requestedFileName(std::string_view line);
 
-/// Requests `fileName` from the board after asking; reports every failure.
-void requestFile(Services& services, const std::string& bbsId, const std::string& fileName);
+/// How a board's door takes file requests. List: it lists REQUEST in
+/// DOOR.ID (marked in the systems list); the names collect in BBSID.REQ
+/// and leave as one REQUEST message (a BGQWK door gets "DL:" control
+/// messages instead). Freq: it lists FREQ; each file is a control message
+/// to its CONTROLNAME with the subject "FREQ " + the file name, in area 0.
+enum class RequestForm { None, List, Freq };
+constexpr const char* kFreqFeature = "FREQ";
+/// A reply header's subject holds this many characters.
+constexpr std::size_t kSubjectLength = 25;
+
+RequestForm requestForm(Services& services, const std::string& bbsId);
+
+/// Requests `fileName` from the board in `form` after asking; reports
+/// every failure.
+void requestFile(Services& services, const std::string& bbsId, const std::string& fileName,
+                 RequestForm form = RequestForm::List);
+
+/// Said when a file name does not fit a "FREQ" subject.
+std::string freqNameTooLongText(const std::string& fileName);
 
 class TFIleRequest : public TFileViewer {
 public:

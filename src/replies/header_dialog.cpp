@@ -327,8 +327,12 @@ void TCopyDlg::save_list() {
         return;
     std::string err;
     if (!writeFileVia(file, file + ".tmp",
-                      std::string_view(reinterpret_cast<const char*>(record.data()), record.size()), &err))
-        messageBox(lang(txt::kErrorSavingFile) + file, mfError | mfOKButton);
+                      std::string_view(reinterpret_cast<const char*>(record.data()), record.size()), &err)) {
+        // A list that could not be made at all is told apart from one made
+        // but not written or put in place.
+        bool notMade = err.rfind("Error creating", 0) == 0;
+        messageBox(lang(notMade ? txt::kErrorCreatingFile : txt::kErrorSavingFile) + file, mfError | mfOKButton);
+    }
 }
 
 void TCopyDlg::load_list() {

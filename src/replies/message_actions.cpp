@@ -63,6 +63,12 @@ private:
 
 }  // namespace
 
+std::string forwardedText(const std::string& to, const std::string& otherBoard) {
+    if (language() == kGerman)
+        return "Nachricht an " + to + (otherBoard.empty() ? "" : " in " + otherBoard) + " weitergeleitet.";
+    return "Message forwarded to " + to + (otherBoard.empty() ? "" : " on " + otherBoard) + ".";
+}
+
 void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard) {
     Services& services = view.services();
     auto* dialog = new TForwardDialog(chooseBoard, view.BoardDir);
@@ -108,6 +114,8 @@ void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard) {
         return;
     }
     services.broadcast(cmReplyStoreChanged);
+    // No editor opens: without a word the user cannot tell it happened.
+    messageBox(forwardedText(to, target == view.BoardDir ? "" : target), mfInformation | mfOKButton);
 }
 
 namespace {

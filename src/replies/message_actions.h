@@ -15,8 +15,13 @@ using ChooseBoard = std::function<std::string(const std::string& title)>;
 
 /// Asks for the addressee (and with Select System, another board) and
 /// stores the current message as a private message in area 0 of that
-/// board's reply store, headed by who forwarded it. No editor opens.
+/// board's reply store, headed by who forwarded it. No editor opens; an
+/// information box says where it went (forwardedText).
 void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard);
+
+/// "Message forwarded to BOB." in the current language, naming the other
+/// board when `otherBoard` is not empty.
+std::string forwardedText(const std::string& to, const std::string& otherBoard);
 
 /// Offers the current message's tagline for QWKTAGL.TXT.
 void steal_tag(TMsgView& view);

@@ -118,7 +118,8 @@ std::string formatCodes(const std::string& bytes) {
 
 TPrinter::TPrinter(UserPort& port, const std::string& setupPath) : port_(port), setup_(loadPrinterSetup(setupPath)) {
     if (findLpr().empty()) {
-        port_.ask("Error opening Printer port!", mfError | mfOKButton);
+        // Printing goes through lpr: say what is missing, not only that it failed.
+        port_.ask("Error opening Printer port!\rThere is no lpr command on PATH.", mfError | mfOKButton);
         error_ = true;
         return;
     }

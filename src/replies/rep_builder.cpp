@@ -70,9 +70,12 @@ std::vector<Entry> entriesToSend(const ReplyStore& store, const MessageBase& bas
         e.text = linesOf(store.textPath(n));
         entries.push_back(std::move(e));
     }
+    // Only a request list that can be read becomes a REQUEST message: an
+    // empty one would ask the door for nothing.
     std::string requests = store.dir() + base.bbsId() + ".REQ";
-    if (fileExists(requests)) {
-        Entry e{store.nextFreeNumber(), {}, linesOf(requests)};
+    std::vector<std::string> requested;
+    if (fileExists(requests) && readTextLines(requests, &requested)) {
+        Entry e{store.nextFreeNumber(), {}, std::move(requested)};
         e.header.To = controlName(readDoorId(base.boardDir())).substr(0, 25);
         e.header.Subject = kRequestSubject;
         e.header.Private = true;

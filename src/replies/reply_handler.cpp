@@ -4,7 +4,9 @@
 
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
+#include "qwk/door_id.h"
 #include "qwk/text_lines.h"
+#include "reader/file_viewer.h"
 #include "reader/msg_text_view.h"
 #include "reader/msg_view.h"
 #include "reader/text_render.h"
@@ -24,6 +26,9 @@
 
 namespace korvan {
 namespace {
+
+// The line of the file-request list starts so; entries start with their number.
+constexpr const char* kRequestLineStart = "REQ ";
 
 constexpr std::uint16_t cmDeleteReply = 144;
 constexpr std::uint16_t cmEditReply = 145;
@@ -129,7 +134,26 @@ void TReplyHandler::load_replies() {
         std::string area = header.Private ? "" : base.areaName(static_cast<std::uint16_t>(header.Area));
         items->insert(replyListLine(n, header, area));
     }
+    // Requested files leave as one REQUEST message when the packet is
+    // built: listed too, so that they can be seen and cancelled.
+    std::vector<std::string> requested;
+    if (fileExists(requestsPath()) && readTextLines(requestsPath(), &requested)) {
+        std::string names;
+        for (const std::string& r : requested)
+            if (std::string name = trimBlanks(r); !name.empty()) names += (names.empty() ? "" : " ") + name;
+        if (!names.empty()) {
+            std::string to = controlName(readDoorId(base.boardDir()));
+            to.resize(29, ' ');
+            items->insert(std::string(kRequestLineStart) + to + " REQUEST: " + names);
+        }
+    }
     list_->newList(std::move(items));
+}
+
+std::string TReplyHandler::requestsPath() const { return store_.dir() + bbsId_ + ".REQ"; }
+
+bool TReplyHandler::requestLineFocused() const {
+    return list_->focusedText().rfind(kRequestLineStart, 0) == 0;
 }
 
 void TReplyHandler::reread_list() {
@@ -154,6 +178,12 @@ long TReplyHandler::selected() {
 void TReplyHandler::delete_msg() {
     if (list_->focusedText().empty()) return;
     if (messageBox(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (requestLineFocused()) {
+        if (fileExists(requestsPath()) && !removeFile(requestsPath(), nullptr))
+            messageBox(lang(txt::kErrorErasing) + requestsPath(), mfError | mfOKButton);
+        reread_list();
+        return;
+    }
     long n = selected();
     if (n <= 0) return;
     for (const std::string& path : {store_.textPath(n), store_.headerPath(n)})
@@ -163,11 +193,16 @@ void TReplyHandler::delete_msg() {
 }
 
 void TReplyHandler::viewmsg() {
+    if (requestLineFocused()) {
+        services_.desktop().insert(makeTextFileWindow(services_.desktop().getExtent(), bbsId_ + ".REQ", requestsPath()));
+        return;
+    }
     long n = selected();
     if (n > 0) showReplyPreview(services_, bbsId_, store_.textPath(n), true);
 }
 
 void TReplyHandler::EditMsg() {
+    if (requestLineFocused()) return;  // the list is made by requests, not edited
     long n = selected();
     if (n <= 0 || !editEntry_) return;
     TReplyHeader header;

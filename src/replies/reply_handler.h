@@ -1,7 +1,8 @@
 #pragma once
 /// The reply list of a board (F9 in the message window): every entry of
-/// its reply store, one line each, in the lower half of the desktop, with
-/// Delete, Edit, View and Cancel.
+/// its reply store, one line each, and a line for the requested files
+/// (BBSID.REQ), in the lower half of the desktop, with Delete, Edit, View
+/// and Cancel.
 
 #include <functional>
 #include <string>
@@ -45,6 +46,10 @@ private:
     /// The focused entry's number; 0 with nothing focused, -1 (after saying
     /// so) for a line that does not start with one.
     long selected();
+    /// BBSID.REQ of the work directory, the files requested so far.
+    std::string requestsPath() const;
+    /// True when the focused line is the one that stands for BBSID.REQ.
+    bool requestLineFocused() const;
 
     std::string bbsId_;
     Services& services_;

@@ -134,7 +134,7 @@ constexpr Entry kTable[kLangEntries] = {
     {"Dialoge", "Dialogs"},  // 120
     {"Nachricht", "Message"},  // 121
     {"Ant~w~orten", "Re~p~lies"},  // 122
-    {"~F~arben", "~C~olours"},  // 123
+    {"F~a~rben", "C~o~lours"},  // 123
     {"~P~rogramme", "~P~rograms"},  // 124
     {"Nachricht Kopieren", "Carbon Copies"},  // 125
     {"~S~ichern", "~S~ave"},  // 126
@@ -234,7 +234,7 @@ constexpr Entry kTable[kLangEntries] = {
     {"Mehr als 75% zitiert!", "More then 75% quoted text!"},  // 220
     {"~T~rotzdem speichern", "~S~ave anyway"},  // 221
     {"~Z~ur\x81" "ck zum Editor", "~R~eturn to editor"},  // 222
-    {"~D~rucker", "~P~rinter"},  // 223
+    {"~D~rucker", "P~r~inter"},  // 223
     {"Druckerkonfiguration", "Printer Setup"},  // 224
     {"Ende best\x84tigen", "Confirm exit"},  // 225
     {"Paket schliessen?", "Close packet?"},  // 226

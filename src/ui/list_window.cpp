@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "settings/language.h"
 #include "tv/string_collection.h"
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
@@ -27,11 +28,22 @@ const TPalette* TWindowMenuBar::getPalette() const {
     return &p;
 }
 
+namespace {
+
+std::string textOf(const Label& label) {
+    if (label.textId >= 0) return lang(label.textId);
+    return label.fixed ? label.fixed : "";
+}
+
+}  // namespace
+
 TListWindow::TListWindow(Services& services, const ListWindowLayout& layout)
-    : TWindow(layout.bounds, layout.title, layout.number),
+    : TWindow(layout.bounds, textOf(layout.title), layout.number),
       services_(services),
       scope_(layout.scope),
-      rereadOn_(layout.rereadOn) {
+      rereadOn_(layout.rereadOn),
+      title_(layout.title),
+      headings_(layout.headings) {
     // Movable only (no close or zoom icon, no resizing), no shadow, and
     // keeping its distance to the desktop's lower-right corner.
     flags = wfMove;
@@ -40,14 +52,37 @@ TListWindow::TListWindow(Services& services, const ListWindowLayout& layout)
     helpCtx = layout.helpCtx;
     menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), windowMenu(scope_));
     insert(menuBar);
-    for (const auto& h : layout.headings)
-        insert(new TStaticText(TRect(h.x, 2, h.x + static_cast<int>(h.text.size()), 3), h.text));
+    insertHeadings();
     int bottom = 3 + layout.listRows;
     scrollBar = new TScrollBar(TRect(size.x - 3, 3, size.x - 2, bottom));
     insert(scrollBar);
     list = new TListBox(TRect(1, 3, size.x - 3, bottom), 1, scrollBar);
     list->doubleClickCommand = cmOK;
     insert(list);
+}
+
+void TListWindow::insertHeadings() {
+    for (const auto& h : headings_) {
+        std::string text = textOf(h.text);
+        auto* v = new TStaticText(TRect(h.x, 2, h.x + static_cast<int>(text.size()), 3), text);
+        insert(v);
+        headingViews_.push_back(v);
+    }
+}
+
+void TListWindow::applyLanguage() {
+    title = textOf(title_);
+    remove(menuBar);
+    delete menuBar;
+    menuBar = new TWindowMenuBar(TRect(1, 1, size.x - 1, 2), windowMenu(scope_));
+    insert(menuBar);
+    for (TView* v : headingViews_) {
+        remove(v);
+        delete v;
+    }
+    headingViews_.clear();
+    insertHeadings();
+    drawView();
 }
 
 const TPalette* TListWindow::getPalette() const { return &listWindowPalette(); }

@@ -25,7 +25,9 @@ class TStringCollection;
 /// What makes one list window different from another.
 struct ListWindowLayout {
     TRect bounds;
-    std::string title;
+    /// Texts are language table entries or fixed texts, so that they can
+    /// follow a change of language.
+    Label title;
     short number = wnNoNumber;
     std::uint16_t helpCtx = 0;
     /// Its menu bar, letter keys and commands are this scope's rows.
@@ -33,7 +35,7 @@ struct ListWindowLayout {
     /// Texts on the line below the menu bar, each at its column.
     struct Heading {
         int x;
-        std::string text;
+        Label text;
     };
     std::vector<Heading> headings;
     /// The list's rows, from the window's row 3; they stay when a short
@@ -51,6 +53,9 @@ public:
 
     /// Reads the lines again and redraws; the focus goes back to the first line.
     void rebuildList();
+    /// Shows the title, the menu bar and the headings in the current
+    /// language (after the configuration changed it).
+    void applyLanguage();
 
     const TPalette* getPalette() const override;
     void handleEvent(TEvent& event) override;
@@ -74,8 +79,13 @@ protected:
     Services& services_;
 
 private:
+    void insertHeadings();
+
     Scope scope_;
     std::uint16_t rereadOn_;
+    Label title_;
+    std::vector<ListWindowLayout::Heading> headings_;
+    std::vector<TView*> headingViews_;
 };
 
 /// A blue window whose scroll bar uses the scroll-bar controls colour for

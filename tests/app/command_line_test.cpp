@@ -10,24 +10,31 @@ TEST(CommandLine, OptionsAndThePacket) {
         std::vector<std::string> args;
         bool showClock;
         const char* packet;
+        bool utf8;
     } cases[] = {
         // The clock option matches in any case, with "/" or "-".
-        {{"/nc", "PACKET.QWK"}, false, "PACKET.QWK"},
-        {{"-NC", "x.qwk"}, false, "x.qwk"},
-        {{"/Nc"}, false, ""},
+        {{"/nc", "PACKET.QWK"}, false, "PACKET.QWK", false},
+        {{"-NC", "x.qwk"}, false, "x.qwk", false},
+        {{"/Nc"}, false, "", false},
         // Parameters after the packet are not looked at.
-        {{"/tmp/PACKET.QWK", "/NC"}, true, "/tmp/PACKET.QWK"},
+        {{"/tmp/PACKET.QWK", "/NC"}, true, "/tmp/PACKET.QWK", false},
         // Unknown options are ignored without a message.
-        {{"/X"}, true, ""},
-        {{"-q", "/X", "a.qwk", "b.qwk"}, true, "a.qwk"},
+        {{"/X"}, true, "", false},
+        {{"-q", "/X", "a.qwk", "b.qwk"}, true, "a.qwk", false},
         // A slash followed by more than letters is a path, not an option.
-        {{"/x.qwk"}, true, "/x.qwk"},
-        {{}, true, ""},
+        {{"/x.qwk"}, true, "/x.qwk", false},
+        {{}, true, "", false},
+        // UTF-8 output is forced only by its own option, before the packet.
+        {{"--utf8", "a.qwk"}, true, "a.qwk", true},
+        {{"-nc", "--utf8"}, false, "", true},
+        {{"a.qwk", "--utf8"}, true, "a.qwk", false},
+        {{"--UTF8"}, true, "", false},
     };
     for (const auto& c : cases) {
         CommandLine cl = parseCommandLine(c.args);
         EXPECT_EQ(cl.showClock, c.showClock) << ::testing::PrintToString(c.args);
         EXPECT_EQ(cl.packet, c.packet) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(cl.utf8, c.utf8) << ::testing::PrintToString(c.args);
         EXPECT_TRUE(cl.error.empty());
     }
 }

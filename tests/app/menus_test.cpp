@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "settings/language.h"
+#include "settings/text_ids.h"
 #include "ui/command_table.h"
 
 namespace korvan {
@@ -65,6 +67,32 @@ TEST(Menus, LayoutInBothLanguages) {
     got += menuText();
     setLanguage(kEnglish);
     EXPECT_EQ(got, want);
+}
+
+// The letter that picks an item: the one between the tildes.
+char hotLetter(const std::string& name) {
+    std::size_t at = name.find('~');
+    return at + 1 < name.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[at + 1]))) : 0;
+}
+
+TEST(Menus, TheOptionsMenuPicksEachItemByALetterOfItsOwn) {
+    for (int language : {kEnglish, kGerman}) {
+        setLanguage(language);
+        std::unique_ptr<TMenuBar> bar(buildMenuBar(TRect(0, 0, 80, 25)));
+        const TMenu* options = nullptr;
+        for (const TMenuItem& i : bar->menu->items)
+            if (i.name == lang(txt::kOptionsMenu)) options = i.subMenu.get();
+        ASSERT_NE(options, nullptr);
+        std::string seen;
+        for (const TMenuItem& i : options->items) {
+            if (i.isSeparator()) continue;
+            char c = hotLetter(i.name);
+            EXPECT_NE(c, 0) << i.name;
+            EXPECT_EQ(seen.find(c), std::string::npos) << language << ": " << i.name << " repeats " << c;
+            seen += c;
+        }
+    }
+    setLanguage(kEnglish);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "managers/manager_test_support.h"
 #include "managers/pkt_manager.h"
 #include "managers/system_manager.h"
+#include "settings/language.h"
 #include "tv/tdesktop.h"
 #include "tv/tlistbox.h"
 #include "tv/tprogram.h"
@@ -187,6 +188,26 @@ TEST_F(ManagerWindowsTest, TheirBroadcastRereadsTheList) {
         EXPECT_EQ(win->list->focused, 0);
         EXPECT_NE(h.screenRows(12, 12).find(c.row12), std::string::npos);
         close(win);
+    }
+}
+
+TEST_F(ManagerWindowsTest, ALanguageChangeReachesTitleMenuAndHeadings) {
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        k.twoLines(*this);
+        setLanguage(kGerman);
+        TListWindow* fresh = k.open(*this);
+        std::string german = h.screenText();
+        close(fresh);
+        setLanguage(kEnglish);
+        TListWindow* win = k.open(*this);
+        ASSERT_NE(h.screenText(), german);
+        setLanguage(kGerman);
+        win->applyLanguage();
+        h.runUntilIdle();
+        EXPECT_EQ(h.screenText(), german);
+        close(win);
+        setLanguage(kEnglish);
     }
 }
 

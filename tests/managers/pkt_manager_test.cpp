@@ -75,6 +75,23 @@ TEST_F(PktManagerTest, LayoutInBothLanguages) {
     }
 }
 
+TEST_F(PktManagerTest, APacketCopiedInShowsWhenTheWindowIsTurnedTo) {
+    packet("B.QWK");
+    packet("C.QWK");
+    open();
+    win->list->focusItemNum(1);
+    packet("A.QWK");  // copied in by the user meanwhile
+    EXPECT_EQ(names(), (std::vector<std::string>{"B.QWK", "C.QWK"}));
+    auto* other = new TWindow(TRect(40, 1, 60, 5), "Other", wnNoNumber);
+    h.desktopInsert(other);
+    h.runUntilIdle();
+    win->select();
+    h.runUntilIdle();
+    EXPECT_EQ(names(), (std::vector<std::string>{"A.QWK", "B.QWK", "C.QWK"}));
+    EXPECT_EQ(win->list->focused, 2);  // still on C.QWK
+    EXPECT_NE(screenArea(h, kWindowArea).find("A.QWK"), std::string::npos);
+}
+
 TEST_F(PktManagerTest, ListsEveryPacketFileSortedByName) {
     for (const char* name : {"MYBBS.QWK", "MYBBS.QWE", "MYBBS.QW1", "small.qwk", "MYBBS.QW", "NOTES.TXT", "MYBBS.QWKX"})
         packet(name);
@@ -175,8 +192,8 @@ TEST_F(PktManagerTest, APacketGoneBeforeTheDeleteIsReported) {
     h.play("Enter");
     EXPECT_NE(shown.find("Packet A.QWK not found"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Delete packet"), std::string::npos);
-    // Not reread: the line stays until the next rebuild.
-    EXPECT_EQ(names(), std::vector<std::string>{"A.QWK"});
+    // Back in the window after the box, the list is read again.
+    EXPECT_TRUE(names().empty());
 }
 
 TEST_F(PktManagerTest, AFailedEraseIsReportedAndTheListRereadAnyway) {

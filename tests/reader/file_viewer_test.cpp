@@ -144,6 +144,25 @@ TEST_F(FileViewerTest, BulletinsListTheirFilesByNameAndOpenTheirOwnFile) {
     EXPECT_FALSE(view->showFocused());
 }
 
+TEST_F(FileViewerTest, BulletinsShowColoursWithTheColourSwitchOff) {
+    dir.write("B/BLT-1", "\\RDred \x1B[32mgreen\r\n");
+    struct Restore {
+        ~Restore() { runTimeCopies().useColours = true; }
+    } restore;
+    runTimeCopies().useColours = false;
+    HeadlessApp app;
+    app.useIdentityPalette();
+    auto* view = new TBulletinView(dir.file("B/"));
+    app.desktopInsert(view);
+    app.runUntilIdle();
+    app.play("Enter");
+    std::string screen = app.screenText();
+    ASSERT_NE(screen.find("red green"), std::string::npos) << screen;
+    // Colour index c is window entry c + 8, application entry 63 + c.
+    EXPECT_EQ(app.paletteIndexAt({1, 2}), 67);  // red
+    EXPECT_EQ(app.paletteIndexAt({5, 2}), 65);  // ANSI green
+}
+
 TEST(BulletinLine, NameInFifteenColumnsThenTheDate) {
     EXPECT_EQ(bulletinLine("BLT-1.3", 15, 3, 1995), "BLT-1.3        15.03.1995");
     EXPECT_EQ(bulletinLine("BLTVERYLONGNAME.TXT", 1, 12, 2026), "BLTVERYLONGNAME01.12.2026");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "settings/language.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"
+#include "platform/record_io.h"
 #include "support/board_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
@@ -66,10 +68,10 @@ protected:
         setLanguage(kEnglish);
     }
 
-    TMsgView* open(HeadlessApp& app) {
+    TMsgView* open(HeadlessApp& app, bool askClearReplies = false) {
         services = std::make_unique<Services>(config(), host.port_, app.app());
         services->boardChanged = [this] { host.board = services->currentBoard(); };
-        auto* w = new TMsgView(app.app().deskTop->getExtent(), "B", 3, false, host, *services);
+        auto* w = new TMsgView(app.app().deskTop->getExtent(), "B", 3, askClearReplies, host, *services);
         app.desktopInsert(w);
         app.runUntilIdle();
         return w;
@@ -402,6 +404,68 @@ TEST_F(MsgViewTest, AFailedRepBuildIsSaidAndTheWindowClosesAnyway) {
     EXPECT_NE(shown.find("Error compressing REP file : 9"), std::string::npos) << shown;
     EXPECT_EQ(app.screenText().find("Msg #"), std::string::npos);
     EXPECT_EQ(host.screens, (std::vector<std::string>{"WELCOME B", "REP B", "GOODBYE B"}));
+}
+
+TEST_F(MsgViewTest, TheScanResultGoesSilentlyEvenWhenTheAreaListCannotBeRewritten) {
+    writeAreaList(board, {areaRec(1, "General", 0, 1), areaRec(999, "Scan Result", 0, 1)});
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
+    writeAreaMessages(board, 999, {{fixtureHeader(1, "A", "B", "Found"), "f\xE3"}});
+    ASSERT_TRUE(makeDirectory(board + "AREAS.$$$", nullptr));  // in the way of the rewrite
+    HeadlessApp app;
+    open(app);
+    app.app().putEvent(TEvent::command(evCommand, cmClose));
+    app.runUntilIdle();
+    std::string screen = app.screenText();
+    EXPECT_EQ(screen.find("AREAS.INF"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Msg #"), std::string::npos) << screen;
+    EXPECT_FALSE(fileExists(board + "AREA999.MSG"));
+}
+
+bool failRemoves(FileStep step) {
+    if (step != FileStep::Remove) return false;
+    errno = EACCES;
+    return true;
+}
+
+TEST_F(MsgViewTest, ClearingOldRepliesSaysEachFileItCannotEraseInABoxWithoutButtons) {
+    writeAreaList(board, {areaRec(1, "General", 0, 1)});
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
+    dir.write("B/WORK/1.HDR", "h");
+    dir.write("B/WORK/1.OUT", "o");
+    struct Restore {
+        ~Restore() { setFileStepHook(nullptr); }
+    } restore;
+    setFileStepHook(&failRemoves);
+    HeadlessApp app;
+    std::vector<std::string> boxes;
+    app.keys("Y");
+    for (int i = 0; i < 2; ++i) {
+        app.then([&] { boxes.push_back(app.screenText()); });
+        app.keys("Esc");
+    }
+    open(app, true);
+    ASSERT_EQ(boxes.size(), 2u);
+    // One box per file (the clearing goes on), of the confirmation kind,
+    // without buttons.
+    std::string named;
+    for (const std::string& box : boxes) {
+        EXPECT_NE(box.find("Error erasing"), std::string::npos) << box;
+        EXPECT_NE(box.find("═ Confirm ═"), std::string::npos) << box;
+        EXPECT_EQ(box.find("OK"), std::string::npos) << box;
+        // The path wraps where the scratch directory's length puts it.
+        std::string squashed;
+        for (std::size_t i = 0; i < box.size();) {
+            if (box.compare(i, 3, "░") == 0 || box.compare(i, 3, "║") == 0) {
+                i += 3;
+                continue;
+            }
+            if (box[i] != ' ' && box[i] != '\n') squashed += box[i];
+            ++i;
+        }
+        for (const char* name : {"WORK/1.HDR", "WORK/1.OUT"})
+            if (squashed.find(name) != std::string::npos) named += name;
+    }
+    EXPECT_TRUE(named == "WORK/1.HDRWORK/1.OUT" || named == "WORK/1.OUTWORK/1.HDR") << named;
 }
 
 /// Counts the "systems list changed" broadcasts, as the system manager gets them.

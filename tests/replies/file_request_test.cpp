@@ -72,11 +72,11 @@ TEST_F(FileRequestTest, ALineGoesToTheRequestListAfterTheQuestion) {
     std::string shown = request(2, "Y");
     EXPECT_NE(shown.find("Request file FILE1.ZIP ?"), std::string::npos) << shown;
     EXPECT_NE(shown.find("FILE2.ZIP  99  Second"), std::string::npos);
-    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\n");
+    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\r\n");
     app.play("Down Enter Y");
-    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\nFILE2.ZIP\n");
+    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\r\nFILE2.ZIP\r\n");
     app.play("Down Enter N");
-    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\nFILE2.ZIP\n");
+    EXPECT_EQ(dir.read("B/WORK/B.REQ"), "FILE1.ZIP\r\nFILE2.ZIP\r\n");
 }
 
 TEST_F(FileRequestTest, ABgqwkDoorGetsAControlMessage) {
@@ -88,6 +88,46 @@ TEST_F(FileRequestTest, ABgqwkDoorGetsAControlMessage) {
     EXPECT_EQ(h.To, "BGQWK");
     EXPECT_EQ(h.Subject, "DL:FILE1.ZIP");
     EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
+}
+
+// A running board's DOOR.ID: it lists FREQ, not REQUEST.
+const char* const kBoardDoorId =
+    "DOOR = Synchronet\r\nVERSION = 3.21a\r\nSYSTEM = Synchronet BBS for Linux  Version 3.21a\r\n"
+    "CONTROLNAME = SBBS\r\nCONTROLTYPE = ADD\r\nCONTROLTYPE = DROP\r\nCONTROLTYPE = YOURS\r\n"
+    "CONTROLTYPE = RESET\r\nCONTROLTYPE = RESETALL\r\nCONTROLTYPE = FILES\r\nCONTROLTYPE = ATTACH\r\n"
+    "CONTROLTYPE = OWN\r\nCONTROLTYPE = MAIL\r\nCONTROLTYPE = DELMAIL\r\nCONTROLTYPE = CTRL-A\r\n"
+    "CONTROLTYPE = FREQ\r\nCONTROLTYPE = NDX\r\nCONTROLTYPE = TZ\r\nCONTROLTYPE = VIA\r\n"
+    "CONTROLTYPE = MSGID\r\nCONTROLTYPE = CONTROL\r\nMIXEDCASE = YES\r\n";
+
+TEST_F(FileRequestTest, ADoorListingFreqGetsOneControlMessagePerFile) {
+    system(0, kBoardDoorId);
+    std::string shown = request(2, "Y");
+    EXPECT_NE(shown.find("Request file FILE1.ZIP ?"), std::string::npos) << shown;
+    app.play("Down Enter Y");
+    ReplyStore store(dir.file("B/WORK"));
+    const char* subjects[] = {"FREQ FILE1.ZIP", "FREQ FILE2.ZIP"};
+    for (long n = 1; n <= 2; ++n) {
+        TReplyHeader h;
+        ASSERT_TRUE(store.readHeader(n, &h)) << n;
+        EXPECT_EQ(h.To, "SBBS");
+        EXPECT_EQ(h.Subject, subjects[n - 1]);
+        EXPECT_EQ(h.Area, 0);
+    }
+    EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
+}
+
+TEST_F(FileRequestTest, AFreqNameThatDoesNotFitTheSubjectIsRefused) {
+    system(0, kBoardDoorId);
+    dir.write("B/NEWFILES.DAT", "New files\r\n\r\nA-VERY-LONG-FILE-NAME.ZIP  1234  Long\r\n");
+    auto* w = new TFileRequestWindow(app.app().deskTop->getExtent(), dir.file("B/NEWFILES.DAT"), "B", *services);
+    app.desktopInsert(w);
+    app.runUntilIdle();
+    app.keys("Down Down Enter Y");
+    std::string shown;
+    app.then([&] { shown = app.screenText(); });
+    app.play("Enter");
+    EXPECT_NE(shown.find("File name too long for a request"), std::string::npos) << shown;
+    EXPECT_EQ(ReplyStore(dir.file("B/WORK")).nextFreeNumber(), 1);
 }
 
 TEST_F(FileRequestTest, ADoorWithoutRequestsOrControlNameSaysSo) {

@@ -125,6 +125,28 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     run(bad.get());
     EXPECT_NE(shown.find("Error creating file"), std::string::npos) << "[" << shown << "]";
     EXPECT_FALSE(fileExists(dir.file("../X.CCL")));
+
+    // A list that cannot be made says "creating"; one made but not put in
+    // place says "saving".
+    const struct {
+        const char* blocker;  // a directory in the way
+        const char* name;
+        const char* says;
+    } failures[] = {
+        {"NOTMP.CCL.tmp", "NOTMP", "Error creating file NOTMP.CCL"},
+        {"ISDIR.CCL", "ISDIR", "Error saving file ISDIR.CCL"},
+    };
+    for (const auto& f : failures) {
+        ASSERT_TRUE(makeDirectory(dir.file(f.blocker), nullptr));
+        std::unique_ptr<TCopyDlg> c2(new TCopyDlg(none));
+        h.keys("Alt-S");
+        h.type(f.name);
+        h.keys("Enter");
+        h.then([&] { shown = h.screenText(); });
+        h.keys("Enter Esc");
+        run(c2.get());
+        EXPECT_NE(shown.find(f.says), std::string::npos) << f.name << " [" << shown << "]";
+    }
 }
 
 TEST_F(HeaderDialogTest, TheAreaChooserKeepsWholeNumbersAndSameNames) {

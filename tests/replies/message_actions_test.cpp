@@ -68,6 +68,10 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
     TMsgView* w = open();
     h.type("bob smith");
     h.keys("Enter");
+    std::vector<std::string> said;
+    auto keepSaid = [&] { h.then([&] { said.push_back(h.screenText()); }); };
+    keepSaid();
+    h.keys("Enter");
     forward_msg(*w, [](const std::string&) { return std::string(); });
     ReplyStore here(dir.file("B/WORK"));
     TReplyHeader r;
@@ -86,6 +90,8 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
     std::string title;
     h.type("ANN");
     h.keys("Alt-S Enter");
+    keepSaid();
+    h.keys("Enter");
     forward_msg(*w, [&](const std::string& t) {
         title = t;
         return std::string("OTHER");
@@ -95,12 +101,25 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
     EXPECT_EQ(r.To, "ANN");
     EXPECT_NE(dir.read("OTHER/WORK/1.OUT").find("In System : B\r\n"), std::string::npos);
 
-    // Cancel, or no addressee, stores nothing.
+    // A forward that worked says so, naming the other board.
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("Message forwarded to BOB SMITH."), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("Message forwarded to ANN on OTHER."), std::string::npos) << said[1];
+
+    // Cancel, or no addressee, stores nothing and says nothing.
     h.keys("Esc");
     forward_msg(*w, {});
     h.keys("Enter");
     forward_msg(*w, {});
     EXPECT_EQ(here.nextFreeNumber(), 2);
+    EXPECT_EQ(h.screenText().find("forwarded"), std::string::npos);
+}
+
+TEST(ForwardedText, InBothLanguages) {
+    EXPECT_EQ(forwardedText("BOB", ""), "Message forwarded to BOB.");
+    setLanguage(kGerman);
+    EXPECT_EQ(forwardedText("BOB", "OTHER"), "Nachricht an BOB in OTHER weitergeleitet.");
+    setLanguage(kEnglish);
 }
 
 TEST_F(MessageActionsTest, StealingATaglineAppendsItToTheTaglineFile) {

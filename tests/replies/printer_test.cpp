@@ -140,7 +140,8 @@ TEST_F(PrintTest, NoLprMeansNoPrinterPort) {
     TMsgView* w = open();
     ::setenv("PATH", dir.file("nothing").c_str(), 1);
     print_msg(*w, 1);
-    EXPECT_EQ(port.texts(), (std::vector<std::string>{"Error opening Printer port!", "Error printing message"}));
+    EXPECT_EQ(port.texts(), (std::vector<std::string>{"Error opening Printer port!\rThere is no lpr command on PATH.",
+                                                      "Error printing message"}));
 }
 
 TEST_F(PrintTest, ExportWritesUtf8WithAHeaderAndReplacesTheFile) {

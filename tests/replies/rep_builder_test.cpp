@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "replies/rep_builder.h"
@@ -183,6 +185,23 @@ TEST(RepBuild, ABbsIdLikeAnOptionIsPackedAsAFile) {
     std::string out = runChecker(b.rep());
     EXPECT_NE(out.find("file: -RF.MSG\nbbsid: -RF\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
+TEST(RepBuild, ARequestListThatCannotBeReadMakesNoRequestMessage) {
+    Board b(0);
+    TReplyHeader h;
+    h.To = "ALL";
+    h.Subject = "only me";
+    b.add(1, h, "text\r\n");
+    b.dir.write("MYBBS/DOOR.ID", "CONTROLNAME = MAILDOOR\r\n");
+    // A regular file whose reading fails (the tests may run as root, who
+    // reads any file whatever its mode).
+    ASSERT_EQ(::symlink("/proc/self/mem", b.dir.file("MYBBS/WORK/MYBBS.REQ").c_str()), 0);
+    EXPECT_EQ(b.build(), 0);
+    std::string out = runChecker(b.rep());
+    EXPECT_NE(out.find("subject: only me"), std::string::npos) << out;
+    EXPECT_EQ(out.find("REQUEST"), std::string::npos) << out;
+    EXPECT_NE(out.find("messages: 1\n"), std::string::npos) << out;
 }
 
 TEST(RepBuild, NothingToSendOrNoArchiverOrAFailingOne) {

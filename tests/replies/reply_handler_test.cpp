@@ -126,5 +126,31 @@ TEST_F(ReplyHandlerTest, ViewShowsTheTextWithTheFooterAndClosesOnEnter) {
     EXPECT_EQ(app.screenText().find("Message Preview"), std::string::npos);
 }
 
+TEST_F(ReplyHandlerTest, RequestedFilesShowAsALineThatCanBeViewedAndCancelled) {
+    add(1, "Hello", 2);
+    dir.write("B/DOOR.ID", "CONTROLNAME = MAILDOOR\r\n");
+    dir.write("B/WORK/B.REQ", "FILE1.ZIP\r\nFILE2.ZIP\r\n");
+    HeadlessApp app;
+    TReplyHandler* w = open(app);
+    std::string to = "MAILDOOR" + std::string(21, ' ');
+    ASSERT_EQ(lines(w), (std::vector<std::string>{"01 General" + std::string(22, ' ') + " Hello",
+                                                  "REQ " + to + " REQUEST: FILE1.ZIP FILE2.ZIP"}));
+    w->list()->focusItem(1);
+    w->viewmsg();
+    app.runUntilIdle();
+    EXPECT_NE(app.screenText().find(" B.REQ "), std::string::npos) << app.screenText();
+    EXPECT_NE(app.screenText().find("FILE2.ZIP"), std::string::npos);
+    static_cast<TWindow*>(app.app().deskTop->current)->close();
+    app.runUntilIdle();
+    // Delete cancels the requests, after asking; the entries stay.
+    w->select();
+    w->list()->focusItem(1);
+    app.keys("Del");
+    app.play("Y");
+    EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
+    EXPECT_TRUE(fileExists(store.headerPath(1)));
+    EXPECT_EQ(lines(w).size(), 1u);
+}
+
 }  // namespace
 }  // namespace korvan

@@ -45,6 +45,7 @@ int run(const std::vector<std::string>& args) {
     }
 
     installErrorReport();
+    setUpTerminalLocale(cl.utf8);
     if (cl.import) return runImportCommand(cl.packet);
 
     std::string err;

@@ -41,8 +41,8 @@ grep -q "MYBBS.QWK" "$W/unpacked.log" || fail "the new unpacker did not run"
 keys Escape
 wait_gone "Msg #"
 
-# Options > Colours: the Message group's "Text" one background step on, saved.
-keys M-o c
+# Options > Colours (letter o): the Message group's "Text" one background step on, saved.
+keys M-o o
 wait_for "Foreground"
 keys Down Down Down Down Tab Tab Tab Right
 keys M-s
@@ -56,7 +56,7 @@ wait_exit 0
 # Back after a restart: the dialog opens on the Message group, and saving
 # at once writes the very same file.
 restart
-keys M-o c
+keys M-o o
 wait_for "Frame passive"
 # Saved again: the file is written anew (a new inode) with the same bytes.
 inode=$(stat -c %i "$W/KORVAN.COL")
@@ -78,6 +78,10 @@ wait_for "Paket  Nachricht  Suchen"
 wait_gone "MYBBS.QWK"
 cfg_language() { [ "$(od -An -tx1 -j584 -N2 "$W/KORVAN.CFG" 2>/dev/null | tr -d ' ')" = "$1" ]; }
 wait_until "German is saved" cfg_language 0100
+# The packet and system lists speak German too.
+wait_for "Liste der QWK-Pakete"
+wait_for "Liste der Systeme"
+wait_for "Importieren  Löschen"
 keys M-x
 wait_exit 0
 echo "options e2e: OK"

@@ -90,8 +90,8 @@ wait_for "NEWFILE.ZIP  A new file"
 keys Enter
 wait_for "Request file NEWFILE.ZIP ?"
 keys y
-req_is() { [ "$(cat "$W/TESTBBS/WORK/TESTBBS.REQ" 2>/dev/null)" = "$1" ]; }
-wait_until "TESTBBS.REQ holds the request" req_is NEWFILE.ZIP
+# A stored list: DOS line ends.
+wait_bytes "$W/TESTBBS/WORK/TESTBBS.REQ" 'NEWFILE.ZIP\r\n'
 keys Escape
 wait_gone "NEWFILE.ZIP  A new file"
 

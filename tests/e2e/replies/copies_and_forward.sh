@@ -50,6 +50,8 @@ wait_for "OTHERBBS"
 keys Home Enter
 wait_gone "OTHERBBS"
 keys Enter
+wait_for "Message forwarded to SYSOP on"
+keys Enter
 wait_gone "Forward Message"
 
 keys Escape
