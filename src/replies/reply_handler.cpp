@@ -122,13 +122,21 @@ const TPalette* TReplyHandler::getPalette() const { return &grayDialogPalette();
 void TReplyHandler::load_replies() {
     MessageBase base(services_.port(), services_.config(), bbsId_);
     auto items = std::make_unique<TStringCollection>();
-    for (long n : store_.entries()) {
+    std::vector<std::string> skipped;
+    for (long n : store_.entries(&skipped)) {
         TReplyHeader header;
         if (!store_.readHeader(n, &header)) continue;
         std::string area = header.Private ? "" : base.areaName(static_cast<std::uint16_t>(header.Area));
-        items->insert(replyListLine(n, header, area));
+        items->insert(replyListLine(n, header, area, store_.isDraft(n)));
     }
     list_->newList(std::move(items));
+    if (warned_) return;
+    std::string why = store_.problem();
+    for (const std::string& name : skipped)
+        why += (why.empty() ? "" : "\r") + name + (language() == kGerman ? " ist ein Verweis: \x81" "bergangen" : " is a symbolic link: skipped");
+    if (why.empty()) return;
+    warned_ = true;
+    messageBox(why, mfError | mfOKButton);
 }
 
 void TReplyHandler::reread_list() {

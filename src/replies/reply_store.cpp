@@ -13,6 +13,7 @@
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
 #include "platform/user_port.h"
+#include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 
@@ -292,10 +293,32 @@ long writeControlMsg(UserPort& port, const TConfigRec& config, const std::string
     return n;
 }
 
-std::string replyListLine(long n, const TReplyHeader& header, const std::string& areaName) {
+std::vector<std::string> boardsWithNewDrafts(UserPort& port, const TConfigRec& config,
+                                             const std::string& systemsPath) {
+    std::vector<std::string> boards;
+    std::vector<DirEntry> dirs;
+    if (!listDirectory(config.MsgBasePath, "*", &dirs, nullptr)) return boards;
+    SystemsList systems(port, config, systemsPath);
+    for (const DirEntry& d : dirs) {
+        if (!d.isDirectory) continue;
+        ReplyStore store(MessageBase(port, config, d.name).path("WORK"));
+        if (!directoryExists(store.dir()) || !store.problem().empty()) continue;
+        TReplyHeader header;
+        header.From = systems.userNameOf(d.name).substr(0, kNameField);
+        header.To = "ALL";
+        (void)store.adoptLeftovers(header);
+        if (!store.takeNewDrafts().empty()) boards.push_back(d.name);
+    }
+    return boards;
+}
+
+std::string draftMark() { return language() == kGerman ? "[Entwurf]" : "[draft]"; }
+
+std::string replyListLine(long n, const TReplyHeader& header, const std::string& areaName, bool draft) {
     std::string number = std::to_string(n);
     if (number.size() < 2) number.insert(0, 1, '0');
     std::string column = header.Private ? header.To : areaName;
+    if (draft) column = draftMark() + " " + column;
     column.resize(29, ' ');
     return number + " " + column + " " + header.Subject;
 }

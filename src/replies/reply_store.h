@@ -103,9 +103,19 @@ private:
 long writeControlMsg(UserPort& port, const TConfigRec& config, const std::string& bbsId, const std::string& to,
                      const std::string& subject, std::int16_t area, const std::string& systemsPath);
 
+/// At start: in every board's WORK under `config`'s message base, texts
+/// left without a header become drafts (from the board's user, to ALL),
+/// and the boards holding drafts not announced yet are returned, each
+/// once.
+std::vector<std::string> boardsWithNewDrafts(UserPort& port, const TConfigRec& config,
+                                             const std::string& systemsPath);
+
 /// The reply list's line of an entry: the number (two digits at least),
 /// a blank, the addressee of a private entry or else `areaName`, cut or
 /// padded to 29 characters, a blank and the subject.
-std::string replyListLine(long n, const TReplyHeader& header, const std::string& areaName);
+std::string replyListLine(long n, const TReplyHeader& header, const std::string& areaName, bool draft = false);
+
+/// The mark of a draft in the reply list, in the current language.
+std::string draftMark();
 
 }  // namespace korvan
