@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "editor/file_editor.h"
 #include "editor/text_editor.h"
@@ -333,6 +340,47 @@ TEST_F(SwapTest, InactiveTextsAreSwappedOutAndComeBackByteForByte) {
         h.runUntilIdle();
         EXPECT_TRUE(swapFiles().empty());
     }
+}
+
+TEST_F(SwapTest, AtStartOnlySwapFilesThatNobodyHoldsAreRemoved) {
+    // Left by a program that was killed.
+    dir.write("E4.TMP", "stale editor text");
+    dir.write("M2.SWP", "stale message text");
+    // Held by a store of this program, and by another running program.
+    SwapStore mine("E5.TMP");
+    ASSERT_TRUE(mine.put(kSwapDisk, "mine", 4));
+    dir.write("M3.SWP", "another program's");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t other = ::fork();
+    if (other == 0) {
+        int fd = ::open("M3.SWP", O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    // Not a swap file's name, and a link: left alone.
+    dir.write("EXTRA.TMP", "");
+    ASSERT_EQ(::symlink("E4.TMP", dir.file("E9.TMP").c_str()), 0);
+    // Another running program's store keeps its file when this one swaps.
+    SwapStore clash("M3.SWP");
+    EXPECT_FALSE(clash.put(kSwapDisk, "clash", 5));
+
+    EXPECT_EQ(removeStaleSwapFiles(dir.path()), 2);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_FALSE(fileExists(dir.file("E4.TMP")));
+    EXPECT_FALSE(fileExists(dir.file("M2.SWP")));
+    EXPECT_EQ(dir.read("E5.TMP"), "mine");
+    EXPECT_EQ(dir.read("M3.SWP"), "another program's");
+    EXPECT_TRUE(fileExists(dir.file("EXTRA.TMP")));
+    struct stat st;
+    EXPECT_EQ(::lstat(dir.file("E9.TMP").c_str(), &st), 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST_F(SwapTest, QuestionsInTheMiddleOfAnEditSwapTheTextOutAndBackUnharmed) {
