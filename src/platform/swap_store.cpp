@@ -15,11 +15,11 @@ namespace korvan {
 
 namespace {
 
-// Whether another open file holds the lock of `path`. A file that cannot
-// be opened is nobody's to take over either.
+// Whether another open file holds the lock of `path` (a link or nothing
+// there is nobody's).
 bool heldElsewhere(const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd) return errno != ENOENT;
+    if (!fd) return false;
     return ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
 }
 
