@@ -90,18 +90,20 @@ LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm
     return LoadResult::Loaded;
 }
 
-bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating) {
+bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks) {
     *creating = false;
-    // A link is followed: the file it names is the one replaced.
+    // A link is followed (unless told not to): the file it names is the
+    // one replaced.
     std::string target = path;
     struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (followLinks && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = ::realpath(path.c_str(), nullptr)) {
             target = real;
             std::free(real);
         }
     }
-    bool existed = ::stat(target.c_str(), &st) == 0;
+    bool existed = followLinks ? ::stat(target.c_str(), &st) == 0
+                               : ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     std::string stem = dirName(target) + "." + baseName(target) + ".korvan-" + std::to_string(::getpid());
     std::string temp;
     Fd f;
@@ -189,7 +191,7 @@ bool TFileTextEditor::saveFile() {
         return false;
     }
     bool creating = false;
-    if (!writeFileSafely(FileName, textToFile(text(), Form), &creating)) {
+    if (!writeFileSafely(FileName, textToFile(text(), Form), &creating, FollowLinks)) {
         editorDialog(creating ? edCreateError : edWriteError, const_cast<char*>(FileName.c_str()));
         return false;
     }

@@ -76,6 +76,7 @@ LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm
 /// over it; false with `*creating` set when that file could not be made.
 /// Every write and the rename go through the file step hook
 /// (platform/record_io.h), so tests can fail them as a full disk would.
-bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating);
+/// Without `followLinks` a link of that name is replaced, not followed.
+bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks = true);
 
 }  // namespace korvan

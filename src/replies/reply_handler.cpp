@@ -163,7 +163,8 @@ void TReplyHandler::delete_msg() {
     if (messageBox(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     long n = selected();
     if (n <= 0) return;
-    for (const std::string& path : {store_.textPath(n), store_.headerPath(n)})
+    // The header first: without it nothing of the entry is sent.
+    for (const std::string& path : {store_.headerPath(n), store_.textPath(n), store_.draftPath(n)})
         if (fileExists(path) && !removeFile(path, nullptr))
             messageBox(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
     reread_list();

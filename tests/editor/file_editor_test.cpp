@@ -195,6 +195,15 @@ TEST(FileEditor, WithoutFollowingLinksALinkIsNotRead) {
     EXPECT_EQ(ed.TextLen, 0u);
     EXPECT_FALSE(ed.save());
     EXPECT_EQ(dir.read("secret"), "root:x:0:0\n");
+
+    // A link made after the load is replaced by the saved text.
+    TFileTextEditor fresh(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, dir.file("2.OUT"), false);
+    ASSERT_EQ(fresh.Loaded, LoadResult::Missing);
+    ASSERT_EQ(::symlink(target.c_str(), dir.file("2.OUT").c_str()), 0);
+    fresh.insertChars("mine", false);
+    EXPECT_TRUE(fresh.save());
+    EXPECT_EQ(dir.read("secret"), "root:x:0:0\n");
+    EXPECT_EQ(dir.read("2.OUT"), "mine");
 }
 
 TEST(FileEditor, BufferGrowsInBlocksAndKeepsTextAndUndo) {
