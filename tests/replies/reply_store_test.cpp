@@ -176,6 +176,29 @@ TEST(ReplyStore, DraftsAreMarkedAnnouncedOnceAndLeftoverTextsBecomeDrafts) {
     EXPECT_EQ(dir.read("WORK/1.OUT"), "sent\r\n");
 }
 
+TEST(ReplyStore, AtStartLeftoverTextsOfEveryBoardBecomeDraftsAnnouncedOnce) {
+    setLanguage(kEnglish);
+    testing::ScratchDir dir;
+    testing::WorkingDirectory cwd(dir.path());
+    TConfigRec cfg = defaultConfig(dir.path());
+    TSystemRec rec;
+    rec.BBSID = "LEFT";
+    rec.UserName = "SAM CALLER";
+    testing::writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
+    dir.write("LEFT/WORK/1.OUT", "previewed, then killed\r\n");
+    dir.write("CLEAN/WORK/x", "");
+    testing::ScriptedUserPort port;
+    EXPECT_EQ(boardsWithNewDrafts(port, cfg, dir.file("SYSTEMS.INF")), std::vector<std::string>{"LEFT"});
+    EXPECT_EQ(boardsWithNewDrafts(port, cfg, dir.file("SYSTEMS.INF")), std::vector<std::string>{});
+    ReplyStore store(dir.file("LEFT/WORK"));
+    TReplyHeader h;
+    ASSERT_TRUE(store.readHeader(1, &h));
+    EXPECT_EQ(h.From, "SAM CALLER");
+    EXPECT_TRUE(store.isDraft(1));
+    EXPECT_EQ(dir.read("LEFT/WORK/1.OUT"), "previewed, then killed\r\n");
+    EXPECT_TRUE(port.texts().empty());
+}
+
 TEST(ReplyStore, NothingIsReachedThroughASymbolicLink) {
     testing::ScratchDir dir;
     dir.write("secret", "root:x:0:0:root:/root:/bin/bash\n");
