@@ -1,6 +1,7 @@
 #include "app/tmyapp.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,7 @@
 #include "settings/text_ids.h"
 #include "app/menus.h"
 #include "app/ttimeview.h"
+#include "editor/editor_dialog.h"
 #include "editor/editor_window.h"
 #include "intake/packet_intake.h"
 #include "managers/area_management.h"
@@ -28,6 +30,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/swap_store.h"
 #include "platform/terminal_restore.h"
 #include "replies/rep_window.h"
 #include "replies/edit_msg.h"
@@ -148,7 +151,54 @@ void TMyApp::start() {
     deskTop->insert(info);
     deskTop->insert(new TSystemManager(*this, services_));
     deskTop->insert(new TPktManager(*this, services_));
+    tidyLeftovers();
     if (!commandLine_.packet.empty()) command_line();
+}
+
+void TMyApp::tidyLeftovers() {
+    (void)removeStaleSwapFiles(currentDirectory());
+    std::vector<std::string> boards = boardsWithNewDrafts(port_, config(), kSystemsInf);
+    if (boards.empty()) return;
+    std::string names;
+    for (const std::string& b : boards) names += (names.empty() ? "" : ", ") + b;
+    messageBox(language() == kGerman
+                   ? "Ungesendeter Text wurde als Entwurf aufbewahrt (Antwortliste, F9): " + names
+                   : "Unsent text was kept as a draft (reply list, F9): " + names,
+               mfInformation | mfOKButton);
+}
+
+int TMyApp::keepUnsentDrafts(std::vector<std::string>* problems) {
+    int kept = 0;
+    for (TView* v : deskTop->subviews()) {
+        auto* editor = dynamic_cast<TEditMsg*>(v);
+        if (!editor || !editor->holdsUnsentText()) continue;
+        std::string err;
+        if (editor->saveDraft(&err))
+            ++kept;
+        else if (problems)
+            problems->push_back(editor->ReplyFile + ": " + err);
+    }
+    return kept;
+}
+
+void TMyApp::endProgram(int sig) {
+    static bool ending = false;
+    std::vector<std::string> problems;
+    int kept = 0;
+    if (!ending) {
+        ending = true;
+        // Nobody may be there to answer a question now.
+        EditorDialogProc = [](int, void*) -> std::uint16_t { return cmCancel; };
+        kept = keepUnsentDrafts(&problems);
+    }
+    restoreTerminal();
+    if (kept > 0) std::fprintf(stderr, "korvan: unsent text kept as a draft in the reply list (%d)\n", kept);
+    for (const std::string& p : problems) std::fprintf(stderr, "korvan: could not keep %s\n", p.c_str());
+    if (sig == 0) {
+        std::fputs("korvan: the terminal went away\n", stderr);
+        std::_Exit(0);
+    }
+    TApplication::endProgram(sig);
 }
 
 void TMyApp::run() {
@@ -423,13 +473,9 @@ void TMyApp::getEvent(TEvent& event) {
 }
 
 void TMyApp::idle() {
-    if (backend().closed()) {
-        // Nobody is left to answer: every file is closed between operations,
-        // so ending here loses nothing stored.
-        restoreTerminal();
-        std::fputs("korvan: the terminal went away\n", stderr);
-        std::_Exit(0);
-    }
+    // Nobody is left to answer: every file is closed between operations,
+    // so ending here loses nothing stored, and open texts become drafts.
+    if (backend().closed()) endProgram(0);
     TApplication::idle();
     // A box shown while the application is still being built (a short
     // KORVAN.CFG) runs idle steps before the clock exists.

@@ -37,6 +37,15 @@ public:
     void handleEvent(TEvent& event) override;
     void getEvent(TEvent& event) override;
     void idle() override;
+    /// A hangup or termination: every message editor's unsent text is kept
+    /// as a draft, the terminal restored, and the program ends.
+    [[noreturn]] void endProgram(int sig) override;
+    /// Keeps the unsent text of every open message editor as a draft;
+    /// returns how many were kept. Failures go to `problems`.
+    int keepUnsentDrafts(std::vector<std::string>* problems);
+    /// At start: swap files nobody holds go, texts left without a header
+    /// become drafts, and new drafts are announced.
+    void tidyLeftovers();
 
     // Own operations.
     void enter_box(const std::string& bbsId);

@@ -16,6 +16,7 @@
 #include "editor/edit_indicator.h"
 #include "editor/editor_dialog.h"
 #include "platform/file_system.h"
+#include "platform/record_io.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/tscrollbar.h"
@@ -41,6 +42,7 @@ struct Fd {
 };
 
 bool writeAll(int fd, std::string_view bytes) {
+    if (!bytes.empty() && fileStepFails(FileStep::Write)) return false;
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
@@ -63,11 +65,11 @@ std::string fullPath(std::string_view name) {
     return joinPath(currentDirectory(), name);
 }
 
-LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form) {
+LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks) {
     text->clear();
     *form = {};
     // Non-blocking, so that a FIFO given as a name never waits for a writer.
-    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW))};
     if (f.fd < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
     struct stat st{};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Unreadable;
@@ -88,18 +90,20 @@ LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm
     return LoadResult::Loaded;
 }
 
-bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating) {
+bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks) {
     *creating = false;
-    // A link is followed: the file it names is the one replaced.
+    // A link is followed (unless told not to): the file it names is the
+    // one replaced.
     std::string target = path;
     struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (followLinks && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = ::realpath(path.c_str(), nullptr)) {
             target = real;
             std::free(real);
         }
     }
-    bool existed = ::stat(target.c_str(), &st) == 0;
+    bool existed = followLinks ? ::stat(target.c_str(), &st) == 0
+                               : ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     std::string stem = dirName(target) + "." + baseName(target) + ".korvan-" + std::to_string(::getpid());
     std::string temp;
     Fd f;
@@ -114,17 +118,19 @@ bool writeFileSafely(const std::string& path, std::string_view bytes, bool* crea
     }
     bool ok = writeAll(f.fd, bytes);
     if (ok && existed) (void)::fchmod(f.fd, st.st_mode & 07777);
-    ok = ok && ::fsync(f.fd) == 0;
+    ok = ok && !fileStepFails(FileStep::Sync) && ::fsync(f.fd) == 0;
     ok = ::close(f.fd) == 0 && ok;
     f.fd = -1;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    ok = ok && !fileStepFails(FileStep::Rename) && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 
 TFileTextEditor::TFileTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
-                                 TEditIndicator* indicator, std::string_view fileName)
-    : TTextEditor(bounds, hScrollBar, vScrollBar, indicator, FileEditorBufSize), FileName(fullPath(fileName)) {
+                                 TEditIndicator* indicator, std::string_view fileName, bool followLinks)
+    : TTextEditor(bounds, hScrollBar, vScrollBar, indicator, FileEditorBufSize),
+      FileName(fullPath(fileName)),
+      FollowLinks(followLinks) {
     if (!FileName.empty()) BufferReady = loadFile();
 }
 
@@ -149,7 +155,7 @@ bool TFileTextEditor::resizeBuffer(std::uint32_t newSize) {
 
 bool TFileTextEditor::loadFile() {
     std::string text;
-    Loaded = readTextFile(FileName, &text, &Form);
+    Loaded = readTextFile(FileName, &text, &Form, FollowLinks);
     if (Loaded == LoadResult::TooBig)
         editorDialog(edOutOfMemory);
     else if (Loaded != LoadResult::Loaded)
@@ -185,7 +191,7 @@ bool TFileTextEditor::saveFile() {
         return false;
     }
     bool creating = false;
-    if (!writeFileSafely(FileName, textToFile(text(), Form), &creating)) {
+    if (!writeFileSafely(FileName, textToFile(text(), Form), &creating, FollowLinks)) {
         editorDialog(creating ? edCreateError : edWriteError, const_cast<char*>(FileName.c_str()));
         return false;
     }

@@ -31,9 +31,10 @@ enum class LoadResult : std::uint8_t {
 
 class TFileTextEditor : public TTextEditor {
 public:
-    /// Loads `fileName` (made a full path) unless it is empty.
+    /// Loads `fileName` (made a full path) unless it is empty. Without
+    /// `followLinks` a symbolic link of that name is not read (Unreadable).
     TFileTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
-                    TEditIndicator* indicator, std::string_view fileName);
+                    TEditIndicator* indicator, std::string_view fileName, bool followLinks = true);
 
     void handleEvent(TEvent& event) override;
     bool valid(std::uint16_t command) override;
@@ -51,6 +52,7 @@ public:
     /// How the last load ended. A text that failed to load for any reason
     /// but a missing file is never saved over that file.
     LoadResult Loaded = LoadResult::Missing;
+    bool FollowLinks = true;
 
 protected:
     /// Reloads the file, when it was loaded from one, after the swapped
@@ -66,11 +68,15 @@ std::uint16_t fileEditorBlock(std::uint32_t size);
 std::string fullPath(std::string_view name);
 
 /// Reads the text file `path` as CP437 with CR LF line ends (at most
-/// kMaxEditorText bytes of it); never blocks on a FIFO.
-LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form);
+/// kMaxEditorText bytes of it); never blocks on a FIFO. Without
+/// `followLinks` a symbolic link is Unreadable.
+LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks = true);
 
 /// Writes `bytes` to `path` through a new file in its directory renamed
 /// over it; false with `*creating` set when that file could not be made.
-bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating);
+/// Every write and the rename go through the file step hook
+/// (platform/record_io.h), so tests can fail them as a full disk would.
+/// Without `followLinks` a link of that name is replaced, not followed.
+bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks = true);
 
 }  // namespace korvan

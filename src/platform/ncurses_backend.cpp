@@ -42,6 +42,7 @@ constexpr char kPasteOff[] = "\033[?2004l";
 
 volatile std::sig_atomic_t gResized = 0;
 volatile std::sig_atomic_t gContinued = 0;
+volatile std::sig_atomic_t gEndSignal = 0;
 int gWakePipe[2] = {-1, -1};
 bool gActive = false;  // curses has the terminal
 
@@ -115,14 +116,13 @@ void onCont(int) {
     wake();
 }
 
+// Only what is safe in a handler: note the signal and wake the event
+// loop, which saves the open texts, restores the terminal and ends.
 void onTerminate(int sig) {
-    leaveTerminal();
-    std::signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    std::raise(sig);
+    int saved = errno;
+    if (gEndSignal == 0) gEndSignal = sig;
+    wake();
+    errno = saved;
 }
 
 // How a CP437 byte is drawn when the locale is not UTF-8: frames, shades,
@@ -303,7 +303,13 @@ std::unique_ptr<NcursesBackend> NcursesBackend::open(std::string* err) {
     std::signal(SIGWINCH, onWinch);
     std::signal(SIGTSTP, onTstp);
     std::signal(SIGCONT, onCont);
-    for (int sig : ending) std::signal(sig, onTerminate);
+    for (int sig : ending) {
+        struct sigaction act {};
+        act.sa_handler = onTerminate;
+        act.sa_flags = SA_RESTART;
+        sigemptyset(&act.sa_mask);
+        sigaction(sig, &act, nullptr);
+    }
     s.endingSignals = ending;
     return b;
 }
@@ -404,7 +410,7 @@ bool NcursesBackend::poll(InputEvent* out, int timeoutMs) {
         } else if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
             s.closed = true;
         }
-        if (s.closed) return false;
+        if (s.closed || gEndSignal) return false;
         if (n == 0 && s.decoder.pending()) {
             if (s.decoder.next(out, true)) return true;
         }
@@ -413,6 +419,8 @@ bool NcursesBackend::poll(InputEvent* out, int timeoutMs) {
 }
 
 bool NcursesBackend::closed() const { return s_->closed; }
+
+int NcursesBackend::endSignal() const { return gEndSignal; }
 
 std::uint64_t NcursesBackend::ticks() const {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -5,6 +5,8 @@
 /// 8-colour terminals), input is read as raw bytes and decoded by KeyDecoder,
 /// the mouse through xterm's SGR reporting. The terminal is restored on exit,
 /// on a crash (through restoreTerminal()), around suspend and on SIGTSTP.
+/// SIGTERM, SIGHUP, SIGINT and SIGQUIT are only recorded (endSignal()):
+/// the program saves what it holds and restores the terminal itself.
 
 #include <memory>
 
@@ -31,6 +33,7 @@ public:
     void requestSize(int cols, int rows) override;
     void bell() override;
     bool closed() const override;
+    int endSignal() const override;
 
     struct State;
 

@@ -64,6 +64,9 @@ public:
     /// True once the terminal has gone away (hung up, end of input): no
     /// more input will come.
     virtual bool closed() const { return false; }
+    /// The signal (hangup, termination) that asks the program to end, 0
+    /// while none came. The handler only records it; the event loop acts.
+    virtual int endSignal() const { return 0; }
 };
 
 }  // namespace korvan

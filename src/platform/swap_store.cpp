@@ -1,19 +1,34 @@
 #include "platform/swap_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/file_system.h"
 #include "platform/record_io.h"
 
 namespace korvan {
 
+namespace {
+
+// Whether another open file holds the lock of `path` (a link or nothing
+// there is nobody's).
+bool heldElsewhere(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return false;
+    return ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
+}
+
+}  // namespace
+
 SwapStore::~SwapStore() {
     memory_.reset();
     if (onDisk_) ::unlink(fileName_.c_str());
+    disk_.reset();
 }
 
 bool SwapStore::put(std::uint16_t mode, const void* data, std::size_t size) {
@@ -25,20 +40,32 @@ bool SwapStore::put(std::uint16_t mode, const void* data, std::size_t size) {
     } else if (mode == kSwapDisk) {
         // Always a new file of our own: an old one of that name goes first
         // (a link is removed, never followed), and nobody else may read it.
+        // A file another running program holds stays its own.
+        if (onDisk_) {
+            ::unlink(fileName_.c_str());
+            disk_.reset();
+            onDisk_ = false;
+        } else if (heldElsewhere(fileName_)) {
+            return false;
+        }
         if (::unlink(fileName_.c_str()) != 0 && errno != ENOENT) return false;
-        fd.reset(::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd) onDisk_ = true;
+        fd.reset(::open(fileName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd) {
+            onDisk_ = true;
+            (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
+        }
     }
     if (!fd) return false;
-    if (!writeAllAt(fd.get(), data, size, 0) || (mode == kSwapDisk && !fd.close())) {
+    if (!writeAllAt(fd.get(), data, size, 0)) {
         if (mode == kSwapDisk) {
-            fd.reset();
             ::unlink(fileName_.c_str());
+            fd.reset();
             onDisk_ = false;
         }
         return false;
     }
     if (mode == kSwapMemory) memory_ = std::move(fd);
+    if (mode == kSwapDisk) disk_ = std::move(fd);
     mode_ = mode;
     return true;
 }
@@ -70,6 +97,29 @@ bool SwapStore::read(void* data, std::size_t size) const {
 void SwapStore::release() {
     memory_.reset();
     mode_ = kSwapNone;
+}
+
+int removeStaleSwapFiles(const std::string& dir) {
+    int removed = 0;
+    for (const char* pattern : {"E*.TMP", "M*.SWP"}) {
+        std::vector<DirEntry> files;
+        if (!listDirectory(dir, pattern, &files, nullptr)) continue;
+        for (const DirEntry& f : files) {
+            std::string path = joinPath(withTrailingSlash(dir), f.name);
+            // Only the names the stores give: a letter and a number.
+            std::size_t dot = f.name.find('.');
+            if (dot < 2 || f.name.find_first_not_of("0123456789", 1) != dot) continue;
+            UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            struct stat held, named;
+            if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+            if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its owner lives
+            // Still the file that was locked, not one made meanwhile.
+            if (::lstat(path.c_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev)
+                continue;
+            if (::unlink(path.c_str()) == 0) ++removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace korvan

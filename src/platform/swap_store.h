@@ -2,7 +2,10 @@
 /// Where a view's large buffer waits while its window is not the active
 /// one: in an anonymous memory file (outside the heap) or in a named file
 /// of the current directory. The content is the buffer byte for byte, with
-/// no header; the view keeps every other detail itself.
+/// no header; the view keeps every other detail itself. A disk copy stays
+/// open and locked (flock) while its store lives, so that the owner of a
+/// swap file is known: one that nobody holds was left by a program that
+/// ended without cleaning up.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +43,14 @@ private:
     std::string fileName_;
     std::uint16_t mode_ = kSwapNone;
     UniqueFd memory_;
+    UniqueFd disk_;  ///< holds the lock on the disk copy
     bool onDisk_ = false;
 };
+
+/// Removes the swap files (E*.TMP, M*.SWP) of `dir` that no living store
+/// holds: a running program, this one or another, keeps its own. Links
+/// and anything that is not a plain file are left alone. Returns how many
+/// went.
+int removeStaleSwapFiles(const std::string& dir);
 
 }  // namespace korvan

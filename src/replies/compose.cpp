@@ -23,6 +23,11 @@ std::string replySubject(const std::string& subject) {
     return ("Re: " + s).substr(0, 25);
 }
 
+int replyArea(int currentArea, const TMsgHdrRec& quoted) {
+    if (currentArea != kScanArea) return currentArea;
+    return quoted.AreaNum == kScanArea ? -1 : quoted.AreaNum;
+}
+
 std::string quoteInitials(const std::string& name) {
     std::string initials;
     bool wordStart = true;

@@ -21,6 +21,12 @@ constexpr const char* kQuoteTemplate = "QWKQUOTE.TXT";
 /// already starts with "Re".
 std::string replySubject(const std::string& subject);
 
+/// The conference a reply to `quoted`, read in `currentArea`, goes to:
+/// the area itself, or in the scan result the area the message was found
+/// in (its header keeps it). -1 when there is none to reply to (a scan
+/// result whose header names the scan result again).
+int replyArea(int currentArea, const TMsgHdrRec& quoted);
+
 /// The first letter of every word of `name`: "John Q. Public" gives "JQP".
 std::string quoteInitials(const std::string& name);
 

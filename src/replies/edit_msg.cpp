@@ -6,6 +6,7 @@
 #include "editor/file_editor.h"
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
+#include "platform/text_file.h"
 #include "qwk/text_lines.h"
 #include "replies/header_dialog.h"
 #include "replies/reply_handler.h"
@@ -72,13 +73,14 @@ TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, lo
     Indicator = new TEditIndicator(TRect(5, 0, 20, 1));
     insert(Indicator);
     SearchOptions = 0;
-    ReplyFile = ReplyStore(MessageBase(services.port(), services.config(), bbsId_).path("WORK")).textPath(replyNumber);
+    ReplyFile = store().textPath(replyNumber);
     const int w = size.x, hgt = size.y;
     auto* hbar = new TScrollBar(TRect(18, hgt - 1, w - 2, hgt));
     auto* vbar = new TScrollBar(TRect(w - 1, 1, w, hgt - 1));
     insert(hbar);
     insert(vbar);
-    Editor = new TFileTextEditor(TRect(1, 2, w - 1, hgt - 1), hbar, vbar, Indicator, ReplyFile);
+    // A link in WORK is never read through.
+    Editor = new TFileTextEditor(TRect(1, 2, w - 1, hgt - 1), hbar, vbar, Indicator, ReplyFile, false);
     Editor->helpCtx = hcMessageEditor;
     Editor->WordWrap = true;
     insert(Editor);
@@ -142,14 +144,56 @@ void TEditMsg::setState(std::uint16_t flag, bool enable) {
 
 void TEditMsg::change_header() {
     auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, bbsId_, services_);
-    if (services_.desktop().execView(dialog) == cmOK) dialog->get_header(&header);
+    if (services_.desktop().execView(dialog) == cmOK) {
+        dialog->get_header(&header);
+        HeaderChanged = true;
+    }
     delete dialog;
     // The header dialog turns the message window's Enter off; this window
     // keeps it off until it closes.
 }
 
+ReplyStore TEditMsg::store() const {
+    return ReplyStore(MessageBase(services_.port(), services_.config(), bbsId_).path("WORK"));
+}
+
+std::string TEditMsg::savedText() const { return textToFile(Editor->text(), Editor->Form); }
+
+namespace {
+
+std::vector<std::string> linesOfText(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// "Error saving file 1.OUT" and why, in a box wide enough for both.
+void saveFailed(const std::string& path, const std::string& err) {
+    std::string why = err;
+    if (std::size_t colon = err.rfind(": "); colon != std::string::npos) why = err.substr(colon + 2);
+    TRect r(9, 7, 71, 16);
+    messageBoxRect(r, lang(txt::kErrorSavingFile) + baseName(path) + (why.empty() ? "" : "\r\r" + why),
+                   mfError | mfOKButton);
+}
+
+}  // namespace
+
 void TEditMsg::MsgPreview() {
-    (void)Editor->save();
+    if (!Editor->swapIn()) return;
+    std::string err;
+    if (Editor->Loaded == LoadResult::Unreadable || Editor->Loaded == LoadResult::TooBig ||
+        !store().writeText(replyNumber_, savedText(), &err)) {
+        saveFailed(ReplyFile, err);
+        return;
+    }
     showReplyPreview(services_, bbsId_, ReplyFile, false);
     Editor->TextChanged = true;
 }
@@ -162,9 +206,9 @@ bool TEditMsg::confirm_close() {
     if (answer == cmCancel) return false;
     if (answer != cmYes) return true;
     Send = true;
-    (void)Editor->save();
-    std::vector<std::string> lines;
-    if (!readTextLines(ReplyFile, &lines) || !mostlyQuoted(lines)) return true;
+    // The share of quoted lines is judged on the text as it stands; nothing
+    // is written before the answer.
+    if (!Editor->swapIn() || !mostlyQuoted(linesOfText(Editor->text()))) return true;
     auto* dialog = new TDialog(TRect(16, 8, 64, 15), lang(txt::kAttention));
     dialog->insert(new TStaticText(TRect(10, 2, 40, 3), lang(txt::kTooMuchQuoted)));
     dialog->insert(new TButton(TRect(1, 4, 22, 6), lang(txt::kSaveAnyway), cmOK, bfNormal));
@@ -178,21 +222,61 @@ bool TEditMsg::confirm_close() {
 }
 
 void TEditMsg::save_header() {
-    ReplyStore store(MessageBase(services_.port(), services_.config(), bbsId_).path("WORK"));
+    ReplyStore store = this->store();
     if (!store.writeHeader(replyNumber_, header, nullptr))
         messageBox(lang(txt::kErrorCreatingFile) + store.headerPath(replyNumber_), mfError | mfOKButton);
 }
 
+bool TEditMsg::saveEntry(ReplyStore::EntryState state, std::string* err) {
+    ReplyStore store = this->store();
+    if (!Editor->swapIn()) {
+        if (err) *err = "The text could not be read back.";
+        return false;
+    }
+    // A text that could not be loaded is never saved over its file: the
+    // entry then keeps the text it had.
+    if (Editor->Loaded == LoadResult::Unreadable || Editor->Loaded == LoadResult::TooBig) {
+        if (!store.writeHeader(replyNumber_, header, err)) return false;
+        if (state == ReplyStore::EntryState::Ready && store.isDraft(replyNumber_) &&
+            !removeFile(store.draftPath(replyNumber_), err))
+            return false;
+        return true;
+    }
+    return store.saveEntry(replyNumber_, header, savedText(), state, err);
+}
+
+bool TEditMsg::holdsUnsentText() {
+    if (Editor->Loaded == LoadResult::Unreadable || Editor->Loaded == LoadResult::TooBig) return HeaderChanged;
+    if (Editor->TextChanged || HeaderChanged) return true;
+    // A new message that is not stored yet: whatever it holds (a quote).
+    return !EditingExisting && Editor->TextLen > 0;
+}
+
+bool TEditMsg::saveDraft(std::string* err) {
+    if (!holdsUnsentText()) return true;
+    if (!saveEntry(ReplyStore::EntryState::Draft, err)) return false;
+    Editor->TextChanged = false;
+    HeaderChanged = false;
+    EditingExisting = true;
+    return true;
+}
+
 void TEditMsg::close() {
     if (Send) {
-        // A text that could not be loaded is never saved over its file:
-        // the entry then keeps the text it had.
-        (void)Editor->save();
-        save_header();
+        std::string err;
+        if (!saveEntry(ReplyStore::EntryState::Ready, &err)) {
+            // Nothing is lost: the window stays with its text.
+            Send = false;
+            Editor->TextChanged = true;
+            saveFailed(ReplyFile, err);
+            return;
+        }
     } else {
-        ReplyStore store(MessageBase(services_.port(), services_.config(), bbsId_).path("WORK"));
-        removeIfPresent(ReplyFile);
+        // The header first: without it there is no entry to send.
+        ReplyStore store = this->store();
         removeIfPresent(store.headerPath(replyNumber_));
+        removeIfPresent(ReplyFile);
+        removeIfPresent(store.draftPath(replyNumber_));
     }
     Editor->TextChanged = false;
     TWindow::close();

@@ -2,7 +2,9 @@
 /// The window in which a message is written: the file editor on the
 /// entry's text n.OUT with a menu bar of its own, a preview, the header to
 /// change, and on closing the question whether to send. Sent, n.OUT and
-/// n.HDR make an entry of the reply store; not sent, both are removed.
+/// n.HDR make an entry of the reply store in one step; when that fails
+/// the window stays open with the text and says why. Not sent, the entry
+/// is removed. On a hangup or termination the text is kept as a draft.
 /// While it is open the message window's commands are off.
 
 #include <string>
@@ -36,6 +38,16 @@ public:
     void MsgPreview();
     void save_header();
     void change_header();
+    /// Stores text and header as the entry, sent (Ready) or kept unsent
+    /// (Draft). False, with the reason in `err`, when nothing was stored.
+    bool saveEntry(ReplyStore::EntryState state, std::string* err);
+    /// Whether the window holds something the store does not have yet.
+    bool holdsUnsentText();
+    /// Keeps what the window holds as an unsent draft (nothing to do
+    /// counts as done); for the end of the program on a signal.
+    bool saveDraft(std::string* err);
+    long replyNumber() const { return replyNumber_; }
+    const std::string& bbsId() const { return bbsId_; }
     /// The window has closed: reply lists re-read, the message commands
     /// are back.
     void done();
@@ -47,9 +59,13 @@ public:
     TEditIndicator* Indicator = nullptr;
     bool EditingExisting = false;
     bool Send = false;
+    bool HeaderChanged = false;
 
 private:
     void makeinterior();
+    /// The bytes n.OUT gets for the editor's text.
+    std::string savedText() const;
+    ReplyStore store() const;
 
     std::string bbsId_;
     std::int16_t area_;

@@ -169,11 +169,16 @@ void reply_msg(TMsgView& view) {
         messageBox(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
         quoted = TMsgHdrRec{};
     }
+    int area = replyArea(view.CurArea, quoted);
+    if (area < 0) {
+        messageBox(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
+        return;
+    }
     TReplyHeader header;
     header.From = view.UserName.substr(0, 25);
     header.To = quoted.FromName;
     header.Subject = replySubject(quoted.Subject);
-    header.Area = static_cast<std::int16_t>(view.CurArea);
+    header.Area = static_cast<std::int16_t>(area);
     bool quote = true, strip = false;
     if (!editHeader(view, &header, true, &quote, &strip)) return;
     ReplyStore store(base.path("WORK"));

@@ -65,6 +65,7 @@ struct Entry {
 std::vector<Entry> entriesToSend(const ReplyStore& store, const MessageBase& base, const std::string& userName) {
     std::vector<Entry> entries;
     for (long n : store.entries()) {
+        if (store.isDraft(n)) continue;  // unsent until edited and sent
         Entry e{n, {}, {}};
         if (!store.readHeader(n, &e.header)) continue;
         e.text = linesOf(store.textPath(n));

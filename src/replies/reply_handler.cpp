@@ -128,11 +128,12 @@ const TPalette* TReplyHandler::getPalette() const { return &grayDialogPalette();
 void TReplyHandler::load_replies() {
     MessageBase base(services_.port(), services_.config(), bbsId_);
     auto items = std::make_unique<TStringCollection>();
-    for (long n : store_.entries()) {
+    std::vector<std::string> skipped;
+    for (long n : store_.entries(&skipped)) {
         TReplyHeader header;
         if (!store_.readHeader(n, &header)) continue;
         std::string area = header.Private ? "" : base.areaName(static_cast<std::uint16_t>(header.Area));
-        items->insert(replyListLine(n, header, area));
+        items->insert(replyListLine(n, header, area, store_.isDraft(n)));
     }
     // Requested files leave as one REQUEST message when the packet is
     // built: listed too, so that they can be seen and cancelled.
@@ -148,6 +149,13 @@ void TReplyHandler::load_replies() {
         }
     }
     list_->newList(std::move(items));
+    if (warned_) return;
+    std::string why = store_.problem();
+    for (const std::string& name : skipped)
+        why += (why.empty() ? "" : "\r") + name + (language() == kGerman ? " ist ein Verweis: \x81" "bergangen" : " is a symbolic link: skipped");
+    if (why.empty()) return;
+    warned_ = true;
+    messageBox(why, mfError | mfOKButton);
 }
 
 std::string TReplyHandler::requestsPath() const { return store_.dir() + bbsId_ + ".REQ"; }
@@ -186,7 +194,8 @@ void TReplyHandler::delete_msg() {
     }
     long n = selected();
     if (n <= 0) return;
-    for (const std::string& path : {store_.textPath(n), store_.headerPath(n)})
+    // The header first: without it nothing of the entry is sent.
+    for (const std::string& path : {store_.headerPath(n), store_.textPath(n), store_.draftPath(n)})
         if (fileExists(path) && !removeFile(path, nullptr))
             messageBox(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
     reread_list();

@@ -57,6 +57,7 @@ private:
     EditEntry editEntry_;
     TListBox* list_ = nullptr;
     TScrollBar* scrollBar_ = nullptr;
+    bool warned_ = false;  ///< what cannot be listed is said once
 };
 
 }  // namespace korvan

@@ -2,6 +2,10 @@
 /// What the user writes for a board waits in the board's WORK directory
 /// until the REP packet is built: an entry n is the header n.HDR (one
 /// 402-byte record) and its text n.OUT (CR LF lines; may be missing).
+/// An entry with a marker n.DRF is a draft: kept, listed, never sent until
+/// it is edited and sent. A marker holding "N" has not been announced yet.
+/// Nothing in WORK is reached through a symbolic link: a WORK that is a
+/// link is refused, and entries whose files are links are skipped.
 /// The header record, little-endian, strings length-prefixed in CP437:
 ///     0 26 From        26 26 To          52 26 Subject     78 61 Tagline
 ///   139  2 Area (signed 16-bit)          141 10x26 Copies (private copies)
@@ -10,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvan {
@@ -46,16 +51,38 @@ public:
     const std::string& dir() const { return dir_; }
     std::string headerPath(long n) const;
     std::string textPath(long n) const;
+    std::string draftPath(long n) const;
+
+    /// Why the store cannot be used (WORK is a symbolic link); empty when
+    /// it can. Every write refuses such a store, and it lists no entries.
+    std::string problem() const;
 
     /// The entries' numbers (n.HDR files that are not directories), in
-    /// the directory's order.
-    std::vector<long> entries() const;
-    /// The smallest n >= 1 without n.HDR: only headers count, a leftover
-    /// n.OUT is overwritten by the next entry.
+    /// the directory's order. An entry whose header or text is a symbolic
+    /// link is left out, and its header's name goes to `skipped`.
+    std::vector<long> entries(std::vector<std::string>* skipped = nullptr) const;
+    /// The smallest n >= 1 with neither n.HDR, nor a leftover text n.OUT,
+    /// nor a draft marker: a new entry starts empty and never takes over
+    /// what an earlier one left.
     long nextFreeNumber() const;
-    /// The first record of n.HDR; false when it cannot be opened or is
-    /// shorter than a record.
+    /// The first record of n.HDR; false when it cannot be opened, is a
+    /// link or is shorter than a record.
     bool readHeader(long n, TReplyHeader* header) const;
+    bool isDraft(long n) const;
+
+    enum class EntryState { Ready, Draft };
+    /// Saves the text and the header of entry n as one step: both are
+    /// written to temporary files first and then take their names, so a
+    /// failure (a full disk) leaves the entry, its text and its draft
+    /// state as they were. Ready removes a draft marker, Draft sets one.
+    [[nodiscard]] bool saveEntry(long n, const TReplyHeader& header, std::string_view text, EntryState state,
+                                 std::string* err);
+    /// Texts without a header (left by a program that was killed) become
+    /// drafts with `header`, so nothing left is lost or silently taken
+    /// into a new message. Returns their numbers.
+    std::vector<long> adoptLeftovers(const TReplyHeader& header);
+    /// The drafts not announced yet; they count as announced afterwards.
+    std::vector<long> takeNewDrafts();
     /// Writes n.HDR through a temporary file and a rename, so a failure (a
     /// full disk) leaves the entry as it was and a link is replaced, not
     /// followed.
@@ -64,6 +91,8 @@ public:
     [[nodiscard]] bool writeText(long n, const std::string& text, std::string* err);
 
 private:
+    bool writable(std::string* err) const;
+
     std::string dir_;
 };
 
@@ -74,9 +103,19 @@ private:
 long writeControlMsg(UserPort& port, const TConfigRec& config, const std::string& bbsId, const std::string& to,
                      const std::string& subject, std::int16_t area, const std::string& systemsPath);
 
+/// At start: in every board's WORK under `config`'s message base, texts
+/// left without a header become drafts (from the board's user, to ALL),
+/// and the boards holding drafts not announced yet are returned, each
+/// once.
+std::vector<std::string> boardsWithNewDrafts(UserPort& port, const TConfigRec& config,
+                                             const std::string& systemsPath);
+
 /// The reply list's line of an entry: the number (two digits at least),
 /// a blank, the addressee of a private entry or else `areaName`, cut or
 /// padded to 29 characters, a blank and the subject.
-std::string replyListLine(long n, const TReplyHeader& header, const std::string& areaName);
+std::string replyListLine(long n, const TReplyHeader& header, const std::string& areaName, bool draft = false);
+
+/// The mark of a draft in the reply list, in the current language.
+std::string draftMark();
 
 }  // namespace korvan

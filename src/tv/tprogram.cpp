@@ -1,5 +1,9 @@
 #include "tv/tprogram.h"
 
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/terminal_restore.h"
 #include "tv/tdesktop.h"
 #include "tv/tmenuview.h"
 #include "tv/tstatusline.h"
@@ -173,6 +177,8 @@ void TProgram::getEvent(TEvent& event) {
         if (dirty_) redraw();
         InputEvent in;
         bool got = backend_.poll(&in, buttons_ ? static_cast<int>(kAutoRepeatMs) : kIdleWaitMs);
+        // Checked here, where every loop (modal ones too) waits for input.
+        if (int sig = backend_.endSignal()) endProgram(sig);
         if (got && translate(in, event)) {
             // event is set
         } else if (!got && buttons_) {
@@ -191,6 +197,17 @@ void TProgram::getEvent(TEvent& event) {
 }
 
 void TProgram::putEvent(const TEvent& event) { pending_.push_back(event); }
+
+void TProgram::endProgram(int sig) {
+    restoreTerminal();
+    std::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(sig);
+    std::_Exit(128 + sig);
+}
 
 void TProgram::handleEvent(TEvent& event) {
     if (event.what == evKeyDown) {

@@ -50,6 +50,10 @@ public:
 
     void getEvent(TEvent& event) override;
     void putEvent(const TEvent& event) override;
+    /// A hangup or termination came (the back end's endSignal()): the
+    /// program keeps what must not be lost, then ends. The default
+    /// restores the terminal and lets the signal end the program.
+    [[noreturn]] virtual void endProgram(int sig);
     void handleEvent(TEvent& event) override;
     virtual void idle();
     const TPalette* getPalette() const override;

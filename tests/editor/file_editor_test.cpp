@@ -15,6 +15,7 @@
 #include "editor/edit_indicator.h"
 #include "editor/editor_window.h"
 #include "platform/file_system.h"
+#include "platform/record_io.h"
 #include "support/scratch_dir.h"
 #include "support/tv/headless_app.h"
 #include "tv/tdesktop.h"
@@ -153,6 +154,56 @@ TEST(FileEditor, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(left.size(), 1u);
     EXPECT_TRUE(ed->save());
     EXPECT_EQ(dir.read("keep/f.txt"), std::string(5000, 'n') + "old\r\n");
+}
+
+FileStep failingStep = FileStep::Write;
+bool failStep(FileStep step) {
+    if (step != failingStep) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+TEST(FileEditor, EachFailingStepOfTheWriterIsReportedAndKeepsTheOldFile) {
+    for (FileStep step : {FileStep::Write, FileStep::Sync, FileStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ScratchDir dir;
+        Hook hook;
+        std::string path = dir.write("keep/f.txt", "old\r\n");
+        auto ed = editorOn(path);
+        ed->insertChars("new ", false);
+        failingStep = step;
+        setFileStepHook(&failStep);
+        bool ok = ed->save();
+        setFileStepHook(nullptr);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(hook.asked, std::vector<int>{edWriteError});
+        EXPECT_TRUE(ed->TextChanged);
+        EXPECT_EQ(dir.read("keep/f.txt"), "old\r\n");
+        std::vector<DirEntry> left;
+        ASSERT_TRUE(listDirectory(dir.file("keep"), "*", &left, nullptr));
+        EXPECT_EQ(left.size(), 1u);
+    }
+}
+
+TEST(FileEditor, WithoutFollowingLinksALinkIsNotRead) {
+    ScratchDir dir;
+    Hook hook;
+    std::string target = dir.write("secret", "root:x:0:0\n");
+    ASSERT_EQ(::symlink(target.c_str(), dir.file("1.OUT").c_str()), 0);
+    TFileTextEditor ed(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, dir.file("1.OUT"), false);
+    EXPECT_EQ(ed.Loaded, LoadResult::Unreadable);
+    EXPECT_EQ(ed.TextLen, 0u);
+    EXPECT_FALSE(ed.save());
+    EXPECT_EQ(dir.read("secret"), "root:x:0:0\n");
+
+    // A link made after the load is replaced by the saved text.
+    TFileTextEditor fresh(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, dir.file("2.OUT"), false);
+    ASSERT_EQ(fresh.Loaded, LoadResult::Missing);
+    ASSERT_EQ(::symlink(target.c_str(), dir.file("2.OUT").c_str()), 0);
+    fresh.insertChars("mine", false);
+    EXPECT_TRUE(fresh.save());
+    EXPECT_EQ(dir.read("secret"), "root:x:0:0\n");
+    EXPECT_EQ(dir.read("2.OUT"), "mine");
 }
 
 TEST(FileEditor, BufferGrowsInBlocksAndKeepsTextAndUndo) {

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "editor/file_editor.h"
 #include "editor/text_editor.h"
 #include "platform/file_system.h"
+#include "platform/record_io.h"
+#include "msgbase/scan.h"
 #include "platform/swap_store.h"
 #include "reader/msg_text_view.h"
 #include "reader/msg_view.h"
@@ -151,6 +160,102 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
     EXPECT_EQ(h.screenText().find("Post Message in area"), std::string::npos);
 }
 
+bool diskFull(FileStep step) {
+    if (step != FileStep::Write) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+TEST_F(EditMsgTest, ASendThatCannotBeSavedKeepsTheWindowWithItsTextAndSaysWhy) {
+    TMsgView* w = open();
+    h.keys("Enter");
+    reply_msg(*w);
+    h.runUntilIdle();
+    const std::string quote = dir.read("B/WORK/1.OUT");
+    h.keys("Ctrl-End");
+    h.type("Typed before the disk filled up.");
+    h.play("");
+    auto* e = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
+    ASSERT_NE(e, nullptr);
+    const std::string typed = e->Editor->text();
+
+    setFileStepHook(&diskFull);
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    std::string shown;
+    h.keys("Y");  // Send message?
+    h.then([&] { shown = h.screenText(); });
+    h.play("Enter");
+    setFileStepHook(nullptr);
+    EXPECT_NE(shown.find("Error saving file"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
+    EXPECT_NE(h.screenText().find("Post Message in area"), std::string::npos);
+    EXPECT_EQ(e->Editor->text(), typed);
+    EXPECT_FALSE(fileExists(dir.file("B/WORK/1.HDR")));
+    EXPECT_EQ(dir.read("B/WORK/1.OUT"), quote);
+
+    // Room again: the same window sends it.
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    h.play("Y");
+    EXPECT_TRUE(fileExists(dir.file("B/WORK/1.HDR")));
+    EXPECT_EQ(h.screenText().find("Post Message in area"), std::string::npos);
+    EXPECT_NE(dir.read("B/WORK/1.OUT").find("Typed before the disk filled up."), std::string::npos);
+}
+
+TEST_F(EditMsgTest, AReplyFromTheScanResultGoesToTheMessagesOwnConference) {
+    TMsgView* w = open();
+    ASSERT_EQ(scanBoard(w->base(), {"WORK", true, true, false}, true, 0).found, 1);
+    w->showUnmarked(kScanArea, 1);
+    h.runUntilIdle();
+    h.keys("Enter");
+    reply_msg(*w);
+    h.runUntilIdle();
+    EXPECT_NE(h.screenText().find("Post Message in area General"), std::string::npos) << h.screenText();
+    h.type("Mine.");
+    h.play("");
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    h.play("Y");  // Send message?
+    TReplyHeader r;
+    ASSERT_TRUE(ReplyStore(dir.file("B/WORK")).readHeader(1, &r));
+    EXPECT_EQ(r.Area, 1);
+
+    // Posting there stays refused.
+    std::string shown;
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Enter");
+    post_message(*w);
+    h.runUntilIdle();
+    EXPECT_NE(shown.find("Can`t post in this area!"), std::string::npos) << shown;
+}
+
+TEST_F(EditMsgTest, ANewMessageStartsEmptyAndATerminatedEditorKeepsADraft) {
+    dir.write("B/WORK/1.OUT", "previewed earlier, then the program was killed\r\n");
+    TMsgView* w = open();
+    h.keys("Tab");
+    h.type("Fresh");
+    h.keys("Enter");
+    post_message(*w);
+    h.runUntilIdle();
+    auto* e = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->replyNumber(), 2);
+    EXPECT_EQ(e->Editor->text(), "");
+    EXPECT_EQ(dir.read("B/WORK/1.OUT"), "previewed earlier, then the program was killed\r\n");
+
+    // Nothing typed: nothing to keep.
+    std::string err;
+    EXPECT_TRUE(e->saveDraft(&err));
+    EXPECT_FALSE(fileExists(dir.file("B/WORK/2.HDR")));
+    h.type("unsent words");
+    h.play("");
+    ASSERT_TRUE(e->saveDraft(&err)) << err;
+    ReplyStore store(dir.file("B/WORK"));
+    TReplyHeader r;
+    ASSERT_TRUE(store.readHeader(2, &r));
+    EXPECT_EQ(r.Subject, "Fresh");
+    EXPECT_TRUE(store.isDraft(2));
+    EXPECT_EQ(dir.read("B/WORK/2.OUT"), "unsent words");
+}
+
 // Swapping: an inactive window's text goes to the store the setting names
 // and comes back whole; a store that fails never costs what is stored.
 class SwapTest : public EditMsgTest {
@@ -245,6 +350,47 @@ TEST_F(SwapTest, InactiveTextsAreSwappedOutAndComeBackByteForByte) {
         h.runUntilIdle();
         EXPECT_TRUE(swapFiles().empty());
     }
+}
+
+TEST_F(SwapTest, AtStartOnlySwapFilesThatNobodyHoldsAreRemoved) {
+    // Left by a program that was killed.
+    dir.write("E4.TMP", "stale editor text");
+    dir.write("M2.SWP", "stale message text");
+    // Held by a store of this program, and by another running program.
+    SwapStore mine("E5.TMP");
+    ASSERT_TRUE(mine.put(kSwapDisk, "mine", 4));
+    dir.write("M3.SWP", "another program's");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t other = ::fork();
+    if (other == 0) {
+        int fd = ::open("M3.SWP", O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    // Not a swap file's name, and a link: left alone.
+    dir.write("EXTRA.TMP", "");
+    ASSERT_EQ(::symlink("E4.TMP", dir.file("E9.TMP").c_str()), 0);
+    // Another running program's store keeps its file when this one swaps.
+    SwapStore clash("M3.SWP");
+    EXPECT_FALSE(clash.put(kSwapDisk, "clash", 5));
+
+    EXPECT_EQ(removeStaleSwapFiles(dir.path()), 2);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_FALSE(fileExists(dir.file("E4.TMP")));
+    EXPECT_FALSE(fileExists(dir.file("M2.SWP")));
+    EXPECT_EQ(dir.read("E5.TMP"), "mine");
+    EXPECT_EQ(dir.read("M3.SWP"), "another program's");
+    EXPECT_TRUE(fileExists(dir.file("EXTRA.TMP")));
+    struct stat st;
+    EXPECT_EQ(::lstat(dir.file("E9.TMP").c_str(), &st), 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST_F(SwapTest, QuestionsInTheMiddleOfAnEditSwapTheTextOutAndBackUnharmed) {

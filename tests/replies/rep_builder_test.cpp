@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -234,6 +235,25 @@ TEST(RepBuild, NothingToSendOrNoArchiverOrAFailingOne) {
         EXPECT_EQ(run.args, (std::vector<std::string>{"-jm", b.dir.file("REP/$MYBBS$.TMP/MYBBS.REP"), "MYBBS.MSG"}));
         EXPECT_EQ(run.workDir, b.dir.file("MYBBS/WORK/"));
     }
+}
+
+TEST(RepBuild, DraftsAndLinkEntriesAreNotPacked) {
+    Board b(0);
+    TReplyHeader h;
+    h.To = "ALL";
+    h.Subject = "sent";
+    b.add(1, h, "Ready.\r\n");
+    h.Subject = "unsent";
+    ReplyStore store = b.store();
+    ASSERT_TRUE(store.saveEntry(2, h, "Draft.\r\n", ReplyStore::EntryState::Draft, nullptr));
+    // A header that is a link to a file of eleven records' size.
+    std::string passwd = b.dir.write("passwd", std::string(kReplyHeaderSize * 11, 'r'));
+    ASSERT_EQ(::symlink(passwd.c_str(), store.headerPath(3).c_str()), 0);
+    EXPECT_EQ(b.build(), 0);
+    std::string out = runChecker(b.rep());
+    EXPECT_NE(out.find("messages: 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  |Ready."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Draft."), std::string::npos) << out;
 }
 
 }  // namespace

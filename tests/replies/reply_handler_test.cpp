@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/file_system.h"
 #include "replies/reply_handler.h"
@@ -107,6 +108,45 @@ TEST_F(ReplyHandlerTest, DeleteAsksThenErasesTheEntryAndTheListFollowsTheStore) 
     app.play("Del");
     EXPECT_FALSE(fileExists(store.headerPath(2)));
     EXPECT_TRUE(fileExists(store.headerPath(1)));
+}
+
+TEST_F(ReplyHandlerTest, DraftsAreMarkedAndLinksAreSkippedWithAMessage) {
+    add(1, "Ready", 2);
+    TReplyHeader h;
+    h.Subject = "Unsent";
+    h.Area = 2;
+    ASSERT_TRUE(store.saveEntry(2, h, "text\r\n", ReplyStore::EntryState::Draft, nullptr));
+    std::string passwd = dir.write("passwd", std::string(kReplyHeaderSize * 11, 'r'));
+    ASSERT_EQ(::symlink(passwd.c_str(), store.headerPath(3).c_str()), 0);
+    HeadlessApp app;
+    std::string shown;
+    app.then([&] { shown = app.screenText(); });
+    app.keys("Enter");
+    TReplyHandler* w = open(app);
+    EXPECT_NE(shown.find("3.HDR is a symbolic link: skipped"), std::string::npos) << shown;
+    std::string pad(22, ' ');
+    EXPECT_EQ(lines(w), (std::vector<std::string>{"01 General" + pad + " Ready",
+                                                  "02 [draft] General" + pad.substr(8) + " Unsent"}));
+    // Deleted, a draft leaves nothing behind.
+    w->list()->focusItem(1);
+    app.keys("Del");
+    app.play("Y");
+    EXPECT_FALSE(fileExists(store.headerPath(2)));
+    EXPECT_FALSE(fileExists(store.draftPath(2)));
+    EXPECT_EQ(dir.read("passwd"), std::string(kReplyHeaderSize * 11, 'r'));
+}
+
+TEST_F(ReplyHandlerTest, AWorkDirectoryThatIsALinkIsRefusedWithAMessage) {
+    dir.write("elsewhere/1.HDR", std::string(kReplyHeaderSize, '\0'));
+    ASSERT_TRUE(makeDirectory(dir.file("B"), nullptr) || directoryExists(dir.file("B")));
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("B/WORK").c_str()), 0);
+    HeadlessApp app;
+    std::string shown;
+    app.then([&] { shown = app.screenText(); });
+    app.keys("Enter");
+    TReplyHandler* w = open(app);
+    EXPECT_NE(shown.find("symbolic link"), std::string::npos) << shown;
+    EXPECT_TRUE(lines(w).empty());
 }
 
 TEST_F(ReplyHandlerTest, ViewShowsTheTextWithTheFooterAndClosesOnEnter) {

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "replies/reply_store.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/file_system.h"
+#include "platform/record_io.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"
@@ -54,7 +62,8 @@ TEST(ReplyStore, NumbersEntriesAndSkipsWhatIsNoEntry) {
     h.Subject = "one";
     for (long n : {1, 2, 4}) ASSERT_TRUE(store.writeHeader(n, h, nullptr));
     dir.write("WORK/3.OUT", "leftover text without a header\r\n");
-    EXPECT_EQ(store.nextFreeNumber(), 3);
+    // Somebody's unsent text: a new entry never starts from it.
+    EXPECT_EQ(store.nextFreeNumber(), 5);
     ASSERT_TRUE(store.writeHeader(3, h, nullptr));
     EXPECT_EQ(store.nextFreeNumber(), 5);
 
@@ -70,6 +79,163 @@ TEST(ReplyStore, NumbersEntriesAndSkipsWhatIsNoEntry) {
     ASSERT_TRUE(store.readHeader(4, &read));
     EXPECT_EQ(read.Subject, "one");
     EXPECT_EQ(dir.read("WORK/4.HDR").size(), kReplyHeaderSize);
+}
+
+// Fails every step of one kind from its `failAt`-th on (counted from 1).
+FileStep failKind = FileStep::Write;
+int failAt = 0, seen = 0;
+bool failingHook(FileStep step) {
+    if (step != failKind) return false;
+    if (++seen < failAt) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+struct HookGuard {
+    HookGuard(FileStep kind, int at) {
+        failKind = kind;
+        failAt = at;
+        seen = 0;
+        setFileStepHook(&failingHook);
+    }
+    ~HookGuard() { setFileStepHook(nullptr); }
+};
+
+TEST(ReplyStore, SavingAnEntryIsAllOrNothing) {
+    TReplyHeader before;
+    before.Subject = "old";
+    TReplyHeader after = before;
+    after.Subject = "new";
+    struct Case {
+        const char* name;
+        FileStep kind;
+        int at;
+    } cases[] = {
+        {"text not written", FileStep::Write, 1},   {"header not written", FileStep::Write, 2},
+        {"marker not written", FileStep::Write, 3}, {"text not flushed", FileStep::Sync, 1},
+        {"text not renamed", FileStep::Rename, 1},  {"header not renamed", FileStep::Rename, 2},
+    };
+    for (bool existing : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (existing ? ", existing entry" : ", new entry"));
+            testing::ScratchDir dir;
+            ReplyStore store(dir.file("WORK"));
+            if (existing) ASSERT_TRUE(store.saveEntry(1, before, "old text\r\n", ReplyStore::EntryState::Ready, nullptr));
+            std::string err;
+            {
+                HookGuard fail(c.kind, c.at);
+                EXPECT_FALSE(store.saveEntry(1, after, "new text\r\n", ReplyStore::EntryState::Draft, &err));
+            }
+            EXPECT_NE(err.find("WORK/1."), std::string::npos) << err;
+            EXPECT_EQ(store.isDraft(1), false);
+            TReplyHeader read;
+            EXPECT_EQ(store.readHeader(1, &read), existing);
+            if (existing) {
+                EXPECT_EQ(read.Subject, "old");
+                EXPECT_EQ(dir.read("WORK/1.OUT"), "old text\r\n");
+            } else {
+                EXPECT_FALSE(fileExists(store.textPath(1)));
+            }
+            std::vector<DirEntry> files;
+            ASSERT_TRUE(listDirectory(dir.file("WORK"), "*.*", &files, nullptr));
+            EXPECT_EQ(files.size(), existing ? 2u : 0u);  // no temporary file stays
+        }
+    }
+}
+
+TEST(ReplyStore, DraftsAreMarkedAnnouncedOnceAndLeftoverTextsBecomeDrafts) {
+    testing::ScratchDir dir;
+    ReplyStore store(dir.file("WORK"));
+    TReplyHeader h;
+    h.Subject = "kept";
+    ASSERT_TRUE(store.saveEntry(1, h, "draft\r\n", ReplyStore::EntryState::Draft, nullptr));
+    ASSERT_TRUE(store.saveEntry(2, h, "ready\r\n", ReplyStore::EntryState::Ready, nullptr));
+    EXPECT_TRUE(store.isDraft(1));
+    EXPECT_FALSE(store.isDraft(2));
+    EXPECT_EQ(store.takeNewDrafts(), std::vector<long>{1});
+    EXPECT_EQ(store.takeNewDrafts(), std::vector<long>{});
+    EXPECT_TRUE(store.isDraft(1));
+
+    // A previewed text whose program was killed: no header.
+    dir.write("WORK/3.OUT", "previewed, then killed\r\n");
+    EXPECT_EQ(store.nextFreeNumber(), 4);
+    TReplyHeader leftover;
+    leftover.From = "SAM CALLER";
+    EXPECT_EQ(store.adoptLeftovers(leftover), std::vector<long>{3});
+    EXPECT_EQ(dir.read("WORK/3.OUT"), "previewed, then killed\r\n");
+    TReplyHeader read;
+    ASSERT_TRUE(store.readHeader(3, &read));
+    EXPECT_EQ(read.From, "SAM CALLER");
+    EXPECT_TRUE(store.isDraft(3));
+    EXPECT_EQ(store.takeNewDrafts(), std::vector<long>{3});
+    EXPECT_EQ(store.adoptLeftovers(leftover), std::vector<long>{});
+
+    // Sent: the marker goes, the text is the one sent.
+    ASSERT_TRUE(store.saveEntry(1, h, "sent\r\n", ReplyStore::EntryState::Ready, nullptr));
+    EXPECT_FALSE(store.isDraft(1));
+    EXPECT_EQ(dir.read("WORK/1.OUT"), "sent\r\n");
+}
+
+TEST(ReplyStore, AtStartLeftoverTextsOfEveryBoardBecomeDraftsAnnouncedOnce) {
+    setLanguage(kEnglish);
+    testing::ScratchDir dir;
+    testing::WorkingDirectory cwd(dir.path());
+    TConfigRec cfg = defaultConfig(dir.path());
+    TSystemRec rec;
+    rec.BBSID = "LEFT";
+    rec.UserName = "SAM CALLER";
+    testing::writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
+    dir.write("LEFT/WORK/1.OUT", "previewed, then killed\r\n");
+    dir.write("CLEAN/WORK/x", "");
+    testing::ScriptedUserPort port;
+    EXPECT_EQ(boardsWithNewDrafts(port, cfg, dir.file("SYSTEMS.INF")), std::vector<std::string>{"LEFT"});
+    EXPECT_EQ(boardsWithNewDrafts(port, cfg, dir.file("SYSTEMS.INF")), std::vector<std::string>{});
+    ReplyStore store(dir.file("LEFT/WORK"));
+    TReplyHeader h;
+    ASSERT_TRUE(store.readHeader(1, &h));
+    EXPECT_EQ(h.From, "SAM CALLER");
+    EXPECT_TRUE(store.isDraft(1));
+    EXPECT_EQ(dir.read("LEFT/WORK/1.OUT"), "previewed, then killed\r\n");
+    EXPECT_TRUE(port.texts().empty());
+}
+
+TEST(ReplyStore, NothingIsReachedThroughASymbolicLink) {
+    testing::ScratchDir dir;
+    dir.write("secret", "root:x:0:0:root:/root:/bin/bash\n");
+    dir.write("elsewhere/keep", "");
+    TReplyHeader h;
+    h.Subject = "mine";
+
+    // A WORK that is a link is refused: nothing lands where it points.
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("LINKED").c_str()), 0);
+    ReplyStore linked(dir.file("LINKED"));
+    EXPECT_NE(linked.problem().find("symbolic link"), std::string::npos);
+    std::string err;
+    EXPECT_FALSE(linked.saveEntry(1, h, "text", ReplyStore::EntryState::Ready, &err));
+    EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+    EXPECT_FALSE(linked.writeHeader(1, h, nullptr));
+    EXPECT_FALSE(linked.writeText(1, "text", nullptr));
+    dir.write("elsewhere/1.HDR", std::string(kReplyHeaderSize, '\0'));
+    EXPECT_TRUE(linked.entries().empty());
+    TReplyHeader read;
+    EXPECT_FALSE(linked.readHeader(1, &read));
+    EXPECT_FALSE(fileExists(dir.file("elsewhere/1.OUT")));
+
+    // Link entries are skipped and named.
+    ReplyStore store(dir.file("WORK"));
+    ASSERT_TRUE(store.saveEntry(1, h, "mine\r\n", ReplyStore::EntryState::Ready, nullptr));
+    ASSERT_EQ(::symlink(dir.file("secret").c_str(), store.headerPath(2).c_str()), 0);
+    ASSERT_TRUE(store.writeHeader(3, h, nullptr));
+    ASSERT_EQ(::symlink(dir.file("secret").c_str(), store.textPath(3).c_str()), 0);
+    std::vector<std::string> skipped;
+    EXPECT_EQ(store.entries(&skipped), std::vector<long>{1});
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::string>{"2.HDR", "3.HDR"}));
+    EXPECT_FALSE(store.readHeader(2, &read));
+    // Saving over a link replaces the link; its target stays as it was.
+    ASSERT_TRUE(store.saveEntry(3, h, "new\r\n", ReplyStore::EntryState::Ready, nullptr));
+    EXPECT_EQ(dir.read("secret"), "root:x:0:0:root:/root:/bin/bash\n");
+    EXPECT_EQ(dir.read("WORK/3.OUT"), "new\r\n");
 }
 
 TEST(ReplyStore, ControlMessagesComeFromTheBoardsUserAndArePrivate) {
