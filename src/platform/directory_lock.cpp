@@ -1,58 +1,67 @@
 #include "platform/directory_lock.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace korvan {
 namespace {
 
-pid_t readOwner(int fd) {
-    char buf[32] = {};
-    ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-    if (n <= 0) return 0;
-    long pid = std::strtol(buf, nullptr, 10);
-    return pid > 0 ? static_cast<pid_t>(pid) : 0;
+// Who holds a flock on the file `st` describes, as the kernel lists it:
+// "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5308425 0 EOF" (device in hex,
+// inode in decimal). 0 when no such line is found.
+pid_t flockHolder(const struct stat& st) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream in(line);
+        std::string number, kind, mode, access, where;
+        long pid = 0;
+        if (!(in >> number >> kind) || kind != "FLOCK") continue;
+        if (!(in >> mode >> access >> pid >> where)) continue;
+        unsigned maj = 0, min = 0;
+        unsigned long long ino = 0;
+        if (std::sscanf(where.c_str(), "%x:%x:%llu", &maj, &min, &ino) != 3) continue;
+        if (ino == st.st_ino && maj == major(st.st_dev) && min == minor(st.st_dev) && pid > 0)
+            return static_cast<pid_t>(pid);
+    }
+    return 0;
 }
 
 }  // namespace
 
 DirectoryLock::Result DirectoryLock::acquire(const std::string& dir, std::string* err) {
-    std::string path = dir + kLockFile;
-    // Never through a link: the lock file is ours, and its owner line is
-    // written into it. Not inherited by the archivers we start.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool writable = fd >= 0;
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    std::string path = dir.empty() ? std::string(".") : dir;
+    // Not inherited by the archivers and shells we start: they must not
+    // keep the directory locked after us.
+    UniqueFd d(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!d) {
         if (err) *err = path + ": " + std::strerror(errno);
         return Result::Unavailable;
     }
-    UniqueFd file(fd);
-    // flock belongs to the open file, not the process: it is freed by the
-    // kernel when the process ends, even by SIGKILL, and a stale file
-    // locks nothing.
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    // flock belongs to the open directory, not the process: the kernel
+    // frees it when the process ends, even by SIGKILL.
+    if (::flock(d.get(), LOCK_EX | LOCK_NB) != 0) {
         int e = errno;
-        owner_ = readOwner(file.get());
-        if (e == EWOULDBLOCK) return Result::InUse;
+        if (e == EWOULDBLOCK) {
+            struct stat st{};
+            if (::fstat(d.get(), &st) == 0) owner_ = flockHolder(st);
+            return Result::InUse;
+        }
         if (err) *err = path + ": " + std::strerror(e);
         return Result::Unavailable;
     }
-    if (writable) {
-        std::string line = std::to_string(::getpid()) + "\n";
-        // Who holds it is only told to a second process; a failed write
-        // leaves the lock itself whole.
-        if (::ftruncate(file.get(), 0) == 0) (void)!::pwrite(file.get(), line.data(), line.size(), 0);
-    }
     owner_ = ::getpid();
-    fd_ = std::move(file);
+    fd_ = std::move(d);
     return Result::Held;
 }
 

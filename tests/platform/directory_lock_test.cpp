@@ -1,6 +1,7 @@
 #include "platform/directory_lock.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,22 +43,23 @@ TEST(DirectoryLock, OneHolderAtATimeAcrossProcessesAndFreedWhenItEnds) {
     DirectoryLock third;
     EXPECT_EQ(third.acquire(dir.path(), nullptr), DirectoryLock::Result::Held);
     EXPECT_EQ(third.owner(), ::getpid());
-    EXPECT_EQ(dir.read(kLockFile), std::to_string(::getpid()) + "\n");
     // A second open file in the same process is refused too.
     DirectoryLock fourth;
     EXPECT_EQ(fourth.acquire(dir.path(), nullptr), DirectoryLock::Result::InUse);
     for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 }
 
-TEST(DirectoryLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+TEST(DirectoryLock, LeavesNothingInTheDirectory) {
     ScratchDir dir;
-    dir.write("target", "keep");
-    ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file(kLockFile).c_str()), 0);
-    DirectoryLock lock;
+    {
+        DirectoryLock lock;
+        ASSERT_EQ(lock.acquire(dir.path(), nullptr), DirectoryLock::Result::Held);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    DirectoryLock missing;
     std::string err;
-    EXPECT_EQ(lock.acquire(dir.path(), &err), DirectoryLock::Result::Unavailable);
-    EXPECT_NE(err.find(kLockFile), std::string::npos) << err;
-    EXPECT_EQ(dir.read("target"), "keep");
+    EXPECT_EQ(missing.acquire(dir.file("nothing/"), &err), DirectoryLock::Result::Unavailable);
+    EXPECT_NE(err.find("nothing"), std::string::npos) << err;
 }
 
 }  // namespace

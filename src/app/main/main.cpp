@@ -39,8 +39,8 @@ int run(const std::vector<std::string>& args) {
     DirectoryLock lock;
     if (lock.acquire("", nullptr) == DirectoryLock::Result::InUse) {
         std::string who = lock.owner() ? "KORVAN process " + std::to_string(lock.owner()) : "another KORVAN";
-        std::fprintf(stderr, "korvan: %s is in use by %s (%s); only one KORVAN can work in a directory at a time\n",
-                     currentDirectory().c_str(), who.c_str(), kLockFile);
+        std::fprintf(stderr, "korvan: %s is in use by %s; only one KORVAN can work in a directory at a time\n",
+                     currentDirectory().c_str(), who.c_str());
         return 1;
     }
 

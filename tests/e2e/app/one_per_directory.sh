@@ -20,7 +20,8 @@ put 0 "$W/bin/"; put 366 zip; put 430 unzip; put 494 -jm; put 538 -oj
 (cd "$W" && "$KORVAN" --import MYBBS.QWK >"$W/first.out" 2>&1; echo $? >"$W/first.status") &
 for _ in $(seq "$E2E_POLLS"); do [ -d "$W/\$\$\$TMP" ] && break; sleep 0.05; done
 [ -d "$W/\$\$\$TMP" ] || fail "the first import did not start"
-holder=$(cat "$W/KORVAN.LCK")
+holder=$(pgrep -f -x ".*/korvan --import MYBBS.QWK")
+[ -n "$holder" ] || fail "no running import found"
 
 # A second import: refused at once, naming the holder.
 set +e
@@ -38,6 +39,8 @@ $T kill-server
 rm -f "$W/exit.txt" "$W/stty.txt"
 [ ! -e "$W/OTHER" ] || fail "a refused start touched the directory"
 
+[ -z "$(ls -A "$W" | grep -v -x -e bin -e MYBBS.QWK -e OTHER.QWK -e KORVAN.CFG -e '\$\$\$TMP' -e first.out -e first.status -e second.err -e tmux.conf -e exit.txt -e stty.txt)" ] ||
+    fail "files left: $(ls -A "$W")"
 # The held import goes on unharmed.
 touch "$W/go"
 for _ in $(seq "$E2E_POLLS"); do [ -s "$W/first.status" ] && break; sleep 0.05; done
