@@ -63,7 +63,8 @@ std::string fullPath(std::string_view name) {
     return joinPath(currentDirectory(), name);
 }
 
-LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form) {
+LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, std::size_t* replaced) {
+    if (replaced) *replaced = 0;
     text->clear();
     *form = {};
     // Non-blocking, so that a FIFO given as a name never waits for a writer.
@@ -82,7 +83,7 @@ LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm
         bytes.append(chunk, static_cast<std::size_t>(n));
         if (bytes.size() > kMaxFileBytes) return LoadResult::TooBig;  // grew while read
     }
-    std::string converted = textFromFile(bytes, form);
+    std::string converted = textFromFile(bytes, form, replaced);
     if (converted.size() > kMaxEditorText) return LoadResult::TooBig;
     *text = std::move(converted);
     return LoadResult::Loaded;
@@ -149,7 +150,8 @@ bool TFileTextEditor::resizeBuffer(std::uint32_t newSize) {
 
 bool TFileTextEditor::loadFile() {
     std::string text;
-    Loaded = readTextFile(FileName, &text, &Form);
+    Loaded = readTextFile(FileName, &text, &Form, &Replaced);
+    if (StoredForm) Form = TextFileForm{};
     if (Loaded == LoadResult::TooBig)
         editorDialog(edOutOfMemory);
     else if (Loaded != LoadResult::Loaded)
@@ -174,6 +176,7 @@ bool TFileTextEditor::loadFile() {
     TextChanged = false;
     ExtentXY.y = 1 + (TextBuf ? countLines(GapLen, TextLen) : 0);
     update(ufView);
+    if (ok && Replaced > 0) noteReplaced();
     return ok;
 }
 
@@ -279,7 +282,9 @@ bool TTextEditor::insertFileNamed(const std::string& path) {
     TFileTextEditor loaded(TRect(0, 0, 0, 0), nullptr, nullptr, nullptr, path);
     if (!loaded.BufferReady) return false;
     loaded.selectRange(0, loaded.TextLen, false);
-    return insertFromEditor(&loaded);
+    bool ok = insertFromEditor(&loaded);
+    if (ok && loaded.Replaced > 0) noteReplaced();
+    return ok;
 }
 
 void TTextEditor::insertFile() {

@@ -3,6 +3,7 @@
 // centring lines. Lengths inside these rules are bytes from the line start
 // (a tab counts 1); only the triggers look at the display column.
 
+#include <algorithm>
 #include <string>
 
 #include "editor/editor_dialog.h"
@@ -17,6 +18,53 @@ constexpr std::uint8_t kLF = 10;
 constexpr std::uint8_t kTab = 9;
 
 }  // namespace
+
+std::vector<std::string> wrapLine(std::string_view line, std::size_t width, std::size_t firstWidth) {
+    std::vector<std::string> pieces;
+    std::size_t room = firstWidth;
+    width = std::max<std::size_t>(width, 1);
+    while (line.size() > room) {
+        // The last blank that leaves the piece within its room, else the
+        // first blank after a word too long for any piece.
+        std::size_t cut = line.rfind(' ', room);
+        std::size_t piece = cut;
+        if (cut != std::string_view::npos)
+            while (piece > 0 && line[piece - 1] == ' ') --piece;
+        if (cut == std::string_view::npos || piece == 0) {
+            std::size_t wordEnd = line.find_first_not_of(' ');
+            wordEnd = wordEnd == std::string_view::npos ? line.size() : line.find(' ', wordEnd);
+            if (wordEnd == std::string_view::npos) break;
+            cut = piece = wordEnd;
+        }
+        pieces.emplace_back(line.substr(0, piece));
+        std::size_t next = line.find_first_not_of(' ', cut);
+        line.remove_prefix(next == std::string_view::npos ? line.size() : next);
+        room = width;
+    }
+    if (!line.empty() || pieces.empty()) pieces.emplace_back(line);
+    return pieces;
+}
+
+std::string wrapLines(std::string_view text, std::size_t width, std::size_t firstWidth) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    std::size_t room = firstWidth;
+    for (;;) {
+        std::size_t end = text.find("\r\n");
+        std::string_view line = text.substr(0, end);
+        bool firstPiece = true;
+        for (const std::string& piece : wrapLine(line, width, room)) {
+            if (!firstPiece) out += "\r\n";
+            out += piece;
+            firstPiece = false;
+        }
+        room = width;
+        if (end == std::string_view::npos) break;
+        out += "\r\n";
+        text.remove_prefix(end + 2);
+    }
+    return out;
+}
 
 void TTextEditor::trimLineEnd() {
     std::uint16_t end = lineEnd(Caret);

@@ -1,12 +1,14 @@
 #include "replies/edit_msg.h"
 
+#include <algorithm>
+
 #include "editor/edit_indicator.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_editor.h"
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
-#include "qwk/text_lines.h"
+#include "platform/text_file.h"
 #include "replies/header_dialog.h"
 #include "replies/reply_handler.h"
 #include "settings/config.h"
@@ -70,6 +72,8 @@ TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, lo
       services_(services) {
     ensureClipboard(services_.desktop());
     Indicator = new TEditIndicator(TRect(5, 0, 20, 1));
+    // On the top frame line it stays there whatever the window's size.
+    Indicator->growMode = 0;
     insert(Indicator);
     SearchOptions = 0;
     ReplyFile = ReplyStore(MessageBase(services.port(), services.config(), bbsId_).path("WORK")).textPath(replyNumber);
@@ -81,6 +85,9 @@ TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, lo
     Editor = new TFileTextEditor(TRect(1, 2, w - 1, hgt - 1), hbar, vbar, Indicator, ReplyFile);
     Editor->helpCtx = hcMessageEditor;
     Editor->WordWrap = true;
+    // n.OUT goes into the REP as it is: always CP437 with CR LF.
+    Editor->StoredForm = true;
+    Editor->Form = TextFileForm{};
     insert(Editor);
     makeinterior();
     TView::disableCommands(messageEditorCommands());
@@ -151,7 +158,26 @@ void TEditMsg::change_header() {
 void TEditMsg::MsgPreview() {
     (void)Editor->save();
     showReplyPreview(services_, bbsId_, ReplyFile, false);
+    markUnsent();
+}
+
+void TEditMsg::markUnsent() {
+    // Saved for a look is not sent: the text still counts as changed, and
+    // the indicator's "M" says so.
     Editor->TextChanged = true;
+    Editor->update(ufUpdate);
+}
+
+std::string TEditMsg::getTitle(int maxSize) {
+    // The frame centres the title; the indicator holds the top line's left
+    // part. A title too long for the room between stays readable from its
+    // start and ends in "...".
+    int room = size.x - 2 * (Indicator ? Indicator->origin.x + Indicator->size.x : 0) - 2;
+    room = std::min(room, maxSize);
+    if (room <= 0) return {};
+    if (static_cast<int>(title.size()) <= room) return title;
+    if (room <= 3) return title.substr(0, static_cast<std::size_t>(room));
+    return title.substr(0, static_cast<std::size_t>(room - 3)) + "...";
 }
 
 bool TEditMsg::confirm_close() {
@@ -164,7 +190,7 @@ bool TEditMsg::confirm_close() {
     Send = true;
     (void)Editor->save();
     std::vector<std::string> lines;
-    if (!readTextLines(ReplyFile, &lines) || !mostlyQuoted(lines)) return true;
+    if (!readStoredTextLines(ReplyFile, &lines) || !mostlyQuoted(lines)) return true;
     auto* dialog = new TDialog(TRect(16, 8, 64, 15), lang(txt::kAttention));
     dialog->insert(new TStaticText(TRect(10, 2, 40, 3), lang(txt::kTooMuchQuoted)));
     dialog->insert(new TButton(TRect(1, 4, 22, 6), lang(txt::kSaveAnyway), cmOK, bfNormal));
@@ -172,7 +198,7 @@ bool TEditMsg::confirm_close() {
     std::uint16_t result = services_.desktop().execView(dialog);
     delete dialog;
     if (result == cmOK) return true;
-    Editor->TextChanged = true;
+    markUnsent();
     Send = false;
     return false;
 }

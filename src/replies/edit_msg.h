@@ -29,6 +29,8 @@ public:
     /// says so); active again, it comes back.
     void setState(std::uint16_t flag, bool enable) override;
     void close() override;
+    /// The title, shortened from the right so that it clears the indicator.
+    std::string getTitle(int maxSize) override;
 
     /// Whether the window may close: asks "Exit Editor?" or "Send
     /// message?" and, to send, checks the share of quoted lines.
@@ -50,6 +52,7 @@ public:
 
 private:
     void makeinterior();
+    void markUnsent();
 
     std::string bbsId_;
     std::int16_t area_;

@@ -40,7 +40,7 @@ TEST(KeyDecoder, TerminalSequencesGivePcKeyCodes) {
         {"\x17", 0x1117}, {"\x10", 0x1910}, {"\x13", 0x1F13},
         // Enter, LF as Ctrl+Enter, Tab, Esc after the delay, Backspace.
         {"\r", kbEnter}, {"\n", kbCtrlEnter}, {"\t", kbTab}, {"\x1b", kbEsc},
-        {"\x7f", kbBack}, {"\x08", kbCtrlBack},
+        {"\x7f", kbBack}, {"\x08", 0x2308},
         // Alt-letters: ESC prefix, 8-bit meta, and xterm's modifier forms.
         {"\x1bx", kbAltX}, {"\x1bX", kbAltX}, {"\x1b" "c", kbAltC}, {"\x1br", kbAltR},
         {"\xf8", kbAltX}, {"\x1b[27;3;120~", kbAltX}, {"\x1b[120;3u", kbAltX},
