@@ -437,9 +437,9 @@ TEST_F(EditMsgKeysTest, EveryHintedKeyRunsItsCommand) {
     send("\x16");
     h.runUntilIdle();
     EXPECT_NE(h.screenText().find("Message Preview"), std::string::npos) << h.screenText();
-    EXPECT_EQ(editor->Editor->text(), "Xbc");  // not overwrite mode's ^V either
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     h.runUntilIdle();
+    EXPECT_EQ(editor->Editor->text(), "Xbc");  // not overwrite mode's ^V either
     // F3: "Insert File F3".
     send("\x1bOR");
     h.then([&] { shown = h.screenText(); });
