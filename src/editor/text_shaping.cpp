@@ -160,11 +160,10 @@ bool TTextEditor::wrap() {
             anyBlank = anyBlank || blank;
             allBlank = allBlank && blank;
         }
-        if (!anyBlank) {
-            // One continuous line: the character just typed cannot stay.
-            deleteRange(prevChar(Caret), Caret, false);
-            return false;
-        }
+        // One continuous word has no place to break: it grows past the
+        // margin rather than lose what was typed (the REP continues a line
+        // too long for it on the next).
+        if (!anyBlank) return false;
         if (allBlank) {
             bool indent = IndentMode;
             IndentMode = false;
@@ -222,8 +221,7 @@ bool TTextEditor::reformatParagraph() {
         insertChars(sentenceEnd ? "  " : " ", false);
         setCurPtr(lineEnd(Caret), 0);
         while (lineEnd(Caret) - lineStart(Caret) > RightMargin) {
-            // A line of one word longer than the margin cannot be broken;
-            // Wrap would drop its last character as if it had been typed.
+            // A line of one word longer than the margin cannot be broken.
             if (prevWord(Caret) <= lineStart(Caret)) return false;
             if (!wrap()) return false;
         }

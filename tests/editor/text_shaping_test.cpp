@@ -27,8 +27,9 @@ TEST(WordWrap, TypingPastTheMargin) {
         {76, "Ctrl-O w", a60 + " bbbb cccccccccccc", "", a60 + " bbbb\r\ncccccccccccc|"},
         // A blank typed at the margin starts a new line at once.
         {20, "Ctrl-O w", "hello world this abc ", "", "hello world this abc\r\n|"},
-        // One long word: each character past the margin is dropped.
-        {20, "Ctrl-O w", std::string(25, 'a'), "", std::string(20, 'a') + "|"},
+        // One long word has no place to break: it grows past the margin,
+        // nothing typed is lost.
+        {20, "Ctrl-O w", std::string(25, 'a'), "", std::string(25, 'a') + "|"},
         // Two words: breaking would leave the first alone, so no wrap.
         {10, "Ctrl-O w", "hello worldxy", "", "hello worldxy|"},
         // An indented line wraps to the same indentation.

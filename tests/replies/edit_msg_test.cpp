@@ -486,6 +486,18 @@ TEST_F(EditMsgKeysTest, TheIndicatorKeepsItsPlaceAndTheTitleStaysReadable) {
     EXPECT_NE(topLine().find("═MW═══ 1:"), std::string::npos) << topLine();
 }
 
+TEST_F(EditMsgKeysTest, TheReplyTextIsAlwaysSavedAsCp437WithCrLf) {
+    // A text another tool left as UTF-8 with LF line ends.
+    dir.write("B/WORK/2.OUT", "Gr\xC3\xBC\xC3\x9F" "e\nzwei\n");
+    auto* second = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 2, header, false, *services);
+    h.desktopInsert(second);
+    h.runUntilIdle();
+    h.type("!");
+    h.runUntilIdle();
+    ASSERT_TRUE(second->Editor->save());
+    EXPECT_EQ(dir.read("B/WORK/2.OUT"), "!Gr\x81\xE1" "e\r\nzwei\r\n");
+}
+
 class LongTitleTest : public EditMsgKeysTest {
 protected:
     LongTitleTest() : EditMsgKeysTest("DOVE-Net Synchronet Programming Discussions") {}
