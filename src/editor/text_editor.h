@@ -282,11 +282,11 @@ TTextEditor* focusedEditor(TGroup* root);
 /// blanks at a break go); a word longer than `width` stays whole on a
 /// piece of its own. `firstWidth` is the room on the first piece (a line
 /// that starts after other text). Never loses a character but those blanks.
-std::vector<std::string> wrapLine(std::string_view line, std::size_t width, std::size_t firstWidth);
+std::vector<std::string> wrapAtMargin(std::string_view line, std::size_t width, std::size_t firstWidth);
 
-/// Text with CR LF line ends, each line wrapped by wrapLine; the first at
+/// Text with CR LF line ends, each line wrapped by wrapAtMargin; the first at
 /// `firstWidth`.
-std::string wrapLines(std::string_view text, std::size_t width, std::size_t firstWidth);
+std::string wrapTextAtMargin(std::string_view text, std::size_t width, std::size_t firstWidth);
 
 /// The notice the editor shows once when characters without a CP437 form
 /// were replaced by look-alikes.

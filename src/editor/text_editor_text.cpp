@@ -354,7 +354,7 @@ bool TTextEditor::pasteText(std::string_view bytes) {
     if (WordWrap && RightMargin > 0) {
         auto margin = static_cast<std::size_t>(RightMargin);
         std::size_t column = Caret - lineStart(Caret);
-        text = wrapLines(text, margin, column < margin ? margin - column : 0);
+        text = wrapTextAtMargin(text, margin, column < margin ? margin - column : 0);
     }
     bool ok = insertChars(text, false);
     if (replaced > 0) noteReplaced();

@@ -19,7 +19,7 @@ constexpr std::uint8_t kTab = 9;
 
 }  // namespace
 
-std::vector<std::string> wrapLine(std::string_view line, std::size_t width, std::size_t firstWidth) {
+std::vector<std::string> wrapAtMargin(std::string_view line, std::size_t width, std::size_t firstWidth) {
     std::vector<std::string> pieces;
     std::size_t room = firstWidth;
     width = std::max<std::size_t>(width, 1);
@@ -45,7 +45,7 @@ std::vector<std::string> wrapLine(std::string_view line, std::size_t width, std:
     return pieces;
 }
 
-std::string wrapLines(std::string_view text, std::size_t width, std::size_t firstWidth) {
+std::string wrapTextAtMargin(std::string_view text, std::size_t width, std::size_t firstWidth) {
     std::string out;
     out.reserve(text.size() + text.size() / 32);
     std::size_t room = firstWidth;
@@ -53,7 +53,7 @@ std::string wrapLines(std::string_view text, std::size_t width, std::size_t firs
         std::size_t end = text.find("\r\n");
         std::string_view line = text.substr(0, end);
         bool firstPiece = true;
-        for (const std::string& piece : wrapLine(line, width, room)) {
+        for (const std::string& piece : wrapAtMargin(line, width, room)) {
             if (!firstPiece) out += "\r\n";
             out += piece;
             firstPiece = false;

@@ -86,13 +86,18 @@ constexpr LookAlike kLookAlikes[] = {
     {0x2713, "v"},    {0x2714, "v"},    {0x2717, "x"},     {0x2718, "x"},    {0xFEFF, ""},
 };
 
-}  // namespace
-
-std::string_view cp437LookAlike(char32_t ch) {
+const LookAlike* findLookAlike(char32_t ch) {
     const auto* end = std::end(kLookAlikes);
     const auto* it = std::lower_bound(std::begin(kLookAlikes), end, ch,
                                       [](const LookAlike& a, char32_t c) { return a.ch < c; });
-    return it != end && it->ch == ch ? std::string_view(it->text) : std::string_view();
+    return it != end && it->ch == ch ? it : nullptr;
+}
+
+}  // namespace
+
+std::string_view cp437LookAlike(char32_t ch) {
+    const LookAlike* found = findLookAlike(ch);
+    return found ? std::string_view(found->text) : std::string_view();
 }
 
 bool appendCp437(std::string* out, char32_t ch) {
@@ -104,11 +109,9 @@ bool appendCp437(std::string* out, char32_t ch) {
         out->push_back(static_cast<char>(code));
         return true;
     }
-    const auto* end = std::end(kLookAlikes);
-    const auto* it = std::lower_bound(std::begin(kLookAlikes), end, ch,
-                                      [](const LookAlike& a, char32_t c) { return a.ch < c; });
-    if (it != end && it->ch == ch)
-        out->append(it->text);
+    // A zero-width character has an empty look-alike: it goes.
+    if (const LookAlike* found = findLookAlike(ch))
+        out->append(found->text);
     else
         out->push_back('?');
     return false;

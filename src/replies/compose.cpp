@@ -102,7 +102,7 @@ std::vector<std::string> messageLines(const std::string& text, const std::string
             lines.push_back(prefix + line);
             return;
         }
-        for (std::string& piece : wrapLine(line, kQuoteMargin - prefix.size(), kQuoteMargin - prefix.size()))
+        for (std::string& piece : wrapAtMargin(line, kQuoteMargin - prefix.size(), kQuoteMargin - prefix.size()))
             lines.push_back(prefix + piece);
     };
     std::size_t start = 0;

@@ -220,7 +220,7 @@ TEST(WordWrap, MarginAndTabDialogs) {
 namespace korvan {
 namespace {
 
-TEST(WrapLine, BreaksAtBlanksAndKeepsEveryCharacter) {
+TEST(WrapAtMargin, BreaksAtBlanksAndKeepsEveryCharacter) {
     using Lines = std::vector<std::string>;
     const struct {
         const char* line;
@@ -237,7 +237,7 @@ TEST(WrapLine, BreaksAtBlanksAndKeepsEveryCharacter) {
         {"one two three", 10, 4, {"one", "two three"}},                  // less room on the first piece
         {"  indented text here", 10, 10, {"  indented", "text here"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(wrapLine(c.line, c.width, c.first), c.pieces) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(wrapAtMargin(c.line, c.width, c.first), c.pieces) << c.line;
 }
 
 TEST(WordWrap, APastedParagraphIsWrappedAtTheMarginAsItGoesIn) {
