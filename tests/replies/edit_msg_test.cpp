@@ -148,6 +148,11 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
     EXPECT_NE(shown.find("More then 75% quoted text!"), std::string::npos) << shown;
     EXPECT_NE(h.screenText().find("Post Message in area"), std::string::npos);
     EXPECT_FALSE(fileExists(dir.file("B/WORK/1.HDR")));
+    // Back in the editor the text is still unsent: the indicator says "M".
+    auto* editor = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Indicator->TextChanged);
+    EXPECT_NE(h.screenText().find("═M"), std::string::npos) << h.screenText();
 
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     h.play("Y Alt-S");  // Save anyway
