@@ -1,6 +1,9 @@
 #include "editor/edit_indicator.h"
 
+#include <algorithm>
 #include <string>
+
+#include "tv/tgroup.h"
 
 namespace korvan {
 
@@ -11,7 +14,9 @@ constexpr std::uint8_t kSingleLine = 0xC4;  // '─'
 
 }  // namespace
 
-TEditIndicator::TEditIndicator(const TRect& bounds) : TView(bounds) { growMode = gfGrowLoY | gfGrowHiY; }
+TEditIndicator::TEditIndicator(const TRect& bounds) : TView(bounds), plainWidth_(size.x) {
+    growMode = gfGrowLoY | gfGrowHiY;
+}
 
 const TPalette* TEditIndicator::getPalette() const {
     // normal, while the window is dragged
@@ -38,7 +43,29 @@ void TEditIndicator::draw() {
     // The colon stands on the ninth column whatever the line number's width.
     int x = 8 - static_cast<int>(1 + line.size());
     b.moveStr(x, text, color, size.x - x);
+    if (!Notice.empty()) {
+        int at = std::max(x + static_cast<int>(text.size()), plainWidth_);
+        b.moveStr(at, " " + Notice + " ", color, size.x - at);
+    }
     writeLine(0, 0, size.x, 1, b);
+}
+
+void TEditIndicator::setNotice(const std::string& text) {
+    if (text == Notice) return;
+    Notice = text;
+    int width = plainWidth_;
+    if (!Notice.empty()) {
+        width += static_cast<int>(Notice.size()) + 2;
+        // Within the frame line, short of the corner.
+        if (owner) width = std::max(plainWidth_, std::min(width, owner->size.x - 1 - origin.x));
+    }
+    if (width != size.x) {
+        growTo(width, size.y);
+        // The frame under the wider field shows again.
+        if (owner) owner->drawView();
+    } else {
+        drawView();
+    }
 }
 
 void TEditIndicator::setValue(TPoint caretAt, bool textChanged, bool indentMode, bool wordWrap) {

@@ -4,6 +4,8 @@
 /// (modified) and W (word wrap) marks. The editor hands it its state after
 /// every screen update.
 
+#include <string>
+
 #include "tv/tview.h"
 
 namespace korvan {
@@ -18,11 +20,18 @@ public:
 
     /// Takes the editor's cursor (column, line from 0) and modes.
     void setValue(TPoint caretAt, bool textChanged, bool indentMode, bool wordWrap);
+    /// Shows `text` after the position, the field widened over the frame
+    /// as far as its owner allows, until it is cleared with "".
+    void setNotice(const std::string& text);
 
     TPoint CaretAt;
     bool TextChanged = false;
     bool IndentMode = false;
     bool WordWrap = false;
+    std::string Notice;
+
+private:
+    int plainWidth_ = 0;
 };
 
 }  // namespace korvan

@@ -65,7 +65,9 @@ std::string fullPath(std::string_view name) {
     return joinPath(currentDirectory(), name);
 }
 
-LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks) {
+LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks,
+                        std::size_t* replaced) {
+    if (replaced) *replaced = 0;
     text->clear();
     *form = {};
     // Non-blocking, so that a FIFO given as a name never waits for a writer.
@@ -84,7 +86,7 @@ LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm
         bytes.append(chunk, static_cast<std::size_t>(n));
         if (bytes.size() > kMaxFileBytes) return LoadResult::TooBig;  // grew while read
     }
-    std::string converted = textFromFile(bytes, form);
+    std::string converted = textFromFile(bytes, form, replaced);
     if (converted.size() > kMaxEditorText) return LoadResult::TooBig;
     *text = std::move(converted);
     return LoadResult::Loaded;
@@ -155,7 +157,8 @@ bool TFileTextEditor::resizeBuffer(std::uint32_t newSize) {
 
 bool TFileTextEditor::loadFile() {
     std::string text;
-    Loaded = readTextFile(FileName, &text, &Form, FollowLinks);
+    Loaded = readTextFile(FileName, &text, &Form, FollowLinks, &Replaced);
+    if (StoredForm) Form = TextFileForm{};
     if (Loaded == LoadResult::TooBig)
         editorDialog(edOutOfMemory);
     else if (Loaded != LoadResult::Loaded)
@@ -180,6 +183,7 @@ bool TFileTextEditor::loadFile() {
     TextChanged = false;
     ExtentXY.y = 1 + (TextBuf ? countLines(GapLen, TextLen) : 0);
     update(ufView);
+    if (ok && Replaced > 0) noteReplaced();
     return ok;
 }
 
@@ -285,7 +289,9 @@ bool TTextEditor::insertFileNamed(const std::string& path) {
     TFileTextEditor loaded(TRect(0, 0, 0, 0), nullptr, nullptr, nullptr, path);
     if (!loaded.BufferReady) return false;
     loaded.selectRange(0, loaded.TextLen, false);
-    return insertFromEditor(&loaded);
+    bool ok = insertFromEditor(&loaded);
+    if (ok && loaded.Replaced > 0) noteReplaced();
+    return ok;
 }
 
 void TTextEditor::insertFile() {

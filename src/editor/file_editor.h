@@ -49,10 +49,16 @@ public:
 
     std::string FileName;
     TextFileForm Form;
+    /// The file is one of KORVAN's stored formats (a reply's n.OUT): it is
+    /// saved as CP437 with CR LF whatever form it was loaded in. Set it
+    /// together with Form = {} right after making the editor.
+    bool StoredForm = false;
     /// How the last load ended. A text that failed to load for any reason
     /// but a missing file is never saved over that file.
     LoadResult Loaded = LoadResult::Missing;
     bool FollowLinks = true;
+    /// Characters of the last load that had no CP437 form of their own.
+    std::size_t Replaced = 0;
 
 protected:
     /// Reloads the file, when it was loaded from one, after the swapped
@@ -69,8 +75,10 @@ std::string fullPath(std::string_view name);
 
 /// Reads the text file `path` as CP437 with CR LF line ends (at most
 /// kMaxEditorText bytes of it); never blocks on a FIFO. Without
-/// `followLinks` a symbolic link is Unreadable.
-LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks = true);
+/// `followLinks` a symbolic link is Unreadable. `replaced`, when given,
+/// counts characters that took a look-alike.
+LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks = true,
+                        std::size_t* replaced = nullptr);
 
 /// Writes `bytes` to `path` through a new file in its directory renamed
 /// over it; false with `*creating` set when that file could not be made.

@@ -14,7 +14,10 @@
 #include "settings/config.h"
 #include "tv/msgbox.h"
 #include "tv/tgroup.h"
+#include "tv/tmenu.h"
+#include "tv/tmenuview.h"
 #include "tv/tscrollbar.h"
+#include "tv/twindow.h"
 
 namespace korvan {
 
@@ -277,14 +280,19 @@ std::uint16_t TTextEditor::mousePtr(TPoint local) const {
     return charPtr(lineStartOf(ScrollXY.y + local.y), ScrollXY.x + local.x);
 }
 
-void TTextEditor::mapKeyToCommand(TEvent& event) {
-    if (event.what != evKeyDown) return;
+std::uint16_t TTextEditor::editorKey(const TEvent& event) {
     std::uint16_t key = event.keyDown.keyCode;
     std::uint8_t scan = key >> 8;
     // Shifted cursor keys select instead of typing the keypad's digits.
     if ((event.keyDown.shiftState & kbShift) && scan >= 0x47 && scan <= 0x51) key &= 0xFF00;
-    // A terminal whose Backspace sends DEL reports ^H as Ctrl+Backspace;
-    // it is the WordStar delete-left key, so it stays that.
+    return key;
+}
+
+void TTextEditor::mapKeyToCommand(TEvent& event) {
+    if (event.what != evKeyDown) return;
+    std::uint16_t key = editorKey(event);
+    // Ctrl+Backspace, where a terminal reports it as such, deletes left
+    // like ^H, the WordStar key.
     if (key == kbCtrlBack) key = 0x2308;
     int map = PrefixState;
     if (map != kEdMainMap) key = prefixedKey(key);
@@ -304,12 +312,61 @@ void TTextEditor::mapKeyToCommand(TEvent& event) {
     event.message.infoPtr = nullptr;
 }
 
+namespace {
+
+// Keys whose low byte is a control character but which are keys of their
+// own, not Ctrl with a letter.
+bool namedControlKey(std::uint16_t key) {
+    return key == kbBack || key == kbEnter || key == kbTab || key == kbEsc || key == kbCtrlEnter;
+}
+
+// Whether a pressed key is the hot key `hot` of a menu item: the same
+// code, or Ctrl with the same letter whatever scan code the keyboard
+// gave it (a German keyboard's Ctrl+Z is 0x151A, a US one's 0x2C1A).
+bool sameKey(std::uint16_t pressed, std::uint16_t hot) {
+    if (hot == 0) return false;
+    if (pressed == hot) return true;
+    std::uint8_t c = pressed & 0xFF;
+    return c >= 1 && c <= 26 && c == (hot & 0xFF) && !namedControlKey(pressed) && !namedControlKey(hot);
+}
+
+const TMenuItem* itemForKey(const TMenu& menu, std::uint16_t key) {
+    for (const TMenuItem& item : menu.items) {
+        if (item.isSeparator()) continue;
+        if (sameKey(key, item.keyCode)) return &item;
+        if (item.subMenu)
+            if (const TMenuItem* found = itemForKey(*item.subMenu, key)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const TMenuItem* windowMenuItemFor(const TView* view, std::uint16_t key) {
+    // The nearest window: the application's own menu bar is no window's.
+    const TGroup* group = view ? view->owner : nullptr;
+    while (group && !dynamic_cast<const TWindow*>(group)) group = group->owner;
+    if (!group) return nullptr;
+    for (const TView* v : group->subviews())
+        if (const auto* bar = dynamic_cast<const TMenuView*>(v); bar && bar->menu)
+            if (const TMenuItem* item = itemForKey(*bar->menu, key)) return item;
+    return nullptr;
+}
+
 bool TTextEditor::claimKey(TEvent& event) {
     if (event.what != evKeyDown || !TextBuf) return false;
-    std::uint16_t key = event.keyDown.keyCode;
-    std::uint8_t c = event.keyDown.charCode();
-    bool control = c >= 1 && c < 32 && c != 27;
-    if (PrefixState == kEdMainMap && !(control && editorKeyCommand(kEdMainMap, key) != 0)) return false;
+    if (PrefixState == kEdMainMap) {
+        // The window's own menu bar comes first: its hints name its keys.
+        // The key goes on in the code the menu knows it by.
+        if (const TMenuItem* item = windowMenuItemFor(this, event.keyDown.keyCode)) {
+            event.keyDown.keyCode = item->keyCode;
+            return false;
+        }
+        // Every other key the editor knows is the editor's, before the
+        // application's menus and status line (Ins writes a new message
+        // there, but toggles overwrite here).
+        if (editorKeyCommand(kEdMainMap, editorKey(event)) == 0) return false;
+    }
     mapKeyToCommand(event);
     return true;
 }
@@ -417,6 +474,10 @@ bool TTextEditor::runCommand(std::uint16_t command, std::uint8_t selectMode) {
 
 void TTextEditor::handleEvent(TEvent& event) {
     if (SwappedOut && (event.what & (evKeyDown | evMouseDown | evCommand))) swapIn();
+    // The notice of replaced characters is said once: the next input ends it.
+    if (Indicator && !Indicator->Notice.empty() &&
+        (event.what & (evKeyDown | evMouseDown) || (event.what == evCommand && event.message.command == cmPasteText)))
+        Indicator->setNotice("");
     TView::handleEvent(event);
     keyShift_ = event.what == evKeyDown ? event.keyDown.shiftState
               : event.what == evMouseDown ? event.mouse.shiftState : 0;

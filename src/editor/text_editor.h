@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tv/tview.h"
 
@@ -23,6 +24,7 @@ class SwapStore;
 class TGroup;
 class TScrollBar;
 class TEditIndicator;
+struct TMenuItem;
 
 /// The largest text an editor holds.
 constexpr std::uint32_t kMaxEditorText = 65520;
@@ -87,10 +89,14 @@ public:
     /// Turns a key event into a command event, or swallows a prefix key;
     /// other keys are left as they are.
     virtual void mapKeyToCommand(TEvent& event);
-    /// Takes a control key the editor knows (or any key after a prefix key)
-    /// as its command before menu hot keys see it; false when it is not
-    /// the editor's.
+    /// Takes a key the editor knows (any key after a prefix key) as its
+    /// command before the application's menu and status line hot keys see
+    /// it; false when it is not the editor's. A hot key of the menu bar of
+    /// the editor's own window stays that menu's (its code made the one the
+    /// menu item names).
     bool claimKey(TEvent& event);
+    /// The key of a key event as the editor's key maps look it up.
+    static std::uint16_t editorKey(const TEvent& event);
     virtual void freeBuffer();
     /// Gets a block of `size` bytes for TextBuf; false when there is no memory.
     virtual bool allocBuffer(std::uint16_t size);
@@ -149,6 +155,8 @@ public:
     /// Inserts text pasted into the terminal (UTF-8 or CP437, any line
     /// ends) at the cursor as one insertion: no wrap, no indent.
     bool pasteText(std::string_view bytes);
+    /// Says once, in the indicator, that characters were replaced.
+    void noteReplaced();
     void newLine();
     void trimLineEnd();
     void tabToStop();
@@ -269,6 +277,25 @@ extern std::uint32_t EditorSwapCounter;
 
 /// The editor at the end of `root`'s focus chain, if there is one.
 TTextEditor* focusedEditor(TGroup* root);
+
+/// `line` broken at blanks into pieces of at most `width` characters (the
+/// blanks at a break go); a word longer than `width` stays whole on a
+/// piece of its own. `firstWidth` is the room on the first piece (a line
+/// that starts after other text). Never loses a character but those blanks.
+std::vector<std::string> wrapAtMargin(std::string_view line, std::size_t width, std::size_t firstWidth);
+
+/// Text with CR LF line ends, each line wrapped by wrapAtMargin; the first at
+/// `firstWidth`.
+std::string wrapTextAtMargin(std::string_view text, std::size_t width, std::size_t firstWidth);
+
+/// The notice the editor shows once when characters without a CP437 form
+/// were replaced by look-alikes.
+std::string replacedNotice();
+
+/// The item of the menu bar in `view`'s window whose hot key is `key`
+/// (Ctrl with a letter matches whatever scan code came with it); none
+/// when the window has no menu bar or no such item.
+const TMenuItem* windowMenuItemFor(const TView* view, std::uint16_t key);
 
 /// The tab ruler editors start with: "x" at columns 5, 10 ... 70.
 std::string defaultTabRuler();

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/edit_indicator.h"
 #include "editor/editor_dialog.h"
 #include "editor/text_editor.h"
 #include "platform/text_file.h"
+#include "settings/language.h"
 
 namespace korvan {
 
@@ -345,8 +347,26 @@ void TTextEditor::clipPaste() {
 
 bool TTextEditor::pasteText(std::string_view bytes) {
     TextFileForm form;
-    std::string text = textFromFile(bytes, &form);
-    return insertChars(text, false);
+    std::size_t replaced = 0;
+    std::string text = textFromFile(bytes, &form, &replaced);
+    // Paragraphs pasted as one line each are wrapped as they go in, the way
+    // typing would wrap them.
+    if (WordWrap && RightMargin > 0) {
+        auto margin = static_cast<std::size_t>(RightMargin);
+        std::size_t column = Caret - lineStart(Caret);
+        text = wrapTextAtMargin(text, margin, column < margin ? margin - column : 0);
+    }
+    bool ok = insertChars(text, false);
+    if (replaced > 0) noteReplaced();
+    return ok;
+}
+
+void TTextEditor::noteReplaced() {
+    if (Indicator) Indicator->setNotice(replacedNotice());
+}
+
+std::string replacedNotice() {
+    return language() == kGerman ? "Zeichen ohne CP437-Form ersetzt" : "Characters without CP437 form replaced";
 }
 
 void TTextEditor::copyWord() {

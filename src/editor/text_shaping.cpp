@@ -3,6 +3,7 @@
 // centring lines. Lengths inside these rules are bytes from the line start
 // (a tab counts 1); only the triggers look at the display column.
 
+#include <algorithm>
 #include <string>
 
 #include "editor/editor_dialog.h"
@@ -17,6 +18,53 @@ constexpr std::uint8_t kLF = 10;
 constexpr std::uint8_t kTab = 9;
 
 }  // namespace
+
+std::vector<std::string> wrapAtMargin(std::string_view line, std::size_t width, std::size_t firstWidth) {
+    std::vector<std::string> pieces;
+    std::size_t room = firstWidth;
+    width = std::max<std::size_t>(width, 1);
+    while (line.size() > room) {
+        // The last blank that leaves the piece within its room, else the
+        // first blank after a word too long for any piece.
+        std::size_t cut = line.rfind(' ', room);
+        std::size_t piece = cut;
+        if (cut != std::string_view::npos)
+            while (piece > 0 && line[piece - 1] == ' ') --piece;
+        if (cut == std::string_view::npos || piece == 0) {
+            std::size_t wordEnd = line.find_first_not_of(' ');
+            wordEnd = wordEnd == std::string_view::npos ? line.size() : line.find(' ', wordEnd);
+            if (wordEnd == std::string_view::npos) break;
+            cut = piece = wordEnd;
+        }
+        pieces.emplace_back(line.substr(0, piece));
+        std::size_t next = line.find_first_not_of(' ', cut);
+        line.remove_prefix(next == std::string_view::npos ? line.size() : next);
+        room = width;
+    }
+    if (!line.empty() || pieces.empty()) pieces.emplace_back(line);
+    return pieces;
+}
+
+std::string wrapTextAtMargin(std::string_view text, std::size_t width, std::size_t firstWidth) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    std::size_t room = firstWidth;
+    for (;;) {
+        std::size_t end = text.find("\r\n");
+        std::string_view line = text.substr(0, end);
+        bool firstPiece = true;
+        for (const std::string& piece : wrapAtMargin(line, width, room)) {
+            if (!firstPiece) out += "\r\n";
+            out += piece;
+            firstPiece = false;
+        }
+        room = width;
+        if (end == std::string_view::npos) break;
+        out += "\r\n";
+        text.remove_prefix(end + 2);
+    }
+    return out;
+}
 
 void TTextEditor::trimLineEnd() {
     std::uint16_t end = lineEnd(Caret);
@@ -112,11 +160,10 @@ bool TTextEditor::wrap() {
             anyBlank = anyBlank || blank;
             allBlank = allBlank && blank;
         }
-        if (!anyBlank) {
-            // One continuous line: the character just typed cannot stay.
-            deleteRange(prevChar(Caret), Caret, false);
-            return false;
-        }
+        // One continuous word has no place to break: it grows past the
+        // margin rather than lose what was typed (the REP continues a line
+        // too long for it on the next).
+        if (!anyBlank) return false;
         if (allBlank) {
             bool indent = IndentMode;
             IndentMode = false;
@@ -174,8 +221,7 @@ bool TTextEditor::reformatParagraph() {
         insertChars(sentenceEnd ? "  " : " ", false);
         setCurPtr(lineEnd(Caret), 0);
         while (lineEnd(Caret) - lineStart(Caret) > RightMargin) {
-            // A line of one word longer than the margin cannot be broken;
-            // Wrap would drop its last character as if it had been typed.
+            // A line of one word longer than the margin cannot be broken.
             if (prevWord(Caret) <= lineStart(Caret)) return false;
             if (!wrap()) return false;
         }

@@ -1,6 +1,8 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <unordered_map>
 
 namespace korvan {
@@ -56,7 +58,64 @@ const std::unordered_map<char32_t, std::uint8_t>& fromUnicode() {
     return *map;
 }
 
+struct LookAlike {
+    char32_t ch;
+    const char* text;
+};
+
+// Characters that text from other programs brings often (word processors,
+// web pages, phones) and that CP437 lacks; sorted by code.
+constexpr LookAlike kLookAlikes[] = {
+    {0x00A6, "|"},    {0x00A8, "\""},  {0x00A9, "(C)"},   {0x00AD, "-"},    {0x00AE, "(R)"},
+    {0x00AF, "-"},    {0x00B3, "3"},    {0x00B4, "'"},     {0x00B8, ","},    {0x00B9, "1"},
+    {0x00BE, "3/4"},  {0x00C0, "A"},    {0x00C1, "A"},     {0x00C2, "A"},    {0x00C3, "A"},
+    {0x00C8, "E"},    {0x00CA, "E"},    {0x00CB, "E"},     {0x00CC, "I"},    {0x00CD, "I"},
+    {0x00CE, "I"},    {0x00CF, "I"},    {0x00D0, "D"},     {0x00D2, "O"},    {0x00D3, "O"},
+    {0x00D4, "O"},    {0x00D5, "O"},    {0x00D7, "x"},     {0x00D8, "O"},    {0x00D9, "U"},
+    {0x00DA, "U"},    {0x00DB, "U"},    {0x00DD, "Y"},     {0x00DE, "Th"},   {0x00E3, "a"},
+    {0x00F0, "d"},    {0x00F5, "o"},    {0x00F8, "o"},     {0x00FD, "y"},    {0x00FE, "th"},
+    {0x0152, "OE"},   {0x0153, "oe"},   {0x0160, "S"},     {0x0161, "s"},    {0x0178, "Y"},
+    {0x017D, "Z"},    {0x017E, "z"},    {0x02C6, "^"},     {0x02DC, "~"},    {0x2002, " "},
+    {0x2003, " "},    {0x2009, " "},    {0x200A, " "},     {0x200B, ""},     {0x2010, "-"},
+    {0x2011, "-"},    {0x2012, "-"},    {0x2013, "-"},     {0x2014, "-"},    {0x2015, "-"},
+    {0x2018, "'"},    {0x2019, "'"},    {0x201A, ","},     {0x201B, "'"},    {0x201C, "\""},
+    {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},   {0x2020, "+"},    {0x2022, "\xF9"},
+    {0x2026, "..."},  {0x202F, " "},    {0x2030, "%."},    {0x2032, "'"},    {0x2033, "\""},
+    {0x2039, "<"},    {0x203A, ">"},    {0x2044, "/"},     {0x20AC, "EUR"},  {0x2122, "(TM)"},
+    {0x2190, "<-"},   {0x2191, "^"},    {0x2192, "->"},    {0x2193, "v"},    {0x2194, "<->"},   {0x2212, "-"},     {0x2215, "/"},    {0x2260, "!="},
+    {0x2713, "v"},    {0x2714, "v"},    {0x2717, "x"},     {0x2718, "x"},    {0xFEFF, ""},
+};
+
+const LookAlike* findLookAlike(char32_t ch) {
+    const auto* end = std::end(kLookAlikes);
+    const auto* it = std::lower_bound(std::begin(kLookAlikes), end, ch,
+                                      [](const LookAlike& a, char32_t c) { return a.ch < c; });
+    return it != end && it->ch == ch ? it : nullptr;
+}
+
 }  // namespace
+
+std::string_view cp437LookAlike(char32_t ch) {
+    const LookAlike* found = findLookAlike(ch);
+    return found ? std::string_view(found->text) : std::string_view();
+}
+
+bool appendCp437(std::string* out, char32_t ch) {
+    std::uint8_t code = 0;
+    // The glyphs of the control bytes (an arrow is ESC or Ctrl-Z) would
+    // act as controls in a text: they take a look-alike too.
+    bool glyphOfControl = ch >= 0x80 && unicodeToCp437(ch, &code) && code < 0x20;
+    if (!glyphOfControl && unicodeToCp437(ch, &code)) {
+        out->push_back(static_cast<char>(code));
+        return true;
+    }
+    // A zero-width character has an empty look-alike: it goes.
+    if (const LookAlike* found = findLookAlike(ch))
+        out->append(found->text);
+    else
+        out->push_back('?');
+    return false;
+}
 
 char32_t cp437ToUnicode(std::uint8_t code) { return kToUnicode[code]; }
 
@@ -154,8 +213,7 @@ std::string utf8ToCp437(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         char32_t ch;
-        std::uint8_t code;
-        if (decodeUtf8(text, &pos, &ch) && unicodeToCp437(ch, &code)) out.push_back(static_cast<char>(code));
+        if (decodeUtf8(text, &pos, &ch)) appendCp437(&out, ch);
     }
     return out;
 }

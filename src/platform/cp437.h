@@ -16,13 +16,25 @@ char32_t cp437ToUnicode(std::uint8_t code);
 /// The CP437 byte of a Unicode character; false when it has no CP437 form.
 bool unicodeToCp437(char32_t ch, std::uint8_t* code);
 
+/// The CP437 text that stands in for a common Unicode character with no
+/// CP437 form ("-" for a dash, "EUR" for the euro sign, straight for curly
+/// quotes, "..." for an ellipsis, a blank for the no-break and other wide
+/// spaces); empty when there is none.
+std::string_view cp437LookAlike(char32_t ch);
+
+/// Appends the CP437 form of `ch` to `out` for a text: its own byte, else
+/// its look-alike, else "?". The glyphs of the control bytes (arrows,
+/// smileys) count as having no own byte here. False when it was not its
+/// own byte.
+bool appendCp437(std::string* out, char32_t ch);
+
 /// CP437 text as UTF-8. With `keepControls`, bytes below 0x20 and 0x7F pass
 /// through unchanged (for raw console output that carries ANSI sequences and
 /// line ends); otherwise they become their glyphs.
 std::string cp437ToUtf8(std::string_view text, bool keepControls = false);
 
-/// UTF-8 text as CP437; characters without a CP437 form are dropped, and so
-/// are bytes that are not valid UTF-8.
+/// UTF-8 text as CP437; characters without a CP437 form become their
+/// look-alikes (or "?"); bytes that are not valid UTF-8 are dropped.
 std::string utf8ToCp437(std::string_view text);
 
 /// Decodes one UTF-8 character at `text[*pos]`, advancing `*pos`; returns

@@ -386,9 +386,10 @@ KeyDecoder::Result KeyDecoder::decodeByte(std::size_t pos, std::size_t* used, In
         case 0x0A: *out = namedEvent(NamedKey::Enter, kbCtrlShift); return Result::Done;
         case 0x09: *out = namedEvent(NamedKey::Tab, 0); return Result::Done;
         case 0x7F: *out = namedEvent(NamedKey::Backspace, 0); return Result::Done;
+        // Where Backspace sends DEL, ^H is Ctrl+H, a key of its own (some
+        // terminals send it for Ctrl+Backspace too).
         case 0x08:
-            *out = bsIsCtrlH_ ? namedEvent(NamedKey::Backspace, 0)
-                              : namedEvent(NamedKey::Backspace, kbCtrlShift);
+            *out = bsIsCtrlH_ ? namedEvent(NamedKey::Backspace, 0) : keyEvent(ctrlKey('H'), kbCtrlShift);
             return Result::Done;
         case 0x00: *out = keyEvent(0x0300, kbCtrlShift); return Result::Done;
         case 0x1C: *out = keyEvent(0x2B1C, kbCtrlShift); return Result::Done;
@@ -417,12 +418,18 @@ KeyDecoder::Result KeyDecoder::decodeByte(std::size_t pos, std::size_t* used, In
             std::size_t p = pos;
             char32_t ch = 0;
             *used = len;
-            std::uint8_t code = 0;
-            if (decodeUtf8(buf_, &p, &ch) && unicodeToCp437(ch, &code)) {
-                *out = keyEvent(code, 0);
+            if (!decodeUtf8(buf_, &p, &ch)) return Result::Unknown;
+            std::string own;
+            if (appendCp437(&own, ch)) {
+                *out = keyEvent(static_cast<std::uint8_t>(own[0]), 0);
                 return Result::Done;
             }
-            return Result::Unknown;  // no CP437 form: dropped
+            // No CP437 byte of its own: it comes as a little paste, so that
+            // whoever takes it puts in its look-alike and can say so.
+            *out = InputEvent{};
+            out->kind = InputKind::Paste;
+            out->text = buf_.substr(pos, len);
+            return Result::Done;
         }
     }
     char meta = static_cast<char>(b & 0x7F);

@@ -1,6 +1,13 @@
 #include "platform/text_file.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/cp437.h"
+#include "platform/unique_fd.h"
 
 namespace korvan {
 
@@ -17,9 +24,55 @@ bool isUtf8WithHighBytes(std::string_view bytes) {
     return high;
 }
 
+bool readRegularFile(const std::string& path, std::string* bytes) {
+    // Non-blocking: a FIFO or device under the name never hangs the program.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st{};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    bytes->clear();
+    if (st.st_size > 0) bytes->reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes->append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 }  // namespace
 
-std::string textFromFile(std::string_view bytes, TextFileForm* form) {
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+bool readUserTextLines(const std::string& path, std::vector<std::string>* lines, TextFileForm* form) {
+    std::string bytes;
+    if (!readRegularFile(path, &bytes)) return false;
+    if (std::size_t eof = bytes.find('\x1A'); eof != std::string::npos) bytes.resize(eof);
+    *lines = splitLines(textFromFile(bytes, form));
+    return true;
+}
+
+bool readStoredTextLines(const std::string& path, std::vector<std::string>* lines) {
+    std::string bytes;
+    if (!readRegularFile(path, &bytes)) return false;
+    *lines = splitLines(bytes);
+    return true;
+}
+
+std::string textFromFile(std::string_view bytes, TextFileForm* form, std::size_t* replaced) {
+    if (replaced) *replaced = 0;
     TextFileForm found;
     std::string text;
     if (isUtf8WithHighBytes(bytes)) {
@@ -28,12 +81,10 @@ std::string textFromFile(std::string_view bytes, TextFileForm* form) {
         char32_t ch = 0;
         while (pos < bytes.size()) {
             decodeUtf8(bytes, &pos, &ch);
-            std::uint8_t code = '?';
             if (ch < 0x80)
-                code = static_cast<std::uint8_t>(ch);
-            else if (!unicodeToCp437(ch, &code))
-                code = '?';
-            text.push_back(static_cast<char>(code));
+                text.push_back(static_cast<char>(ch));
+            else if (!appendCp437(&text, ch) && replaced)
+                ++*replaced;
         }
     } else {
         text.assign(bytes);

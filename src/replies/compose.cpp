@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "editor/text_editor.h"
 #include "platform/record_io.h"
+#include "platform/text_file.h"
 #include "platform/unique_fd.h"
 #include "qwk/text_lines.h"
 #include "reader/ansi_canvas.h"
@@ -14,6 +16,8 @@ namespace {
 
 constexpr char kLineEnd = '\xE3';
 constexpr std::size_t kQuoteHeaderWidth = 80;
+// The message editor's right margin, at which long quoted lines wrap.
+constexpr std::size_t kQuoteMargin = 76;
 
 }  // namespace
 
@@ -95,31 +99,63 @@ std::string stripColourCodes(const std::string& line) {
 
 std::vector<std::string> messageLines(const std::string& text, const std::string& prefix, bool strip) {
     std::vector<std::string> lines;
+    auto add = [&](const std::string& raw) {
+        std::string line = strip ? stripColourCodes(raw) : raw;
+        // A paragraph stored as one long line goes in wrapped at the
+        // editor's margin, each piece quoted; screen-wide lines stay whole.
+        if (prefix.size() + line.size() <= kQuoteHeaderWidth || prefix.size() + 10 >= kQuoteMargin) {
+            lines.push_back(prefix + line);
+            return;
+        }
+        for (std::string& piece : wrapAtMargin(line, kQuoteMargin - prefix.size(), kQuoteMargin - prefix.size()))
+            lines.push_back(prefix + piece);
+    };
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(kLineEnd, start)) != std::string::npos; start = end + 1) {
-        std::string line = text.substr(start, end - start);
-        lines.push_back(prefix + (strip ? stripColourCodes(line) : line));
-    }
+    for (std::size_t end; (end = text.find(kLineEnd, start)) != std::string::npos; start = end + 1)
+        add(text.substr(start, end - start));
     std::string rest = text.substr(start);
     // The blanks that pad the last block are no line of the message.
-    if (rest.find_first_not_of(' ') != std::string::npos) lines.push_back(prefix + (strip ? stripColourCodes(rest) : rest));
+    if (rest.find_first_not_of(' ') != std::string::npos) add(rest);
     return lines;
 }
 
-bool appendLines(const std::string& path, const std::vector<std::string>& lines, std::string* err) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644));
+namespace {
+
+bool appendBytes(const std::string& path, const std::string& data, bool endLastLine, const std::string& lineEnd,
+                 std::string* err) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd) {
         if (err) *err = ioError("Error creating", path);
         return false;
     }
-    std::string data;
-    for (const std::string& line : lines) data += line + "\r\n";
     off_t end = ::lseek(fd.get(), 0, SEEK_END);
-    if (end < 0 || !writeAllAt(fd.get(), data.data(), data.size(), end) || !fd.close()) {
+    std::string bytes = data;
+    char last = 0;
+    if (endLastLine && end > 0 && ::pread(fd.get(), &last, 1, end - 1) == 1 && last != '\n' && last != '\r')
+        bytes.insert(0, lineEnd);
+    if (end < 0 || !writeAllAt(fd.get(), bytes.data(), bytes.size(), end) || !fd.close()) {
         if (err) *err = ioError("Error writing", path);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool appendLines(const std::string& path, const std::vector<std::string>& lines, std::string* err) {
+    std::string data;
+    for (const std::string& line : lines) data += line + "\r\n";
+    return appendBytes(path, data, false, "\r\n", err);
+}
+
+bool appendUserLines(const std::string& path, const std::vector<std::string>& lines, std::string* err) {
+    TextFileForm form;
+    std::vector<std::string> existing;
+    if (!readUserTextLines(path, &existing, &form)) form = TextFileForm{};
+    // A file of plain ASCII gives no sign of its encoding; it stays CP437.
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return appendBytes(path, textToFile(text, form), true, textToFile("\r\n", form), err);
 }
 
 std::optional<std::string> tagLineOf(const std::string& text) {

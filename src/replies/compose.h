@@ -37,7 +37,10 @@ std::vector<std::string> expandQuoteHeader(const std::vector<std::string>& templ
 
 /// The lines of a stored message's text (0xE3 line ends), each starting
 /// with `prefix`, colour codes and ANSI sequences removed when `strip`.
-/// The blank padding after the last line end is not a line.
+/// A line longer than 80 characters with its prefix is word-wrapped at the
+/// editor's right margin (76), every piece with the prefix; a word too
+/// long to wrap stays whole. The blank padding after the last line end is
+/// not a line.
 std::vector<std::string> messageLines(const std::string& text, const std::string& prefix, bool strip);
 
 /// A line without its colour codes and ANSI sequences.
@@ -46,6 +49,13 @@ std::string stripColourCodes(const std::string& line);
 /// Appends `lines` with CR LF to `path` (made when missing; never through
 /// a link). False, with the reason in `err`, when it cannot be written.
 bool appendLines(const std::string& path, const std::vector<std::string>& lines, std::string* err);
+
+/// Appends CP437 `lines` to the user's text file `path` (QWKTAGL.TXT) in
+/// the encoding and line ends the file already has (CP437 with CR LF when
+/// it is new), so that a UTF-8 file stays UTF-8; a last line without its
+/// line end gets one first. False, with the reason in `err`, when it
+/// cannot be written.
+bool appendUserLines(const std::string& path, const std::vector<std::string>& lines, std::string* err);
 
 /// The tagline of a message's text: the first line after its tear line
 /// ("---"), without colour codes and leading blanks, and without the

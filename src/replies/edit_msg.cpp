@@ -1,5 +1,7 @@
 #include "replies/edit_msg.h"
 
+#include <algorithm>
+
 #include "editor/edit_indicator.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_window.h"
@@ -36,6 +38,9 @@ constexpr std::uint16_t kbCtrlH = 0x2308;
 constexpr std::uint16_t kbCtrlV = 0x2F16;
 // Ctrl with the key labelled Z on a German keyboard.
 constexpr std::uint16_t kbCtrlZGerman = 0x151A;
+// The indicator's place on the top frame line: columns 5 to 19.
+constexpr int kIndicatorStart = 5;
+constexpr int kIndicatorEnd = 20;
 
 }  // namespace
 
@@ -70,7 +75,9 @@ TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, lo
       isReply_(isReply),
       services_(services) {
     ensureClipboard(services_.desktop());
-    Indicator = new TEditIndicator(TRect(5, 0, 20, 1));
+    Indicator = new TEditIndicator(TRect(kIndicatorStart, 0, kIndicatorEnd, 1));
+    // On the top frame line it stays there whatever the window's size.
+    Indicator->growMode = 0;
     insert(Indicator);
     SearchOptions = 0;
     ReplyFile = store().textPath(replyNumber);
@@ -83,6 +90,9 @@ TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, lo
     Editor = new TFileTextEditor(TRect(1, 2, w - 1, hgt - 1), hbar, vbar, Indicator, ReplyFile, false);
     Editor->helpCtx = hcMessageEditor;
     Editor->WordWrap = true;
+    // n.OUT goes into the REP as it is: always CP437 with CR LF.
+    Editor->StoredForm = true;
+    Editor->Form = TextFileForm{};
     insert(Editor);
     makeinterior();
     TView::disableCommands(messageEditorCommands());
@@ -195,7 +205,38 @@ void TEditMsg::MsgPreview() {
         return;
     }
     showReplyPreview(services_, bbsId_, ReplyFile, false);
+    markUnsent();
+}
+
+void TEditMsg::markUnsent() {
+    // Saved for a look is not sent: the text still counts as changed, and
+    // the indicator's "M" says so.
     Editor->TextChanged = true;
+    Editor->update(ufUpdate);
+}
+
+std::string TEditMsg::getTitle(int maxSize) {
+    // The indicator holds the top line's columns 5-19 and the zoom icon its
+    // right end: the title goes between, a blank away from each, shortened
+    // from the right ("...") when it does not fit. The frame centres what
+    // it gets; leading blanks move the title right, clear of the indicator.
+    const int w = size.x;
+    const int from = kIndicatorEnd + 1, last = w - 7;
+    int room = std::min(last - from + 1, maxSize);
+    if (room <= 0) return {};
+    std::string shown = title;
+    if (static_cast<int>(shown.size()) > room)
+        shown = room <= 3 ? shown.substr(0, static_cast<std::size_t>(room))
+                          : shown.substr(0, static_cast<std::size_t>(room - 3)) + "...";
+    const int t = static_cast<int>(shown.size());
+    for (int pad = 0; pad + t <= maxSize; ++pad) {
+        // Where the frame puts the text: it adds a blank on each side that
+        // has none.
+        int len = (pad == 0 ? 1 : pad) + t + 1;
+        int start = (w - len) / 2 + (pad == 0 ? 1 : pad);
+        if (start >= from) return std::string(static_cast<std::size_t>(pad), ' ') + shown;
+    }
+    return shown;
 }
 
 bool TEditMsg::confirm_close() {
@@ -216,7 +257,7 @@ bool TEditMsg::confirm_close() {
     std::uint16_t result = services_.desktop().execView(dialog);
     delete dialog;
     if (result == cmOK) return true;
-    Editor->TextChanged = true;
+    markUnsent();
     Send = false;
     return false;
 }

@@ -31,6 +31,8 @@ public:
     /// says so); active again, it comes back.
     void setState(std::uint16_t flag, bool enable) override;
     void close() override;
+    /// The title, shortened from the right so that it clears the indicator.
+    std::string getTitle(int maxSize) override;
 
     /// Whether the window may close: asks "Exit Editor?" or "Send
     /// message?" and, to send, checks the share of quoted lines.
@@ -66,6 +68,7 @@ private:
     /// The bytes n.OUT gets for the editor's text.
     std::string savedText() const;
     ReplyStore store() const;
+    void markUnsent();
 
     std::string bbsId_;
     std::int16_t area_;

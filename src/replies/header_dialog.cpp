@@ -10,8 +10,8 @@
 #include "platform/unique_fd.h"
 #include "qwk/control_file.h"
 #include "qwk/text_lines.h"
+#include "platform/text_file.h"
 #include "reader/choose_dialogs.h"
-#include "reader/line_index.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -377,73 +377,36 @@ TChooseTagline::TChooseTagline() : TDialog(TRect(1, 4, 79, 20), lang(txt::kChoos
     helpCtx = hcChooseTagline;
     auto* bar = new TScrollBar(TRect(60, 1, 61, 15));
     insert(bar);
-    List = new TFileLinesListBox(TRect(1, 1, 60, 15), bar);
+    List = new TListBox(TRect(1, 1, 60, 15), 1, bar);
     insert(List);
     insert(new TButton(TRect(64, 10, 75, 12), "~O~K", cmOK, bfDefault));
     insert(new TButton(TRect(64, 13, 75, 15), lang(txt::kCancel), cmCancel, bfNormal));
-    List->newIndex(std::make_unique<TLineIndex>(kTaglineFile));
+    // The user's own file: decoded like every other (UTF-8 or CP437).
+    auto lines = std::make_unique<TStringCollection>(TStringCollection::unsorted());
+    std::vector<std::string> read;
+    if (readUserTextLines(kTaglineFile, &read))
+        for (std::string& line : read) lines->insert(std::move(line));
+    List->newList(std::move(lines));
     List->select();
 }
 
 std::string TChooseTagline::chosen() const {
-    std::string line;
-    if (List->range > 0 && List->index()) List->index()->getLine(List->focused, &line);
-    return line.substr(0, kTaglineLength);
+    return List->focusedText().substr(0, kTaglineLength);
 }
 
-namespace {
-
-// Calls `line` for each line of a text file (any line ends, 255
-// characters), streaming; stops when it returns false.
-template <typename F>
-bool forEachLine(const std::string& path, F line) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat st;
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::string current;
-    bool open = false;
-    char buf[16384];
-    for (ssize_t got; (got = ::read(fd.get(), buf, sizeof buf)) > 0;) {
-        for (ssize_t i = 0; i < got; ++i) {
-            char c = buf[i];
-            if (c == '\n') {
-                if (!current.empty() && current.back() == '\r') current.pop_back();
-                if (!line(current)) return true;
-                current.clear();
-                open = false;
-            } else {
-                if (current.size() < 256) current.push_back(c);
-                open = true;
-            }
-        }
-    }
-    if (open) {
-        if (!current.empty() && current.back() == '\r') current.pop_back();
-        line(current);
-    }
+bool countLines(const std::string& path, long* count) {
+    std::vector<std::string> lines;
+    *count = 0;
+    if (!readUserTextLines(path, &lines)) return false;
+    *count = static_cast<long>(lines.size());
     return true;
 }
 
-}  // namespace
-
-bool countLines(const std::string& path, long* count) {
-    *count = 0;
-    return forEachLine(path, [&](const std::string&) {
-        ++*count;
-        return true;
-    });
-}
-
 bool nthLine(const std::string& path, long k, std::string* line) {
-    long at = 0;
-    bool found = false;
-    bool ok = forEachLine(path, [&](const std::string& l) {
-        if (++at < k) return true;
-        *line = l.substr(0, kMaxLineLength);
-        found = true;
-        return false;
-    });
-    return ok && found;
+    std::vector<std::string> lines;
+    if (!readUserTextLines(path, &lines) || k < 1 || k > static_cast<long>(lines.size())) return false;
+    *line = lines[static_cast<std::size_t>(k - 1)];
+    return true;
 }
 
 }  // namespace korvan

@@ -14,7 +14,6 @@ namespace korvan {
 
 class Services;
 class TCheckBoxes;
-class TFileLinesListBox;
 class TInputLine;
 class TListBox;
 class TWholeItemListBox;
@@ -91,15 +90,16 @@ public:
     TChooseTagline();
     /// The focused line, at most 60 characters.
     std::string chosen() const;
-    TFileLinesListBox* List = nullptr;
+    TListBox* List = nullptr;
 };
 
 /// A .CCL record: ten string[25] at 26-byte steps.
 std::array<std::uint8_t, kCopyListSize> encodeCopyList(const std::array<std::string, kReplyCopies>& copies);
 std::array<std::string, kReplyCopies> decodeCopyList(const std::array<std::uint8_t, kCopyListSize>& record);
 
-/// Line k (1-based) of a text file, read as a stream (any size); the
-/// number of lines with `count`. False when the file cannot be read.
+/// Line k (1-based) of the user's text file `path` (decoded like every
+/// user file); the number of lines with `count`. False when the file
+/// cannot be read.
 bool countLines(const std::string& path, long* count);
 bool nthLine(const std::string& path, long k, std::string* line);
 

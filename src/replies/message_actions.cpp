@@ -3,6 +3,7 @@
 #include "msgbase/message_base.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
+#include "platform/text_file.h"
 #include "qwk/text_lines.h"
 #include "reader/msg_view.h"
 #include "replies/compose.h"
@@ -187,7 +188,7 @@ void reply_msg(TMsgView& view) {
     if (quote) {
         std::vector<std::string> lines;
         std::vector<std::string> templ;
-        if (fileExists(kQuoteTemplate) && readTextLines(kQuoteTemplate, &templ)) lines = expandQuoteHeader(templ, quoted);
+        if (readUserTextLines(kQuoteTemplate, &templ)) lines = expandQuoteHeader(templ, quoted);
         std::string prefix = (view.services().config().QuoteInitials ? quoteInitials(quoted.FromName) : "") + ">";
         for (std::string& line : messageLines(base.readText(view.CurArea, quoted), prefix, strip))
             lines.push_back(std::move(line));
@@ -225,7 +226,7 @@ void steal_tag(TMsgView& view) {
     std::string text = trimBlanks(input->getData());
     delete dialog;
     if (result != cmOK || text.empty()) return;
-    if (!appendLines(kTaglineFile, {text}, nullptr))
+    if (!appendUserLines(kTaglineFile, {text}, nullptr))
         messageBox(lang(txt::kErrorSavingFile) + kTaglineFile, mfError | mfOKButton);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/message_flags.h"
 #include "platform/record_io.h"
+#include "platform/text_file.h"
 #include "platform/unique_fd.h"
 #include "platform/user_port.h"
 #include "qwk/archiver.h"
@@ -45,11 +46,17 @@ std::string twoDigits(int n) {
     return buf;
 }
 
-// A text file's lines by the packet's rules (255 characters, ^Z ends);
-// none when it is missing.
-std::vector<std::string> linesOf(const std::string& path) {
+// The lines of a stored text (an entry's n.OUT, the request list) and of
+// the user's own FOOTER.TXT; none when the file is missing.
+std::vector<std::string> storedLinesOf(const std::string& path) {
     std::vector<std::string> lines;
-    if (!fileExists(path) || !readTextLines(path, &lines)) lines.clear();
+    if (!readStoredTextLines(path, &lines)) lines.clear();
+    return lines;
+}
+
+std::vector<std::string> userLinesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    if (!readUserTextLines(path, &lines)) lines.clear();
     return lines;
 }
 
@@ -68,14 +75,14 @@ std::vector<Entry> entriesToSend(const ReplyStore& store, const MessageBase& bas
         if (store.isDraft(n)) continue;  // unsent until edited and sent
         Entry e{n, {}, {}};
         if (!store.readHeader(n, &e.header)) continue;
-        e.text = linesOf(store.textPath(n));
+        e.text = storedLinesOf(store.textPath(n));
         entries.push_back(std::move(e));
     }
     // Only a request list that can be read becomes a REQUEST message: an
     // empty one would ask the door for nothing.
     std::string requests = store.dir() + base.bbsId() + ".REQ";
     std::vector<std::string> requested;
-    if (fileExists(requests) && readTextLines(requests, &requested)) {
+    if (fileExists(requests) && readStoredTextLines(requests, &requested)) {
         Entry e{store.nextFreeNumber(), {}, std::move(requested)};
         e.header.To = controlName(readDoorId(base.boardDir())).substr(0, 25);
         e.header.Subject = kRequestSubject;
@@ -107,12 +114,20 @@ std::vector<std::string> sentLines(const TReplyHeader& header, const std::vector
             lines.push_back("\xFE" + std::string(kProgramName) + ", V " + kProgramVersion + "\xFE " + header.Tagline);
         }
     }
+    // A line too long for a QWK line (one long word the editor could not
+    // wrap) goes on in the next line: nothing written is dropped.
+    std::vector<std::string> sent;
+    sent.reserve(lines.size());
     for (std::string& line : lines) {
-        if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
         // A NUL would end the line early for many doors.
         std::replace(line.begin(), line.end(), '\0', ' ');
+        std::size_t at = 0;
+        do {
+            sent.push_back(line.substr(at, kMaxLineLength));
+            at += kMaxLineLength;
+        } while (at < line.size());
     }
-    return lines;
+    return sent;
 }
 
 void appendRepMessage(std::string* out, const TReplyHeader& header, const std::string& to, const DateTime& when,
@@ -155,7 +170,7 @@ int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId,
     SystemsList systems(port, config, systemsPath);
     std::string packet(kQwkBlockSize, ' ');
     packet.replace(0, std::min(bbsId.size(), kQwkBlockSize), bbsId.substr(0, kQwkBlockSize));
-    std::vector<std::string> footer = linesOf(kFooterFile);
+    std::vector<std::string> footer = userLinesOf(kFooterFile);
     bool messages = false;
     for (const Entry& e : entriesToSend(store, base, systems.userNameOf(bbsId))) {
         std::vector<std::string> lines = sentLines(e.header, e.text, footer, config.GenerateTagline != 0);

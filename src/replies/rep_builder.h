@@ -21,8 +21,9 @@ std::string fixedLine();
 
 /// The text of an entry as it is sent: its own lines, an empty line, then
 /// (unless it is a REQUEST) FOOTER.TXT's lines, the fixed line and, with
-/// `generateTagline`, the tear line and the tagline line. Lines are cut to
-/// 255 characters; NUL bytes become blanks.
+/// `generateTagline`, the tear line and the tagline line. A line longer
+/// than 255 characters goes on in as many lines as it needs; NUL bytes
+/// become blanks.
 std::vector<std::string> sentLines(const TReplyHeader& header, const std::vector<std::string>& text,
                                    const std::vector<std::string>& footer, bool generateTagline);
 

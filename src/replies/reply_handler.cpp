@@ -5,6 +5,7 @@
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
 #include "qwk/door_id.h"
+#include "platform/text_file.h"
 #include "qwk/text_lines.h"
 #include "reader/file_viewer.h"
 #include "reader/msg_text_view.h"
@@ -74,9 +75,9 @@ private:
 
 void showReplyPreview(Services& services, const std::string& bbsId, const std::string& path, bool closeOnKeys) {
     std::vector<std::string> lines;
-    if (!readTextLines(path, &lines)) return;
+    if (!readStoredTextLines(path, &lines)) return;
     std::vector<std::string> footer;
-    if (!fileExists("FOOTER.TXT") || !readTextLines("FOOTER.TXT", &footer)) footer.clear();
+    if (!readUserTextLines("FOOTER.TXT", &footer)) footer.clear();
     lines.insert(lines.end(), footer.begin(), footer.end());
 
     auto* preview = new TReplyPreview(services.desktop().getExtent(), closeOnKeys);

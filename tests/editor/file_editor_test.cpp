@@ -61,7 +61,7 @@ TEST(FileEditor, LoadsOutsideFilesAndSavesThemInTheirOwnForm) {
         {"CP437, CR LF", "a\r\nb\x81", "a\r\nb\x81"},
         {"LF only", "one\ntwo\n", "one\r\ntwo\r\n"},
         {"lone CR", "one\rtwo", "one\r\ntwo"},
-        {"UTF-8", "Gr\xC3\xBC\xC3\x9F\n\xE2\x82\xAC", "Gr\x81\xE1\r\n?"},
+        {"UTF-8", "Gr\xC3\xBC\xC3\x9F\n\xE2\x82\xAC", "Gr\x81\xE1\r\nEUR"},
         {"NUL bytes", std::string("a\0b\r\n", 5), std::string("a\0b\r\n", 5)},
         {"empty", "", ""},
         {"one line of 65520", std::string(65520, 'x'), std::string(65520, 'x')},
@@ -79,7 +79,7 @@ TEST(FileEditor, LoadsOutsideFilesAndSavesThemInTheirOwnForm) {
         ASSERT_TRUE(ed->save()) << c.what;
         // The euro sign had no CP437 form; everything else comes back.
         std::string back = c.bytes;
-        if (back.find("\xE2\x82\xAC") != std::string::npos) back.replace(back.find("\xE2\x82\xAC"), 3, "?");
+        if (back.find("\xE2\x82\xAC") != std::string::npos) back.replace(back.find("\xE2\x82\xAC"), 3, "EUR");
         EXPECT_EQ(dir.read("f.txt"), back) << c.what;
     }
 }

@@ -323,9 +323,10 @@ TEST(Paste, TerminalPasteIsOneInsertionInCp437) {
     f.ed->setPlaceMark(1);  // at ">"
     std::string paste = "Gr\xC3\xBC\xC3\x9F" "e and a line longer than the margin\r  x\ny";
     message(f.ed, evCommand, cmPasteText, &paste);
-    // Neither wrapped nor indented; CR and LF both end a line.
-    EXPECT_EQ(f.shown(), "  <Gr\x81\xE1" "e and a line longer than the margin\r\n  x\r\ny|>");
-    EXPECT_EQ(f.ed->placeMark(1), 3 + 47);
+    // Wrapped at the margin as typing would (the first piece in the room
+    // left after "  <"), never indented; CR and LF both end a line.
+    EXPECT_EQ(f.shown(), "  <Gr\x81\xE1" "e\r\nand a line\r\nlonger\r\nthan the\r\nmargin\r\n  x\r\ny|>");
+    EXPECT_EQ(f.ed->placeMark(1), 3 + 51);
     // One undo takes the whole paste back.
     f.play("Ctrl-Q l");
     EXPECT_EQ(f.ed->text(), "  <>");

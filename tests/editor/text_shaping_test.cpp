@@ -27,8 +27,9 @@ TEST(WordWrap, TypingPastTheMargin) {
         {76, "Ctrl-O w", a60 + " bbbb cccccccccccc", "", a60 + " bbbb\r\ncccccccccccc|"},
         // A blank typed at the margin starts a new line at once.
         {20, "Ctrl-O w", "hello world this abc ", "", "hello world this abc\r\n|"},
-        // One long word: each character past the margin is dropped.
-        {20, "Ctrl-O w", std::string(25, 'a'), "", std::string(20, 'a') + "|"},
+        // One long word has no place to break: it grows past the margin,
+        // nothing typed is lost.
+        {20, "Ctrl-O w", std::string(25, 'a'), "", std::string(25, 'a') + "|"},
         // Two words: breaking would leave the first alone, so no wrap.
         {10, "Ctrl-O w", "hello worldxy", "", "hello worldxy|"},
         // An indented line wraps to the same indentation.
@@ -211,6 +212,82 @@ TEST(WordWrap, MarginAndTabDialogs) {
     f.ed->insertChars("ab\r\nc", false);
     f.play("Ctrl-Q r Tab");
     EXPECT_EQ(f.shown(), "ab\r\n|c");
+}
+
+}  // namespace
+}  // namespace korvan
+
+namespace korvan {
+namespace {
+
+TEST(WrapAtMargin, BreaksAtBlanksAndKeepsEveryCharacter) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* line;
+        std::size_t width, first;
+        Lines pieces;
+    } cases[] = {
+        {"", 10, 10, {""}},
+        {"short", 10, 10, {"short"}},
+        {"exactly ten", 11, 11, {"exactly ten"}},
+        {"one two three four", 9, 9, {"one two", "three", "four"}},
+        {"one   two", 5, 5, {"one", "two"}},                              // the blanks at a break go
+        {"abcdefghijklmnop qr", 5, 5, {"abcdefghijklmnop", "qr"}},        // a long word stays whole
+        {"ab cdefghijklmnop", 5, 5, {"ab", "cdefghijklmnop"}},
+        {"one two three", 10, 4, {"one", "two three"}},                  // less room on the first piece
+        {"  indented text here", 10, 10, {"  indented", "text here"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrapAtMargin(c.line, c.width, c.first), c.pieces) << c.line;
+}
+
+TEST(WordWrap, APastedParagraphIsWrappedAtTheMarginAsItGoesIn) {
+    EditorFixture f(4096, {90, 30});
+    f.ed->WordWrap = true;
+    f.ed->RightMargin = 76;
+    // Two paragraphs as a browser copies them: one line each, 799 and 120
+    // characters.
+    std::string para;
+    for (int i = 0; para.size() < 799; ++i) para += (i ? " " : "") + std::string("w") + std::to_string(i * 7);
+    para.resize(799);
+    while (para.back() == ' ') para.pop_back();
+    std::string second(120, 'b');
+    second[60] = ' ';
+    std::string paste = para + "\n" + second;
+    message(f.ed, evCommand, cmPasteText, &paste);
+    std::string text = f.ed->text();
+    std::string joined;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t end = std::min(text.find("\r\n", at), text.size());
+        std::string line = text.substr(at, end - at);
+        EXPECT_LE(line.size(), 76u) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+        ++lines;
+        at = end + 2;
+    }
+    EXPECT_GT(lines, 11u);
+    // Nothing typed is lost: the breaks took only the blanks they replaced.
+    EXPECT_EQ(joined, para + " " + second);
+}
+
+TEST(WordWrap, CharactersWithoutACp437FormAreReplacedAndTheIndicatorSaysSoOnce) {
+    EditorFixture f(4096, {90, 12});
+    f.w.win->growTo(80, 8);
+    f.h.runUntilIdle();
+    std::string paste = "\xE2\x80\x93 5 \xE2\x82\xAC \xE2\x9C\x93 \xE2\x80\x9Cok\xE2\x80\x9D\xE2\x80\xA6";
+    message(f.ed, evCommand, cmPasteText, &paste);
+    f.h.runUntilIdle();
+    EXPECT_EQ(f.ed->text(), "- 5 EUR v \"ok\"...");
+    EXPECT_EQ(f.w.indicator->Notice, replacedNotice());
+    EXPECT_NE(f.h.screenRows(8, 8).find("Characters without CP437 form replaced"), std::string::npos)
+        << f.h.screenRows(8, 8);
+    // The next key ends the notice; plain text brings none.
+    f.play("End");
+    EXPECT_EQ(f.w.indicator->Notice, "");
+    EXPECT_EQ(f.h.screenRows(8, 8).find("replaced"), std::string::npos);
+    std::string plain = " fine";
+    message(f.ed, evCommand, cmPasteText, &plain);
+    EXPECT_EQ(f.w.indicator->Notice, "");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(KeyDecoder, TerminalSequencesGivePcKeyCodes) {
         {"\x17", 0x1117}, {"\x10", 0x1910}, {"\x13", 0x1F13},
         // Enter, LF as Ctrl+Enter, Tab, Esc after the delay, Backspace.
         {"\r", kbEnter}, {"\n", kbCtrlEnter}, {"\t", kbTab}, {"\x1b", kbEsc},
-        {"\x7f", kbBack}, {"\x08", kbCtrlBack},
+        {"\x7f", kbBack}, {"\x08", 0x2308},
         // Alt-letters: ESC prefix, 8-bit meta, and xterm's modifier forms.
         {"\x1bx", kbAltX}, {"\x1bX", kbAltX}, {"\x1b" "c", kbAltC}, {"\x1br", kbAltR},
         {"\xf8", kbAltX}, {"\x1b[27;3;120~", kbAltX}, {"\x1b[120;3u", kbAltX},
@@ -130,10 +130,23 @@ TEST(KeyDecoder, BackspaceFollowsTheTerminal) {
     EXPECT_EQ(keysOf("\x7f", true), std::vector<std::uint16_t>{kbBack});
 }
 
+TEST(KeyDecoder, ACharacterWithoutACp437ByteComesAsALittlePaste) {
+    // Whoever takes it puts in its look-alike ("EUR") and can say so.
+    for (std::string typed : {"\xe2\x82\xac", "\xe2\x80\x93", "\xe2\x86\x92"}) {  // euro, dash, arrow
+        KeyDecoder d;
+        InputEvent e;
+        d.feed(typed + "a");
+        ASSERT_TRUE(d.next(&e, true));
+        EXPECT_EQ(e.kind, InputKind::Paste);
+        EXPECT_EQ(e.text, typed);
+        ASSERT_TRUE(d.next(&e, true));
+        EXPECT_EQ(e.keyCode, 0x1E61);
+    }
+}
+
 TEST(KeyDecoder, DropsWhatItCannotRead) {
-    // Characters without a CP437 form, focus reports and unknown sequences
-    // give nothing, and what follows them is still read.
-    EXPECT_EQ(keysOf("\xe2\x82\xac" "a"), std::vector<std::uint16_t>{0x1E61});  // euro sign
+    // Focus reports and unknown sequences give nothing, and what follows
+    // them is still read.
     EXPECT_EQ(keysOf("\x1b[I\x1b[O" "a"), std::vector<std::uint16_t>{0x1E61});
     EXPECT_EQ(keysOf("\x1b[99~" "a"), std::vector<std::uint16_t>{0x1E61});
     EXPECT_EQ(keysOf("\x1b[<64;1;1M" "a"), std::vector<std::uint16_t>{0x1E61});  // wheel

@@ -63,6 +63,50 @@ TEST(Compose, TheTaglineIsTheFirstLineAfterTheTearLine) {
     for (const auto& c : cases) EXPECT_EQ(tagLineOf(c.text), c.tag) << c.text;
 }
 
+// The words of `lines` (prefix `prefix` removed from each) in order.
+std::string joinedWords(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::string all;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
+        if (!all.empty()) all += ' ';
+        all += line.substr(prefix.size());
+    }
+    return all;
+}
+
+TEST(Compose, ALongQuotedLineIsWrappedWithItsPrefixAndLosesNothing) {
+    // A paragraph a modern client stored as one line of 827 characters.
+    std::string para;
+    for (int i = 0; para.size() < 827; ++i) para += (i ? " " : "") + std::string("word") + std::to_string(i);
+    para.resize(827);
+    ASSERT_NE(para.back(), ' ');
+    std::vector<std::string> lines = messageLines("Short line\xE3" + para + "\xE3" + std::string(79, 'x') + "\xE3", "JD>", false);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "JD>Short line");
+    EXPECT_EQ(lines.back(), "JD>" + std::string(79, 'x'));  // a word too long to wrap stays whole
+    std::vector<std::string> wrapped(lines.begin() + 1, lines.end() - 1);
+    for (const std::string& line : wrapped) EXPECT_LE(line.size(), 76u) << line;
+    EXPECT_EQ(joinedWords(wrapped, "JD>"), para);
+    // Lines that fit a screen line are quoted as they are.
+    std::string screenWide(77, 'y');
+    screenWide[40] = ' ';
+    EXPECT_EQ(messageLines(screenWide + "\xE3", "JD>", false), std::vector<std::string>{"JD>" + screenWide});
+}
+
+TEST(Compose, LinesAddedToAUserFileKeepItsEncoding) {
+    testing::ScratchDir dir;
+    // UTF-8 with LF and no end on the last line: stays UTF-8 and LF.
+    std::string utf8 = dir.write("QWKTAGL.TXT", "Gr\xC3\xBC\xC3\x9F" "e\nLast");
+    ASSERT_TRUE(appendUserLines(utf8, {"T\x84gliches"}, nullptr));
+    EXPECT_EQ(dir.read("QWKTAGL.TXT"), "Gr\xC3\xBC\xC3\x9F" "e\nLast\nT\xC3\xA4gliches\n");
+    // CP437 and new files are CP437 with CR LF.
+    std::string cp = dir.write("CP.TXT", "Gr\x81\xE1" "e\r\n");
+    ASSERT_TRUE(appendUserLines(cp, {"T\x84gliches"}, nullptr));
+    EXPECT_EQ(dir.read("CP.TXT"), "Gr\x81\xE1" "e\r\nT\x84gliches\r\n");
+    ASSERT_TRUE(appendUserLines(dir.file("NEW.TXT"), {"T\x84g"}, nullptr));
+    EXPECT_EQ(dir.read("NEW.TXT"), "T\x84g\r\n");
+}
+
 TEST(Compose, AppendingLinesMakesTheFileAndNeverFollowsALink) {
     testing::ScratchDir dir;
     ASSERT_TRUE(appendLines(dir.file("1.OUT"), {"one"}, nullptr));

@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include "editor/edit_indicator.h"
 #include "editor/file_editor.h"
 #include "editor/text_editor.h"
 #include "platform/file_system.h"
@@ -26,7 +27,10 @@
 #include "support/scripted_user_port.h"
 #include "support/tv/headless_app.h"
 #include "tv/commands.h"
+#include "platform/key_decoder.h"
 #include "tv/tdesktop.h"
+#include "tv/tmenu.h"
+#include "tv/tmenuview.h"
 #include "tv/tprogram.h"
 #include "ui/commands.h"
 #include "ui/services.h"
@@ -153,6 +157,11 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
     EXPECT_NE(shown.find("More then 75% quoted text!"), std::string::npos) << shown;
     EXPECT_NE(h.screenText().find("Post Message in area"), std::string::npos);
     EXPECT_FALSE(fileExists(dir.file("B/WORK/1.HDR")));
+    // Back in the editor the text is still unsent: the indicator says "M".
+    auto* editor = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Indicator->TextChanged);
+    EXPECT_NE(h.screenText().find("═M"), std::string::npos) << h.screenText();
 
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     h.play("Y Alt-S");  // Save anyway
@@ -491,6 +500,183 @@ TEST_F(SwapTest, AMessageViewThatCannotBeReadBackSaysSoAndShowsTheMessageAgain) 
     h.runUntilIdle();
     EXPECT_NE(shown.find("Error swapping Message view back!"), std::string::npos) << shown;
     EXPECT_NE(h.screenText().find("Does it work?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvan
+
+namespace korvan {
+namespace {
+
+using namespace korvan::testing;
+
+// The application's way with keys: the focused editor may claim a key
+// before the menu bar and status line see it. The menu bar has the
+// message window's Ins (write a message), disabled while an editor is open.
+class ClaimingApp : public TApplication {
+public:
+    explicit ClaimingApp(ScreenBackend& b)
+        : TApplication(b, TProgInit{nullptr, [](TRect r) {
+                                        r.b.y = r.a.y + 1;
+                                        auto menu = std::make_unique<TMenu>();
+                                        menu->items = {subMenu("~M~essage", {menuItem("~W~rite", 115, kbIns, 0, "INS")})};
+                                        return new TMenuBar(r, std::move(menu));
+                                    },
+                                    nullptr}) {}
+    void getEvent(TEvent& event) override {
+        TApplication::getEvent(event);
+        if (event.what == evKeyDown && !activeMenu)
+            if (TTextEditor* editor = focusedEditor(this)) editor->claimKey(event);
+    }
+};
+
+class EditMsgKeysTest : public ::testing::Test {
+protected:
+    explicit EditMsgKeysTest(std::string areaName = "General")
+        : area(std::move(areaName)), cwd(dir.path()), h(TPoint{80, 25}, [](ScreenBackend& b) { return new ClaimingApp(b); }) {
+        setLanguage(kEnglish);
+        config() = defaultConfig(dir.path());
+        config().RandomTagline = 0;
+        dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\n" +
+                                       area + "\r\n");
+        EXPECT_TRUE(makeDirectories(dir.file("B/WORK"), nullptr));
+        services = std::make_unique<Services>(config(), port, h.app());
+        services->setCurrentBoard("B");
+        TView::disableCommands(TCommandSet{115});
+        header.To = "ALL";
+        header.Subject = "Keys";
+        editor = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 1, header, false, *services);
+        h.desktopInsert(editor);
+        h.runUntilIdle();
+    }
+    ~EditMsgKeysTest() override { config() = TConfigRec{}; }
+
+    /// Feeds `bytes` as a terminal whose Backspace sends DEL sends them.
+    void send(std::string_view bytes) {
+        KeyDecoder decoder(false);
+        decoder.feed(bytes);
+        InputEvent e;
+        while (decoder.next(&e, true)) h.backend().push(e);
+    }
+    std::string topLine() {
+        std::string screen = h.screenText();
+        std::size_t at = screen.find("Post Message in area");
+        if (at == std::string::npos) at = screen.find("Post Message in");
+        std::size_t start = screen.rfind('\n', at);
+        return screen.substr(start + 1, screen.find('\n', at) - start - 1);
+    }
+
+    std::string area = "General";
+    ScratchDir dir;
+    WorkingDirectory cwd;
+    HeadlessApp h;
+    ScriptedUserPort port;
+    std::unique_ptr<Services> services;
+    TReplyHeader header;
+    TEditMsg* editor = nullptr;
+};
+
+TEST_F(EditMsgKeysTest, EveryHintedKeyRunsItsCommand) {
+    h.type("abc");
+    h.runUntilIdle();
+    // Ins (as the terminal sends it) toggles overwrite, not the menu's Write.
+    send("\x1b[1~\x1b[2~X\x1b[2~Y");
+    h.runUntilIdle();
+    EXPECT_EQ(editor->Editor->text(), "XYbc");
+    // DEL is Backspace; ^H is "Change header CTRL-H".
+    send("\x7f");
+    h.runUntilIdle();
+    EXPECT_EQ(editor->Editor->text(), "Xbc");
+    std::string shown;
+    send("\x08");
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Esc");
+    h.runUntilIdle();
+    EXPECT_NE(shown.find("Specify header"), std::string::npos) << shown;
+    EXPECT_EQ(editor->Editor->text(), "Xbc");
+    // ^V: the preview ("View CTRL-V").
+    send("\x16");
+    h.runUntilIdle();
+    EXPECT_NE(h.screenText().find("Message Preview"), std::string::npos) << h.screenText();
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    h.runUntilIdle();
+    EXPECT_EQ(editor->Editor->text(), "Xbc");  // not overwrite mode's ^V either
+    // F3: "Insert File F3".
+    send("\x1bOR");
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Esc");
+    h.runUntilIdle();
+    EXPECT_NE(shown.find("Insert File"), std::string::npos) << shown;
+    // ^B: "Reformat Paragraph ^B" joins the paragraph.
+    h.play("Ctrl-Q c Enter");
+    h.type("def");
+    h.play("Ctrl-Q r");
+    send("\x02");
+    h.runUntilIdle();
+    EXPECT_EQ(editor->Editor->text().substr(0, 7), "Xbc def");
+    // ^Z, as a US keyboard gives it: "eXit CTRL-Z" asks whether to send.
+    send("\x1a");
+    h.then([&] { shown = h.screenText(); });
+    h.keys("Esc");
+    h.runUntilIdle();
+    EXPECT_NE(shown.find("Send message?"), std::string::npos) << shown;
+}
+
+TEST_F(EditMsgKeysTest, TheIndicatorKeepsItsPlaceAndTheTitleStaysReadable) {
+    h.type("abc");
+    h.runUntilIdle();
+    std::string top = topLine();
+    // The indicator at columns 5-19 of the top frame line: M, W, line:column.
+    EXPECT_NE(top.find("═MW═══ 1:4 ═"), std::string::npos) << top;
+    // A smaller and a larger window: still there and still true.
+    for (TPoint size : {TPoint{60, 15}, TPoint{80, 23}}) {
+        editor->growTo(size.x, size.y);
+        h.type("d");
+        h.runUntilIdle();
+        top = topLine();
+        EXPECT_NE(top.find("═MW═══ 1:"), std::string::npos) << top;
+        EXPECT_EQ(editor->Indicator->origin, (TPoint{5, 0}));
+    }
+    // A preview saves the text, but it is not sent: "M" stays.
+    h.app().putEvent(TEvent::command(evCommand, 139));
+    h.runUntilIdle();
+    h.app().putEvent(TEvent::command(evCommand, cmClose));
+    h.runUntilIdle();
+    EXPECT_TRUE(editor->Editor->TextChanged);
+    EXPECT_TRUE(editor->Indicator->TextChanged);
+    EXPECT_NE(topLine().find("═MW═══ 1:"), std::string::npos) << topLine();
+}
+
+TEST_F(EditMsgKeysTest, TheReplyTextIsAlwaysSavedAsCp437WithCrLf) {
+    // A text another tool left as UTF-8 with LF line ends.
+    dir.write("B/WORK/2.OUT", "Gr\xC3\xBC\xC3\x9F" "e\nzwei\n");
+    auto* second = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 2, header, false, *services);
+    h.desktopInsert(second);
+    h.runUntilIdle();
+    h.type("!");
+    h.runUntilIdle();
+    ASSERT_TRUE(second->Editor->save());
+    EXPECT_EQ(dir.read("B/WORK/2.OUT"), "!Gr\x81\xE1" "e\r\nzwei\r\n");
+}
+
+class LongTitleTest : public EditMsgKeysTest {
+protected:
+    LongTitleTest() : EditMsgKeysTest("DOVE-Net Synchronet Programming Discussions") {}
+};
+
+TEST_F(LongTitleTest, ALongTitleIsShortenedFromTheRightClearOfTheIndicator) {
+    for (int width : {80, 60}) {
+        editor->growTo(width, 20);
+        h.runUntilIdle();
+        std::string top = topLine();
+        // After the close icon and the indicator (columns 0-19), the title
+        // from its first letter, ending in "..." where it does not fit.
+        std::size_t at = top.find(" Post Message in area DOVE-Net");
+        ASSERT_NE(at, std::string::npos) << top;
+        EXPECT_NE(top.find("... "), std::string::npos) << top;
+        EXPECT_NE(top.find("═ 1:1 ═"), std::string::npos) << top;
+        EXPECT_LT(top.find(" 1:1 "), at) << top;
+    }
 }
 
 }  // namespace

@@ -211,6 +211,17 @@ TEST_F(HeaderDialogTest, TaglinesChosenFromTheFileOrDrawnAtRandom) {
     EXPECT_EQ(d->Tagline->getData(), std::string(60, 'T'));
     EXPECT_FALSE(fileExists(dir.file("FC1.TMP")));  // the index went with the chooser
 
+    // A file from a Linux editor: UTF-8, LF; chooser and draw decode it.
+    dir.write("QWKTAGL.TXT", "Erste\nTsch\xC3\xBC\xC3\x9F \xE2\x80\x9C" "bald\xE2\x80\x9D\xE2\x80\xA6\n");
+    std::unique_ptr<TMsgHeaderDlg> u(make());
+    h.then([&] { u->choose_tagline(); });
+    h.keys("Down Enter");
+    h.then([&] { u->endModal(cmCancel); });
+    run(u.get());
+    EXPECT_EQ(u->Tagline->getData(), "Tsch\x81\xE1 \"bald\"...");
+    ASSERT_TRUE(nthLine("QWKTAGL.TXT", 2, &line));
+    EXPECT_EQ(line, "Tsch\x81\xE1 \"bald\"...");
+
     dir.write("QWKTAGL.TXT", "Only one\r\n");
     config().RandomTagline = 1;
     for (int i = 0; i < 3; ++i) {

@@ -66,8 +66,9 @@ TEST(RepBlocks, TheSentTextGetsFooterFixedLineAndTagline) {
     EXPECT_FALSE(fixed.empty());
     EXPECT_LE(fixed.size(), 28u);
     EXPECT_EQ(fixed.find("KORVAN") != std::string::npos, true);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Hello", std::string(255, 'L'), "a b", "", "-- footer --", fixed,
-                                                "---", "\xFEKORVAN, V 1.31\xFE Carpe diem"}));
+    // A word too long to wrap goes on in the next line, never cut off.
+    EXPECT_EQ(lines, (std::vector<std::string>{"Hello", std::string(255, 'L'), std::string(45, 'L'), "a b", "",
+                                                "-- footer --", fixed, "---", "\xFEKORVAN, V 1.31\xFE Carpe diem"}));
     // Without a tagline the line ends in its blank; without GenerateTagline
     // neither line is there.
     h.Tagline.clear();

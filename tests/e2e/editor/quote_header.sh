@@ -35,16 +35,16 @@ wait_for "Replace this occurence?"
 keys y
 wait_gone "Replace this occurence?"
 wait_for "over the old"
-# A paste from the terminal goes in whole at the end (^QC): not wrapped at
-# the margin as typing would be.
+# A paste from the terminal goes in at the end (^QC), wrapped at the
+# margin as typing would wrap it.
 keys C-q c
 $T set-buffer -- "$(printf '\n-- a pasted line, longer than 20 \xc3\xa9')"
 $T paste-buffer -p -t k
-wait_for "-- a pasted line, longer than 20 é"
+wait_for "longer than 20 é"
 keys Escape
 wait_for "modified. Save?"
 keys y
-wait_bytes "$E2E_SCRATCH/QWKQUOTE.TXT" 'The quick brown fox\njumps over the old\ndog Gr\xc3\xbc\xc3\x9fe\n\n-- a pasted line, longer than 20 \xc3\xa9'
+wait_bytes "$E2E_SCRATCH/QWKQUOTE.TXT" 'The quick brown fox\njumps over the old\ndog Gr\xc3\xbc\xc3\x9fe\n\n-- a pasted line,\nlonger than 20 \xc3\xa9'
 # Quitting with a changed footer asks: Cancel stays, No leaves without it.
 keys M-o
 wait_for "Files"
