@@ -30,7 +30,9 @@ wait_for "my footer"
 keys M-x
 wait_for "modified. Save?"
 keys Escape
-# The question is answered: the editor is there again, ready for text.
+# The question is answered (a key right after Esc would read as Alt-key):
+# the editor is there again, ready for text.
+wait_gone "modified. Save?"
 keys -l "!"
 wait_for "my footer!"
 [ -e "$W/MYBBS/AREAS.INF" ] || fail "the board's files were removed"
