@@ -208,6 +208,16 @@ int main(int argc, char** argv) {
         control[401] = 1;
         seed(joined({hdr, "Line one\r\n" + std::string(400, 'x') + "\r\n\x00 end", control, "FILE.ZIP\r\nOTHER.ARJ", "-- footer"}));
         seed(joined({hdr.substr(0, 200), "", hdr, "", ""}));
+    } else if (target == "import_journal") {
+        // AREA1.MSG as set aside: "=" and the name in hex.
+        seed(joined({"KORVAN IMPORT\nOPEN 0 @SYSTEMS@ 1 =\nL 4 =41524541312E4D5347\nC 0 =41524541532E494E46\n",
+                     "old text", "old text and new"}));
+        seed(joined({"KORVAN IMPORT\nCOMMITTED 1 @SYSTEMS@ 0 =\nL 0 =41524541312E4D5347\n", "", "new"}));
+        seed(joined({"KORVAN IMPORT\nOPEN 0 @SYSTEMS@ 1 =\nC 0 =2E2E2F4F555453494445\n", "x", "y"}));
+    } else if (target == "include_file") {
+        seed(joined({"Before\xe3%%INC.TXT\xe3\\RE red\xe3%%MISSING.TXT\xe3" "After", "Included \x1b[1;31mline\r\nTwo\tTabs\r\n",
+                     "INC.TXT"}));
+        seed(joined({"%%../SECRET\xe3%%INC.ANS", std::string(300, 'x') + "\r\n", "../SECRET"}));
     } else {
         std::fprintf(stderr, "fuzz_seeds: no such target: %s\n", target.c_str());
         return 2;

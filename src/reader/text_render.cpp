@@ -71,7 +71,12 @@ bool LineWriter::readInclude(std::string_view line, std::vector<std::string>* li
     std::string path = findIncludeFile(options_, name);
     std::string data;
     if (path.empty() || !readWholeFile(path, &data, nullptr)) {
-        lines->assign(1, "\\#WH(KORVAN : " + name + lang(txt::kNotFound) + ")");
+        // The name comes from the message: its control bytes (an ESC, a
+        // line feed) would act in the view instead of showing.
+        std::string shown = name;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        lines->assign(1, "\\#WH(KORVAN : " + shown + lang(txt::kNotFound) + ")");
         return false;
     }
     forEachFileLine(data, [&](const std::string& raw) {

@@ -77,6 +77,10 @@ TEST(TextRender, MissingUnsafeAndSwitchedOffIncludes) {
     Render escape = r;
     escape.out.all.clear();
     EXPECT_EQ(escape("%%../../secret\xE3"), "\\#WH(KORVAN : ../../secret not found)\n");
+    // Control bytes of a name (an ESC, a line feed) are shown, never acted on.
+    Render hostile = r;
+    hostile.out.all.clear();
+    EXPECT_EQ(hostile("%%A\x1B[31m\nB\xE3"), "\\#WH(KORVAN : A?[31m?B.TXT not found)\n");
     Render off;
     off.options.showIncludes = false;
     EXPECT_EQ(off("%%LOGO\xE3"), "");
