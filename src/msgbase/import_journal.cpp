@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"
+#include "platform/unique_fd.h"
 #include "platform/record_io.h"
 #include "platform/user_port.h"
 
@@ -239,6 +241,26 @@ void dropJournal(const std::string& boardDir, bool removeBoard) {
 
 }  // namespace
 
+namespace {
+
+// The board's import lock: flock on the board directory itself, held by an
+// import from begin() to its commit or rollback. It belongs to the open
+// directory, so the kernel frees it when the importing process dies.
+UniqueFd lockBoard(const std::string& boardDir) {
+    UniqueFd d(::open(boardDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d && ::flock(d.get(), LOCK_EX | LOCK_NB) != 0) d.reset();
+    return d;
+}
+
+bool boardBusy(const std::string& boardDir) {
+    UniqueFd d(::open(boardDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return d && ::flock(d.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+}  // namespace
+
+bool recoverLocked(const std::string& boardDir, const std::string& systemsPath, UserPort* port);
+
 ImportTransaction::ImportTransaction(std::string boardDir, std::string systemsPath)
     : boardDir_(std::move(boardDir)), systemsPath_(absolutePath(systemsPath)) {}
 
@@ -251,7 +273,14 @@ std::string ImportTransaction::holdingPath() const { return undoDir(boardDir_) +
 void ImportTransaction::replaceAfterCommit(std::string target) { target_ = std::move(target); }
 
 bool ImportTransaction::begin(bool newBoard, std::string* err) {
-    recoverImport(boardDir_, systemsPath_);
+    lock_ = lockBoard(boardDir_);
+    if (!lock_) {
+        if (err)
+            *err = boardBusy(boardDir_) ? boardDir_ + ": another KORVAN is importing into this board"
+                                        : ioError("Error opening", boardDir_);
+        return false;
+    }
+    recoverLocked(boardDir_, systemsPath_, nullptr);
     std::string undo = undoDir(boardDir_);
     if (!removeTree(undo, err) || !makeDirectory(undo, err)) return false;
     Journal j;
@@ -291,6 +320,7 @@ bool ImportTransaction::begin(bool newBoard, std::string* err) {
     }
     if (!ok) {
         (void)removeTree(undo, nullptr);
+        lock_.reset();
         return false;
     }
     open_ = true;
@@ -336,12 +366,14 @@ bool ImportTransaction::commit(std::string* err) {
     open_ = false;
     replaceTarget(boardDir_, target_);
     dropJournal(boardDir_, false);
+    lock_.reset();
     return true;
 }
 
 void ImportTransaction::rollback() {
     open_ = false;
-    recoverImport(boardDir_, systemsPath_);
+    recoverLocked(boardDir_, systemsPath_, nullptr);
+    lock_.reset();
 }
 
 // Every path recovery touches is made here: the board's files from the
@@ -351,6 +383,15 @@ void ImportTransaction::rollback() {
 // not put in place stays unflagged, and the board's list of imported
 // packets still knows it.
 bool recoverImport(const std::string& boardDir, const std::string& systemsPath, UserPort* port) {
+    // A journal whose import is still running (another KORVAN sharing the
+    // message base) is that import's own: it is not touched.
+    if (!directoryExists(undoDir(boardDir))) return false;
+    UniqueFd lock = lockBoard(boardDir);
+    if (!lock && boardBusy(boardDir)) return false;
+    return recoverLocked(boardDir, systemsPath, port);
+}
+
+bool recoverLocked(const std::string& boardDir, const std::string& systemsPath, UserPort* port) {
     std::string undo = undoDir(boardDir);
     if (!directoryExists(undo)) return false;
     if (!journalPresent(boardDir)) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace korvan {
 
 class UserPort;
@@ -52,10 +54,13 @@ private:
     std::string systemsPath_;
     std::string target_;
     bool open_ = false;
+    /// The board's import lock, held from begin() to the commit or rollback.
+    UniqueFd lock_;
 };
 
 /// Finishes an import into `boardDir` that was cut short; true when one
-/// was found. `systemsPath` is the systems list the import changed. A
+/// was found. An import still running (its process holds the board's lock)
+/// is left alone: false. `systemsPath` is the systems list the import changed. A
 /// journal that does not decode, or names anything but plain file names of
 /// the board, is set aside as $IMPORT$.BAD (said through `port` when
 /// given) and nothing is changed.

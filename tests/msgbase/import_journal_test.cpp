@@ -5,6 +5,8 @@
 #include "msgbase/import_journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/file_system.h"
 #include "support/scratch_dir.h"
@@ -78,29 +80,56 @@ TEST(ImportJournal, HostileJournalIsSetAsideAndNothingIsTouched) {
     }
 }
 
-// A journal of ours, cut short before the commit, still puts the board back.
-TEST(ImportJournal, OwnOpenJournalStillRollsBack) {
+// A journal of ours, cut short before the commit (the importing process
+// killed), still puts the board back; while its import runs, no one else's
+// recovery or import touches the board.
+TEST(ImportJournal, OwnOpenJournalRollsBackOnlyOnceItsImportIsGone) {
     testing::ScratchDir dir;
     testing::WorkingDirectory cwd(dir.path());
     std::string board = dir.file("base/MYBBS");
     dir.write("base/MYBBS/AREAS.INF", "areas");
     dir.write("SYSTEMS.INF", "systems");
-    {
+    int ready[2], die[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(die), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
         ImportTransaction t(board, "SYSTEMS.INF");
         std::string err;
-        ASSERT_TRUE(t.begin(false, &err)) << err;
+        char c = t.begin(false, &err) ? 'y' : 'n';
         dir.write("base/MYBBS/AREAS.INF", "changed");
         dir.write("base/MYBBS/AREA1.HDR", "new");
         dir.write("SYSTEMS.INF", "changed");
-        testing::ScriptedUserPort port;
-        // What the next start finds, as if the program had been killed here.
-        EXPECT_TRUE(recoverImport(board, dir.file("SYSTEMS.INF"), &port));
-        EXPECT_TRUE(port.texts().empty());
-        EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "areas");
-        EXPECT_FALSE(fileExists(board + "/AREA1.HDR"));
-        EXPECT_EQ(dir.read("SYSTEMS.INF"), "systems");
-        t.rollback();
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(die[0], &c, 1);
+        ::_exit(0);  // killed: no rollback, no destructor
     }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    // The import is alive: its journal is its own.
+    testing::ScriptedUserPort port;
+    EXPECT_FALSE(recoverImport(board, dir.file("SYSTEMS.INF"), &port));
+    EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "changed");
+    EXPECT_TRUE(directoryExists(board + "/" + kImportDir));
+    ImportTransaction second(board, "SYSTEMS.INF");
+    std::string err;
+    EXPECT_FALSE(second.begin(false, &err));
+    EXPECT_NE(err.find("another KORVAN is importing"), std::string::npos) << err;
+
+    ASSERT_EQ(::write(die[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // What the next start finds once the importer is gone.
+    EXPECT_TRUE(recoverImport(board, dir.file("SYSTEMS.INF"), &port));
+    EXPECT_TRUE(port.texts().empty());
+    EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "areas");
+    EXPECT_FALSE(fileExists(board + "/AREA1.HDR"));
+    EXPECT_EQ(dir.read("SYSTEMS.INF"), "systems");
+    EXPECT_FALSE(directoryExists(board + "/" + kImportDir));
+    for (int fd : {ready[0], ready[1], die[0], die[1]}) ::close(fd);
 }
 
 }  // namespace
