@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/message_flags.h"
 
 namespace korvan::fuzz {
@@ -24,6 +26,27 @@ const std::string& scratchDir() {
         return pattern + "/";
     }();
     return dir;
+}
+
+namespace {
+
+const std::string& startedIn() {
+    static const std::string started = [] {
+        char buf[4096];
+        return std::string(::getcwd(buf, sizeof buf) ? buf : "/");
+    }();
+    return started;
+}
+
+}  // namespace
+
+WorkingIn::WorkingIn(const std::string& dir) {
+    (void)startedIn();
+    if (::chdir(dir.c_str()) != 0) std::abort();
+}
+
+WorkingIn::~WorkingIn() {
+    if (::chdir(startedIn().c_str()) != 0) std::abort();
 }
 
 void resetDir(const std::string& dir) {

@@ -36,6 +36,17 @@ void writeFile(const std::string& path, std::string_view data);
 /// empty.
 std::vector<std::string_view> splitParts(const std::uint8_t* data, std::size_t size, std::size_t count);
 
+/// Works in `dir` for the life of the object, then goes back to the
+/// directory the fuzzer started in (its corpus and findings paths may be
+/// relative to it). For operations that work in the working directory.
+class WorkingIn {
+public:
+    explicit WorkingIn(const std::string& dir);
+    ~WorkingIn();
+    WorkingIn(const WorkingIn&) = delete;
+    WorkingIn& operator=(const WorkingIn&) = delete;
+};
+
 /// The separator splitParts looks for, for writing seeds.
 constexpr std::string_view kPartSeparator = "\n--8<--\n";
 

@@ -50,18 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto parts = fuzz::splitParts(data, size, 4);
     const std::string top = fuzz::scratchDir() + "import/";
     fuzz::resetDir(top);
-    // The import works in the working directory; the fuzzer's own paths
-    // (corpus, findings) may be relative to the one it was started in.
-    static const std::string started = [] {
-        char buf[4096];
-        return std::string(::getcwd(buf, sizeof buf) ? buf : "/");
-    }();
-    if (::chdir(top.c_str()) != 0) std::abort();
-    struct Back {
-        ~Back() {
-            if (::chdir(started.c_str()) != 0) std::abort();
-        }
-    } back;
+    // The import works in the working directory.
+    fuzz::WorkingIn here(top);
 
     std::uint8_t settings = parts[0].empty() ? 0 : static_cast<std::uint8_t>(parts[0][0]);
     TConfigRec config = defaultConfig(top);

@@ -3,7 +3,6 @@
 // Building reads every entry and writes the message file; the archiver
 // is not run (the port answers every program with a failure).
 #include <cstdlib>
-#include <unistd.h>
 
 #include "fuzz_support.h"
 #include "replies/rep_builder.h"
@@ -25,16 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(top + "BOARD/WORK/BOARD.REQ", parts[3]);
     fuzz::writeFile(top + "FOOTER.TXT", parts[4]);
     // The footer is read from the working directory.
-    static const std::string started = [] {
-        char buf[4096];
-        return std::string(::getcwd(buf, sizeof buf) ? buf : "/");
-    }();
-    if (::chdir(top.c_str()) != 0) std::abort();
-    struct Back {
-        ~Back() {
-            if (::chdir(started.c_str()) != 0) std::abort();
-        }
-    } back;
+    fuzz::WorkingIn here(top);
 
     ReplyStore store(top + "BOARD/WORK");
     for (long n : store.entries()) {
