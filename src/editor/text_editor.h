@@ -183,6 +183,11 @@ public:
     void replace();
     void gotoLine(std::uint8_t selectMode);
 
+    /// Counts the text as changed, or as kept, without touching it: for a
+    /// window that stores the text itself and knows better.
+    void markChanged() { TextChanged = true; }
+    void markUnchanged() { TextChanged = false; }
+
     // Place marks: numbers 1..10 (mark 10 is the one ^K0 and ^Q0 use).
     std::uint16_t placeMark(int number) const { return PlaceMarks[number - 1]; }
     void setPlaceMark(int number);

@@ -211,7 +211,7 @@ void TEditMsg::MsgPreview() {
 void TEditMsg::markUnsent() {
     // Saved for a look is not sent: the text still counts as changed, and
     // the indicator's "M" says so.
-    Editor->TextChanged = true;
+    Editor->markChanged();
     Editor->update(ufUpdate);
 }
 
@@ -296,7 +296,7 @@ bool TEditMsg::holdsUnsentText() {
 bool TEditMsg::saveDraft(std::string* err) {
     if (!holdsUnsentText()) return true;
     if (!saveEntry(ReplyStore::EntryState::Draft, err)) return false;
-    Editor->TextChanged = false;
+    Editor->markUnchanged();
     HeaderChanged = false;
     EditingExisting = true;
     return true;
@@ -308,7 +308,7 @@ void TEditMsg::close() {
         if (!saveEntry(ReplyStore::EntryState::Ready, &err)) {
             // Nothing is lost: the window stays with its text.
             Send = false;
-            Editor->TextChanged = true;
+            Editor->markChanged();
             saveFailed(ReplyFile, err);
             return;
         }
@@ -319,7 +319,7 @@ void TEditMsg::close() {
         removeIfPresent(ReplyFile);
         removeIfPresent(store.draftPath(replyNumber_));
     }
-    Editor->TextChanged = false;
+    Editor->markUnchanged();
     TWindow::close();
     // Gone from the desktop: the reply lists and the message commands
     // hear of it now, not when the window is freed later.
