@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/text_search.h"
+#include "editor/text_shaping.h"
 #include "tv/tview.h"
 
 namespace korvan {
@@ -37,13 +39,6 @@ constexpr std::size_t kMaxTabRuler = 74;
 constexpr std::uint8_t ufUpdate = 0x01;  ///< cursor and indicator
 constexpr std::uint8_t ufLine = 0x02;    ///< the cursor's line
 constexpr std::uint8_t ufView = 0x04;    ///< the whole view
-
-// Bits of SearchOptions.
-constexpr std::uint16_t efCaseSensitive = 0x0001;
-constexpr std::uint16_t efWholeWordsOnly = 0x0002;
-constexpr std::uint16_t efPromptOnReplace = 0x0004;
-constexpr std::uint16_t efReplaceAll = 0x0008;
-constexpr std::uint16_t efDoReplace = 0x0010;
 
 /// The longest search or replacement text.
 constexpr std::size_t kMaxSearchText = 80;
@@ -282,16 +277,6 @@ extern std::uint32_t EditorSwapCounter;
 
 /// The editor at the end of `root`'s focus chain, if there is one.
 TTextEditor* focusedEditor(TGroup* root);
-
-/// `line` broken at blanks into pieces of at most `width` characters (the
-/// blanks at a break go); a word longer than `width` stays whole on a
-/// piece of its own. `firstWidth` is the room on the first piece (a line
-/// that starts after other text). Never loses a character but those blanks.
-std::vector<std::string> wrapAtMargin(std::string_view line, std::size_t width, std::size_t firstWidth);
-
-/// Text with CR LF line ends, each line wrapped by wrapAtMargin; the first at
-/// `firstWidth`.
-std::string wrapTextAtMargin(std::string_view text, std::size_t width, std::size_t firstWidth);
 
 /// The notice the editor shows once when characters without a CP437 form
 /// were replaced by look-alikes.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/editor_dialog.h"
+#include "editor/text_search.h"
 #include "editor/text_editor.h"
 
 namespace korvan {
@@ -22,26 +23,43 @@ bool isWordChar(std::uint8_t c) { return c > 0x20; }
 
 }  // namespace
 
-bool TTextEditor::search(std::string_view text, std::uint16_t options) {
-    if (!TextBuf || text.empty()) return false;
+std::size_t findMatch(std::string_view before, std::string_view after, std::string_view needle,
+                      std::uint16_t options) {
+    if (needle.empty()) return std::string_view::npos;
     const bool exact = options & efCaseSensitive;
-    const std::size_t n = text.size();
-    for (std::uint32_t at = Caret; at + n <= TextLen; ++at) {
+    const std::size_t n = needle.size();
+    auto byte = [](std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
+    for (std::size_t at = 0; at + n <= after.size(); ++at) {
         std::size_t i = 0;
         for (; i < n; ++i) {
-            std::uint8_t a = charAt(at + i), b = static_cast<std::uint8_t>(text[i]);
+            std::uint8_t a = byte(after, at + i), b = byte(needle, i);
             if (exact ? a != b : foldCase(a) != foldCase(b)) break;
         }
         if (i < n) continue;
         if (options & efWholeWordsOnly) {
-            if (at > 0 && isWordChar(charAt(at - 1))) continue;
-            if (at + n < TextLen && isWordChar(charAt(at + n))) continue;
+            if (at > 0 ? isWordChar(byte(after, at - 1))
+                       : !before.empty() && isWordChar(byte(before, before.size() - 1)))
+                continue;
+            if (at + n < after.size() && isWordChar(byte(after, at + n))) continue;
         }
-        setSelect(static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(at + n), false);
-        trackCursor(!cursorVisible());
-        return true;
+        return at;
     }
-    return false;
+    return std::string_view::npos;
+}
+
+bool TTextEditor::search(std::string_view text, std::uint16_t options) {
+    if (!TextBuf) return false;
+    // The gap sits at the cursor: the text before it and the text from it
+    // on each lie whole in the buffer.
+    const char* buf = reinterpret_cast<const char*>(TextBuf.get());
+    std::string_view before(buf, Caret);
+    std::string_view after(buf + Caret + GapLen, static_cast<std::size_t>(TextLen - Caret));
+    std::size_t found = findMatch(before, after, text, options);
+    if (found == std::string_view::npos) return false;
+    std::size_t at = Caret + found;
+    setSelect(static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(at + text.size()), false);
+    trackCursor(!cursorVisible());
+    return true;
 }
 
 void TTextEditor::doSearchReplace() {

@@ -8,6 +8,7 @@
 
 #include "editor/editor_dialog.h"
 #include "editor/text_editor.h"
+#include "editor/text_shaping.h"
 
 namespace korvan {
 
@@ -250,22 +251,30 @@ void TTextEditor::reformatDocument() {
     }
 }
 
+std::optional<CentreEdit> centreLinePlan(std::string_view line, int margin) {
+    CentreEdit edit;
+    if (!line.empty() && line.front() == ' ') {
+        std::size_t text = line.find_first_not_of(' ');
+        if (text == std::string_view::npos) return std::nullopt;
+        if (static_cast<int>(line.size() - text) > margin) return std::nullopt;
+        edit.dropLeading = text;
+    } else if (static_cast<int>(line.size()) > margin) {
+        return std::nullopt;
+    }
+    int n = (margin - static_cast<int>(line.size() - edit.dropLeading)) / 2;
+    if (n > 0) edit.addLeading = static_cast<std::size_t>(n);
+    return edit;
+}
+
 void TTextEditor::centreLine() {
     if (lineStart(Caret) == lineEnd(Caret)) return;
     setCurPtr(lineStart(Caret), 0);
     trimLineEnd();
     std::uint16_t start = lineStart(Caret);
-    std::uint16_t end = lineEnd(Caret);
-    if (start < end && charAt(start) == ' ') {
-        std::uint16_t text = start;
-        while (text < end && charAt(text) == ' ') ++text;
-        if (text == end || end - text > RightMargin) return;
-        deleteRange(start, text, false);
-    } else if (end - start > RightMargin) {
-        return;
-    }
-    int n = (RightMargin - (lineEnd(Caret) - lineStart(Caret))) / 2;
-    if (n > 0) insertChars(std::string(static_cast<std::size_t>(n), ' '), false);
+    std::optional<CentreEdit> edit = centreLinePlan(textRange(start, lineEnd(Caret)), RightMargin);
+    if (!edit) return;
+    if (edit->dropLeading > 0) deleteRange(start, static_cast<std::uint16_t>(start + edit->dropLeading), false);
+    if (edit->addLeading > 0) insertChars(std::string(edit->addLeading, ' '), false);
     setCurPtr(lineEnd(Caret), 0);
 }
 
