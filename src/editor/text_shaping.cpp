@@ -4,6 +4,7 @@
 // (a tab counts 1); only the triggers look at the display column.
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "editor/editor_dialog.h"
@@ -134,49 +135,86 @@ void TTextEditor::tabToStop() {
     for (int i = 0; i < stop - x - 1; ++i) setCurPtr(nextChar(Caret), 0);
 }
 
-bool TTextEditor::wrap() {
-    if (Capacity - TextLen < 2) return false;
-    std::uint16_t p = Caret;
-    std::uint16_t len = TextLen;
-    std::uint16_t start = lineStart(Caret);
+WrapPlan wrapPlan(std::string_view line, std::size_t caret, int margin, bool indentMode) {
+    using Kind = WrapPlan::Kind;
+    auto wordChar = [](char c) { return static_cast<std::uint8_t>(c) > ' '; };
+    constexpr std::size_t beyond = std::string_view::npos;  // past the line
     // The first place a break may go: after the indentation of an indented
-    // line, else after the line's first word.
-    std::uint16_t first;
-    if (IndentMode && start < TextLen && charAt(start) == ' ') {
-        first = start;
-        while (first < Caret && first < TextLen && (charAt(first) == ' ' || charAt(first) == kTab)) ++first;
+    // line, else after the line's first word. (A line of one word never
+    // gets as far as asking.)
+    std::size_t first = 0;
+    if (indentMode && !line.empty() && line.front() == ' ') {
+        while (first < caret && first < line.size() && (line[first] == ' ' || line[first] == kTab)) ++first;
     } else {
-        first = nextWord(start);
+        while (first < line.size() && wordChar(line[first])) ++first;
+        while (first < line.size() && !wordChar(line[first])) ++first;
     }
-    trimLineEnd();
-    if (CaretXY.x == 0) {
-        newLine();
-        return true;
-    }
-    if (prevWord(Caret) <= start) {
+    // The trailing blanks go first; a cursor among them lands on the new end.
+    std::size_t kept = line.size();
+    while (kept > 0 && line[kept - 1] == ' ') --kept;
+    line = line.substr(0, kept);
+    caret = std::min(caret, kept);
+    if (caret == 0) return {Kind::NewLineAtCursor};
+    // The start of the word before `p` on the line; beyond when none starts
+    // there and the search runs on into the lines before.
+    auto prevWord = [&](std::size_t p) {
+        while (p > 0 && !wordChar(line[p - 1])) --p;
+        if (p == 0) return beyond;
+        while (p > 0 && wordChar(line[p - 1])) --p;
+        return p;
+    };
+    std::size_t before = prevWord(caret);
+    if (before == beyond || before == 0) {
         // The cursor is in the line's first word.
         bool anyBlank = false, allBlank = true;
-        for (std::uint32_t i = Caret; i > static_cast<std::uint32_t>(start) + 1; --i) {
-            bool blank = charAt(i - 1) == ' ';
+        for (std::size_t i = 1; i < caret; ++i) {
+            bool blank = line[i] == ' ';
             anyBlank = anyBlank || blank;
             allBlank = allBlank && blank;
         }
         // One continuous word has no place to break: it grows past the
         // margin rather than lose what was typed (the REP continues a line
         // too long for it on the next).
-        if (!anyBlank) return false;
-        if (allBlank) {
+        if (!anyBlank) return {Kind::NoBreak};
+        return {allBlank ? Kind::BlankLine : Kind::Keep};
+    }
+    std::size_t q = caret;
+    while (q != beyond && static_cast<std::ptrdiff_t>(q) > margin) q = prevWord(q);
+    if (q == beyond) return {Kind::BreakBeforeLine};
+    if (q == first) return {Kind::NoBreak};  // the only break would leave the first word alone
+    return {Kind::BreakAt, q};
+}
+
+bool TTextEditor::wrap() {
+    if (Capacity - TextLen < 2) return false;
+    std::uint16_t p = Caret;
+    std::uint16_t len = TextLen;
+    std::uint16_t start = lineStart(Caret);
+    WrapPlan plan = wrapPlan(textRange(start, lineEnd(Caret)), Caret - start, RightMargin, IndentMode);
+    trimLineEnd();
+    switch (plan.kind) {
+        case WrapPlan::Kind::NewLineAtCursor:
+            newLine();
+            return true;
+        case WrapPlan::Kind::NoBreak:
+            return false;
+        case WrapPlan::Kind::BlankLine: {
             bool indent = IndentMode;
             IndentMode = false;
             newLine();
             IndentMode = indent;
+            break;
         }
-    } else {
-        std::uint16_t q = Caret;
-        while (q - start > RightMargin) q = prevWord(q);
-        if (q == first) return false;  // the only break would leave the first word alone
-        setCurPtr(q, 0);
-        newLine();
+        case WrapPlan::Kind::Keep:
+            break;
+        case WrapPlan::Kind::BreakAt:
+            setCurPtr(static_cast<std::uint16_t>(start + plan.at), 0);
+            newLine();
+            break;
+        case WrapPlan::Kind::BreakBeforeLine:
+            setCurPtr(prevWord(start), 0);
+            newLine();
+            break;
     }
     trackCursor(false);
     setCurPtr(static_cast<std::uint16_t>(p + (TextLen - len)), 0);

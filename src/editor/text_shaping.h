@@ -22,6 +22,27 @@ std::vector<std::string> wrapAtMargin(std::string_view line, std::size_t width, 
 /// `firstWidth`.
 std::string wrapTextAtMargin(std::string_view text, std::size_t width, std::size_t firstWidth);
 
+/// Where the cursor's line breaks when typing crosses the right margin.
+struct WrapPlan {
+    enum class Kind {
+        NewLineAtCursor,  ///< the cursor is at the line start: a plain new line
+        NoBreak,          ///< no place to break: the line grows past the margin
+        BlankLine,        ///< only blanks before the cursor: a new line without indentation
+        Keep,             ///< the first word holds the cursor; the line stays
+        BreakAt,          ///< a new line at `at`, a word start on the line
+        BreakBeforeLine,  ///< the line's words all lie past the margin: at the word before the line
+    };
+    Kind kind = Kind::NoBreak;
+    std::size_t at = 0;
+};
+
+/// How to wrap `line` (without its line break, trailing blanks and all)
+/// with the cursor at `caret`. A break leaves at most `margin` bytes before
+/// it and never the first word alone (with `indentMode`, the indentation of
+/// an indented line counts as that word). The editor trims the line's
+/// trailing blanks before it breaks.
+WrapPlan wrapPlan(std::string_view line, std::size_t caret, int margin, bool indentMode);
+
 /// How a line is centred: so many leading blanks go, so many come.
 struct CentreEdit {
     std::size_t dropLeading = 0;
