@@ -55,7 +55,9 @@ TEST(WrapPlan, BreaksTheCursorsLineAtTheMargin) {
         std::string line = c.line.substr(0, caret) + c.line.substr(caret + 1);
         WrapPlan plan = wrapPlan(line, caret, c.margin, c.indentMode);
         EXPECT_EQ(static_cast<int>(plan.kind), static_cast<int>(c.kind));
-        if (c.kind == Kind::BreakAt) EXPECT_EQ(plan.at, c.at);
+        if (c.kind == Kind::BreakAt) {
+            EXPECT_EQ(plan.at, c.at);
+        }
     }
 }
 
