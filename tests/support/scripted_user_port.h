@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
         enum Kind { Begin, Step, End } kind;
         std::string text;
         bool operator==(const Progress&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const Progress& p) {
+            return out << "BSE"[p.kind] << " \"" << p.text << '"';
+        }
     };
 
     /// Queues the answer for the next box; without a queued answer a box
