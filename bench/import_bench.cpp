@@ -40,7 +40,9 @@ public:
         std::fprintf(stderr, "import_bench: %.*s\n", static_cast<int>(text.size()), text.data());
         return (flags & mfYesButton) ? cmNo : cmOK;
     }
-    void progress(std::string_view) override {}
+    void beginProgress(std::string_view) override {}
+    void stepProgress(std::string_view) override {}
+    void endProgress() override {}
     int runSuspended(const ProcessSpec& job) override { return runProcess(job); }
 };
 

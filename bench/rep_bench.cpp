@@ -14,6 +14,7 @@
 
 #include "msgbase/records.h"
 #include "msgbase/systems_list.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/user_port.h"
@@ -35,7 +36,9 @@ public:
         std::fprintf(stderr, "box: %.*s\n", static_cast<int>(text.size()), text.data());
         return cmOK;
     }
-    void progress(std::string_view) override {}
+    void beginProgress(std::string_view) override {}
+    void stepProgress(std::string_view) override {}
+    void endProgress() override {}
     // The archiver is left out: its archive is an empty file.
     int runSuspended(const ProcessSpec& job) override {
         if (job.args.size() >= 2) {
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
 
     long long msgSize = 0;
     double build = bestOf(runs, [&] {
-        int status = buildRep(port, config, "BENCH", systems);
+        int status = buildRep(port, config, programClock(), "BENCH", systems);
         msgSize = fileSize(dir + "BENCH/WORK/BENCH.MSG");
         return status == 0;
     });

@@ -31,7 +31,9 @@ namespace {
 class QuietPort : public UserPort {
 public:
     std::uint16_t ask(std::string_view, std::uint16_t) override { return cmOK; }
-    void progress(std::string_view) override {}
+    void beginProgress(std::string_view) override {}
+    void stepProgress(std::string_view) override {}
+    void endProgress() override {}
     int runSuspended(const ProcessSpec&) override { return -1; }
 };
 

@@ -17,7 +17,9 @@ namespace korvan::fuzz {
 class QuietPort : public UserPort {
 public:
     std::uint16_t ask(std::string_view text, std::uint16_t flags) override;
-    void progress(std::string_view) override {}
+    void beginProgress(std::string_view) override {}
+    void stepProgress(std::string_view) override {}
+    void endProgress() override {}
     int runSuspended(const ProcessSpec&) override { return 1; }
 };
 

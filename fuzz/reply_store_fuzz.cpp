@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
+#include "platform/clock.h"
 #include "replies/rep_builder.h"
 #include "replies/reply_store.h"
 #include "settings/config.h"
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.MsgBasePath = top;
     config.RepPath = top;
     fuzz::QuietPort port;
-    (void)buildRep(port, config, "BOARD", top + "SYSTEMS.INF");
+    FixedClock clock(1797465600);  // 16 Dec 2026
+    (void)buildRep(port, config, clock, "BOARD", top + "SYSTEMS.INF");
     // The store is never changed by building.
     if (store.entries().size() != 2) std::abort();
     return 0;

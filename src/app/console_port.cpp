@@ -21,8 +21,6 @@ std::uint16_t ConsolePort::ask(std::string_view text, std::uint16_t flags) {
     return (flags & mfOKButton) ? cmOK : cmCancel;
 }
 
-void ConsolePort::progress(std::string_view) {}
-
 int ConsolePort::runSuspended(const ProcessSpec& job) {
     ProcessOptions options;
     options.stdinFromNull = true;

@@ -11,7 +11,10 @@ namespace korvan {
 class ConsolePort : public UserPort {
 public:
     std::uint16_t ask(std::string_view text, std::uint16_t flags) override;
-    void progress(std::string_view line) override;
+    // The import's progress is not shown: its end says what it did.
+    void beginProgress(std::string_view) override {}
+    void stepProgress(std::string_view) override {}
+    void endProgress() override {}
     int runSuspended(const ProcessSpec& job) override;
 };
 

@@ -249,7 +249,7 @@ void TMyApp::playTune(Tune tune) {
         sound_.signal_area(adlib);
 }
 
-int TMyApp::buildRep(const std::string& bbsId) { return buildRepShowingProgress(services_, bbsId); }
+int TMyApp::buildRep(const std::string& bbsId) { return buildRepShowingProgress(services_, clock_, bbsId); }
 
 void TMyApp::manageAreas(const std::string& bbsId) {
     auto* dialog = new TAreaManagement(bbsId, services_, kSystemsInf);

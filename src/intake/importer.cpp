@@ -97,7 +97,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     }
     inBuffer_.resize(kInputBuffer);
     inAt_ = inEnd_ = 0;
-    port_.progress(lang(txt::kImportingFrom) + bbsId);
+    port_.beginProgress(lang(txt::kImportingFrom) + bbsId);
 
     bool hasBlock0 = takeBlocks(1) != nullptr;
 
@@ -117,7 +117,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     blocksRead_ = hasBlock0 ? 1 : 0;
     std::string bar(kBarLength, '\xB0');
     int last = 1;
-    port_.progress("Process : " + bar);
+    port_.stepProgress("Process : " + bar);
 
     std::vector<DirEntry> leftovers;
     for (const char* pattern : {"*.H$!", "*.M$!"}) {
@@ -128,7 +128,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     while (hasBlock0 && blocksRead_ < totalBlocks_) {
         Next next = importNext();
         if (advanceProgress(blocksRead_, totalBlocks_, &last, &bar))
-            port_.progress("Process : " + bar);
+            port_.stepProgress("Process : " + bar);
         if (next == Next::Stop) break;
     }
     // A partial block at the end cannot be a message header.
@@ -143,12 +143,12 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     inBuffer_ = {};
 
     if (!writeFailed_ && !throughScratch_.empty()) {
-        port_.progress("Joining files and expiring");
+        port_.stepProgress("Joining files and expiring");
         joinAndExpire();
     }
     // A failed write has shown its one box; the caller puts the base back.
     if (writeFailed_) {
-        port_.progress("");
+        port_.endProgress();
         base_ = nullptr;
         return false;
     }
@@ -156,9 +156,9 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
         port_.ask("MESSAGES.DAT ends inside a message; its text is kept as far as it goes",
                   mfError | mfOKButton);
     reportSkipped();
-    port_.progress("Updating pointers and searching");
+    port_.stepProgress("Updating pointers and searching");
     updatePointers();
-    port_.progress("");
+    port_.endProgress();
     base_ = nullptr;
     return !writeFailed_;
 }

@@ -185,7 +185,6 @@ bool PacketIntake::unpack(const std::string& name) {
 }
 
 bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type) {
-    port_.progress(lang(txt::kDecompressing));
     // arj reads "NAME.arj" when given a name without an extension: such a
     // packet is given to it through a link that has one.
     std::string source = packet;
@@ -195,6 +194,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
             source = link;
     }
     ProcessSpec unpacker = archiverCommand(config_, type, false, {source}, scratch_);
+    unpacker.banner = lang(txt::kDecompressing);
     std::string tail;
     unpacker.errorTail = &tail;
     int status = port_.runSuspended(unpacker);

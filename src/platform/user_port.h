@@ -24,6 +24,9 @@ struct ProcessSpec {
     /// error, for the message that reports its failure; they still reach
     /// the screen too.
     std::string* errorTail = nullptr;
+    /// When set, a line shown on the cleared screen above the program's own
+    /// output, saying what it does ("--- Decompressing QWK-Packet ---").
+    std::string banner = {};
 };
 
 class UserPort {
@@ -32,8 +35,12 @@ public:
     /// Shows a message box (text in CP437, flags of message_flags.h) and
     /// returns the command that closed it.
     virtual std::uint16_t ask(std::string_view text, std::uint16_t flags) = 0;
-    /// Shows a one-line progress text ("Importing from ...").
-    virtual void progress(std::string_view line) = 0;
+    /// The progress of a long operation: begun with its title ("Importing
+    /// from " + BBSID), stepped with the one line that says how far it is
+    /// (each step replaces the last), ended when it is done or failed.
+    virtual void beginProgress(std::string_view title) = 0;
+    virtual void stepProgress(std::string_view line) = 0;
+    virtual void endProgress() = 0;
     /// Runs a program with the screen handed over to it, then restores the
     /// screen. Returns its status (non-zero when it failed, could not be
     /// started or was killed); on a non-zero status waits for a key first.

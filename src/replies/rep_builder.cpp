@@ -159,7 +159,8 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
     out->append(text);
 }
 
-int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId, const std::string& systemsPath) {
+int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const std::string& bbsId,
+             const std::string& systemsPath) {
     MessageBase base(port, config, bbsId);
     ReplyStore store(base.path("WORK"));
     std::string rep = absolutePath(config.RepPath + bbsId + ".REP");
@@ -174,11 +175,11 @@ int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId,
     bool messages = false;
     for (const Entry& e : entriesToSend(store, base, systems.userNameOf(bbsId))) {
         std::vector<std::string> lines = sentLines(e.header, e.text, footer, config.GenerateTagline != 0);
-        appendRepMessage(&packet, e.header, e.header.To, programClock().local(), lines);
+        appendRepMessage(&packet, e.header, e.header.To, clock.local(), lines);
         // A private message goes once more to each of its copy addressees.
         if (e.header.Private)
             for (const std::string& copy : e.header.Copies)
-                if (!copy.empty()) appendRepMessage(&packet, e.header, copy, programClock().local(), lines);
+                if (!copy.empty()) appendRepMessage(&packet, e.header, copy, clock.local(), lines);
         messages = true;
     }
 

@@ -13,6 +13,7 @@
 
 namespace korvan {
 
+class Clock;
 struct DateTime;
 
 /// The line every sent message carries after its footer, kept scrambled in
@@ -37,7 +38,8 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
 /// or the archiver succeeded, else the archiver's status. Every error is
 /// shown through `port`, an archiver's with its last lines of error
 /// output; the reply store is never changed.
-int buildRep(UserPort& port, const TConfigRec& config, const std::string& bbsId,
+/// Each message is dated by `clock` at the time it is packed.
+int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const std::string& bbsId,
              const std::string& systemsPath = kSystemsInf);
 
 }  // namespace korvan

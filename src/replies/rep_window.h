@@ -6,11 +6,12 @@
 
 namespace korvan {
 
+class Clock;
 class Services;
 
 /// Builds the REP packet of `bbsId` with the window showing. Returns 0: the
 /// builder says itself why a build failed (an archiver's failure with its
 /// last lines of error output), so the caller has nothing to add.
-int buildRepShowingProgress(Services& services, const std::string& bbsId);
+int buildRepShowingProgress(Services& services, const Clock& clock, const std::string& bbsId);
 
 }  // namespace korvan

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "settings/language.h"
-#include "settings/text_ids.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "tv/msgbox.h"
@@ -22,24 +20,26 @@ std::uint16_t WindowedPort::ask(std::string_view text, std::uint16_t flags) {
     return messageBox(shown, flags);
 }
 
-void WindowedPort::progress(std::string_view line) {
-    if (!progressWindow_) {
-        std::string title = lang(txt::kImportingFrom);
-        if (line.substr(0, title.size()) != title) {
-            consoleLine_ = std::string(line);
-            return;
-        }
-        progressWindow_ = new TWindow(TRect(15, 5, 55, 10), std::string(line), wnNoNumber);
-        progressWindow_->flags = 0;
-        progressLine_ = new TStaticText(TRect(2, 2, 38, 3), "");
-        progressWindow_->insert(progressLine_);
-        app_.deskTop->insert(progressWindow_);
-    } else if (line.empty()) {
-        closeProgress();
-    } else {
-        progressLine_->text = std::string(line);
-        progressLine_->drawView();
-    }
+void WindowedPort::beginProgress(std::string_view title) {
+    closeProgress();
+    progressWindow_ = new TWindow(TRect(15, 5, 55, 10), std::string(title), wnNoNumber);
+    progressWindow_->flags = 0;
+    progressLine_ = new TStaticText(TRect(2, 2, 38, 3), "");
+    progressWindow_->insert(progressLine_);
+    app_.deskTop->insert(progressWindow_);
+    app_.redraw();
+}
+
+void WindowedPort::stepProgress(std::string_view line) {
+    if (!progressWindow_) return;
+    progressLine_->text = std::string(line);
+    progressLine_->drawView();
+    app_.redraw();
+}
+
+void WindowedPort::endProgress() {
+    if (!progressWindow_) return;
+    closeProgress();
     app_.redraw();
 }
 
@@ -52,11 +52,9 @@ void WindowedPort::closeProgress() {
 }
 
 int WindowedPort::runSuspended(const ProcessSpec& job) {
-    std::string line = std::move(consoleLine_);
-    consoleLine_.clear();
     return app_.runSuspended([&] {
         consoleClear();
-        if (!line.empty()) consoleWriteCp437(line + "\r\n");
+        if (!job.banner.empty()) consoleWriteCp437(job.banner + "\r\n");
         int status = runProcess(job, ProcessOptions{});
         if (status != 0) consoleWaitKey();
         return status;

@@ -5,8 +5,6 @@
 /// UserPort of the windowed program, shared by every window through the
 /// services.
 
-#include <string>
-
 #include "platform/user_port.h"
 
 namespace korvan {
@@ -22,12 +20,12 @@ public:
 
     /// A message box; a line feed in the text starts a new line.
     std::uint16_t ask(std::string_view text, std::uint16_t flags) override;
-    /// The import's progress: a line starting with "Importing from " opens
-    /// the progress window with that title, later lines replace its line,
-    /// an empty line closes it. Other lines are shown on the cleared screen
-    /// when the next program runs ("--- Decompressing QWK-Packet ---").
-    void progress(std::string_view line) override;
-    /// Clears the screen, shows the pending console line, runs the program
+    /// The progress window: a small window with the title, whose one line
+    /// each step replaces; ending closes it.
+    void beginProgress(std::string_view title) override;
+    void stepProgress(std::string_view line) override;
+    void endProgress() override;
+    /// Clears the screen, shows the program's banner, runs the program
     /// and, when its status is not 0, waits for a key before the windows
     /// come back.
     int runSuspended(const ProcessSpec& job) override;
@@ -38,7 +36,6 @@ private:
     TProgram& app_;
     TWindow* progressWindow_ = nullptr;
     TStaticText* progressLine_ = nullptr;
-    std::string consoleLine_;
 };
 
 }  // namespace korvan

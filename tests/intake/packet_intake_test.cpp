@@ -602,6 +602,37 @@ TEST_F(PacketIntakeTest, ArchiveThatUnpacksNothingIsNotFlagged) {
     EXPECT_TRUE(zip_.at(dir_.file("EMPTY.QWK")).empty());
 }
 
+// The unpacker runs under its line; the import's progress is begun with
+// its title and ended, also when a write fails (else its window stays).
+TEST_F(PacketIntakeTest, TheUnpackerIsAnnouncedAndTheImportsProgressEnds) {
+    using P = testing::ScriptedUserPort::Progress;
+    struct Case {
+        const char* name;
+        bool fullDisk;
+    } cases[] = {{"an import", false}, {"a write failing", true}};
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)removeTree(dir_.file("base"), nullptr);
+        ASSERT_TRUE(makeDirectories(dir_.file("base/MYBBS"), nullptr));
+        if (c.fullDisk) {
+            ASSERT_EQ(::symlink("/dev/full", dir_.file("base/MYBBS/AREA1.MSG").c_str()), 0);
+        }
+        port_ = testing::ScriptedUserPort();
+        port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
+        EXPECT_EQ(open(packet(basePacket())).imported, !c.fullDisk);
+
+        ASSERT_FALSE(port_.runs().empty());
+        EXPECT_EQ(port_.runs()[0].banner, "--- Decompressing QWK-Packet ---");
+        for (std::size_t i = 1; i < port_.runs().size(); ++i) EXPECT_EQ(port_.runs()[i].banner, "");
+        const std::vector<P>& progress = port_.progress();
+        ASSERT_GE(progress.size(), 3u);
+        EXPECT_EQ(progress.front(), (P{P::Begin, "Importing from MYBBS"}));
+        EXPECT_EQ(progress.back(), (P{P::End, ""}));
+        for (std::size_t i = 1; i + 1 < progress.size(); ++i) EXPECT_EQ(progress[i].kind, P::Step) << i;
+    }
+}
+
 TEST_F(PacketIntakeTest, OperationNames) {
     PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"));
     intake.checkOldRep("X");

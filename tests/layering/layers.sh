@@ -67,6 +67,13 @@ if grep -rnE '#include "\.\./' "$src"; then
   failed=1
 fi
 
+# The program's clock is chosen where the program starts; every layer
+# below the application is given the clock it uses.
+if grep -rnE '\bprogramClock[[:space:]]*\(' "$src" | grep -vE "^$src/(platform|app)/"; then
+  echo "programClock() used below the application: pass the clock in"
+  failed=1
+fi
+
 if [ $failed = 0 ]; then
   echo "1 passed, 0 failed"
 else

@@ -102,7 +102,7 @@ struct Board {
             ASSERT_TRUE(s.writeText(n, text, nullptr));
         }
     }
-    int build() { return buildRep(port, cfg, bbsId, dir.file("SYSTEMS.INF")); }
+    int build() { return buildRep(port, cfg, clock, bbsId, dir.file("SYSTEMS.INF")); }
     std::string rep() const { return dir.file("REP/" + bbsId + ".REP"); }
 
     std::string bbsId;

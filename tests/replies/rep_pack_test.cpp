@@ -75,7 +75,7 @@ TEST(RepPacking, OldPacketStaysUntilTheNewOneIsWhole) {
             ASSERT_TRUE(store.writeHeader(1, h, nullptr));
         }
 
-        int status = buildRep(port, cfg, "MYBBS", dir.file("SYSTEMS.INF"));
+        int status = buildRep(port, cfg, clock, "MYBBS", dir.file("SYSTEMS.INF"));
         setProgramClock(nullptr);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(namesIn(dir.file("REP/")), std::set<std::string>{"MYBBS.REP"});

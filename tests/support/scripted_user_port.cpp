@@ -32,6 +32,12 @@ int ScriptedUserPort::runSuspended(const ProcessSpec& job) {
     return status;
 }
 
+std::vector<std::string> ScriptedUserPort::progressLines() const {
+    std::vector<std::string> out;
+    for (const Progress& p : progress_) out.push_back(p.text);
+    return out;
+}
+
 std::vector<std::string> ScriptedUserPort::texts() const {
     std::vector<std::string> out;
     for (const Asked& a : asked_) out.push_back(a.text);

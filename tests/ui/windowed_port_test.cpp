@@ -26,20 +26,25 @@ TEST(WindowedPort, AsksInABoxWhoseLineFeedsBreakTheLine) {
     EXPECT_NE(shown.find("second line"), std::string::npos) << shown;
 }
 
-TEST(WindowedPort, ImportProgressIsASmallWindowThatTheEmptyLineCloses) {
+TEST(WindowedPort, ImportProgressIsASmallWindowThatTheEndCloses) {
     HeadlessApp h;
     WindowedPort port(h.app());
     std::size_t windows = h.app().deskTop->subviews().size();
-    port.progress("--- Decompressing QWK-Packet ---");  // kept for the next program, no window
+    port.stepProgress("Process : ");  // no window begun: nothing to show
     EXPECT_EQ(h.app().deskTop->subviews().size(), windows);
-    port.progress("Importing from MYBBS");
-    port.progress("Area 1: 12 messages");
+    // The title opens the window whatever it says, in any language.
+    port.beginProgress("Importiere von MYBBS");
+    port.stepProgress("Process : ");
+    port.stepProgress("Area 1: 12 messages");
     h.runUntilIdle();
     EXPECT_EQ(h.app().deskTop->subviews().size(), windows + 1);
     std::string text = h.screenText();
-    EXPECT_NE(text.find("Importing from MYBBS"), std::string::npos) << text;
+    EXPECT_NE(text.find("Importiere von MYBBS"), std::string::npos) << text;
     EXPECT_NE(text.find("Area 1: 12 messages"), std::string::npos) << text;
-    port.progress("");
+    EXPECT_EQ(text.find("Process"), std::string::npos) << text;  // each step replaces the last
+    port.endProgress();
+    EXPECT_EQ(h.app().deskTop->subviews().size(), windows);
+    port.endProgress();  // ending twice is harmless
     EXPECT_EQ(h.app().deskTop->subviews().size(), windows);
 }
 
