@@ -3,6 +3,7 @@
 // joining new messages to an area under its message limit.
 
 #include "msgbase/message_base.h"
+#include "msgbase/join_plan.h"
 
 #include <fcntl.h>
 
@@ -42,6 +43,12 @@ bool copyRange(const std::string& source, long long from, long long length, int 
         length -= n;
     }
     return true;
+}
+
+bool copyBlocks(const std::string& source, const BlockMove& move, int targetFd) {
+    return copyRange(source, static_cast<long long>(move.fromBlock) * kBlockSize,
+                     static_cast<long long>(move.blockCount) * kBlockSize, targetFd,
+                     static_cast<long long>(move.toBlock) * kBlockSize);
 }
 
 }  // namespace
@@ -190,146 +197,66 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
         if (failed) *failed = true;
         return 0L;
     };
-    std::string a = "AREA" + std::to_string(area);
+    std::string areaStem = "AREA" + std::to_string(area);
     std::string hdr = headerPath(area);
     std::string msg = textPath(area);
     std::string scratchRecords;
-    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords)) return fail("Error opening " + a + ".H$$");
+    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords))
+        return fail("Error opening " + areaStem + ".H$$");
     if (!fileExists(hdr)) {
         std::string err;
         if (!moveFile(scratchMsg, msg, &err) || !moveFile(scratchHdr, hdr, &err))
-            return fail(lang(txt::kErrorMovingFile) + a);
+            return fail(lang(txt::kErrorMovingFile) + areaStem);
         return 0;
     }
-    long n = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
-    std::string stored;
-    if (!readWholeRecords(hdr, kMsgHdrRecSize, &stored)) stored.clear();
-    long e = static_cast<long>(stored.size() / kMsgHdrRecSize);
-    auto storedAt = [&](long i) {
-        return decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(stored, static_cast<std::size_t>(i)));
-    };
-    // From the newest back, the first message over the limit that was not
-    // imported today goes, and every older one with it, except the ones
-    // the user keeps: those never expire and do not count against the limit.
-    long keptCount = 0;
-    for (long k = 0; k < e; ++k) keptCount += msgHdrIsKept(recordAt<kMsgHdrRecSize>(stored, static_cast<std::size_t>(k))) ? 1 : 0;
-    limit = std::min(limit, kMaxAreaMessages - keptCount);
-    long i = e - 1;
-    for (long counted = 0; i >= 0; --i) {
-        TMsgHdrRec r = storedAt(i);
-        if (r.IsKept) continue;
-        if (++counted + n > limit && r.ImportDate != today) break;
-    }
-    bool dropsSome = false;
-    for (long k = 0; k <= i && !dropsSome; ++k) dropsSome = !storedAt(k).IsKept;
-    if (dropsSome) {
-        // The kept messages from before the cut come first, their text
-        // moved to the front; the messages after the cut follow, their text
-        // from the first of them on. Only block numbers change in a record.
-        long msgBlocks = fileSize(msg) < 0 ? 0 : static_cast<long>(fileSize(msg) / kBlockSize);
-        struct Piece {
-            long from, blocks, target;
-        };
-        std::vector<Piece> pieces;
-        std::string kept;
-        long next = 0;
-        auto keep = [&](long k, long shift) {
-            TMsgHdrRec r = storedAt(k);
-            std::string raw = stored.substr(static_cast<std::size_t>(k) * kMsgHdrRecSize, kMsgHdrRecSize);
-            setMsgHdrBlocks(mutableRecordAt<kMsgHdrRecSize>(raw, 0), static_cast<std::uint32_t>(r.FirstBlock - shift),
-                            static_cast<std::uint32_t>(r.FirstBlock - shift + textBlockCount(r) - 1));
-            kept += raw;
-        };
-        for (long k = 0; k <= i; ++k) {
-            TMsgHdrRec r = storedAt(k);
-            if (!r.IsKept) continue;
-            long from = r.FirstBlock;
-            long blocks = std::min(textBlockCount(r), std::max(0L, msgBlocks - from));
-            pieces.push_back({from, blocks, next});
-            keep(k, from - next);
-            next += textBlockCount(r);
-        }
-        long cut = i + 1 < e ? storedAt(i + 1).FirstBlock : msgBlocks;
-        pieces.push_back({cut, std::max(0L, msgBlocks - cut), next});
-        for (long k = i + 1; k < e; ++k) keep(k, cut - next);
+    long newCount = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
+    std::string storedRecords;
+    if (!readWholeRecords(hdr, kMsgHdrRecSize, &storedRecords)) storedRecords.clear();
+    long storedCount = static_cast<long>(storedRecords.size() / kMsgHdrRecSize);
 
-        std::string tmpHdr = path(a + ".H$!");
-        std::string tmpMsg = path(a + ".M$!");
+    long textBlocks = fileSize(msg) < 0 ? 0 : static_cast<long>(fileSize(msg) / kBlockSize);
+    AreaTrimPlan trim = planAreaTrim(storedRecords, textBlocks, newCount, limit, today);
+    if (trim.dropsSome) {
+        std::string tmpHdr = path(areaStem + ".H$!");
+        std::string tmpMsg = path(areaStem + ".M$!");
         UniqueFd out(::open(tmpMsg.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        bool ok = static_cast<bool>(out);
-        for (const Piece& piece : pieces)
-            ok = ok && copyRange(msg, static_cast<long long>(piece.from) * kBlockSize,
-                                 static_cast<long long>(piece.blocks) * kBlockSize, out.get(),
-                                 static_cast<long long>(piece.target) * kBlockSize);
-        ok = out.close() && ok;
-        std::string err = ok ? std::string() : ioError("Error writing", tmpMsg);
-        if (!ok || !writeFileVia(hdr, tmpHdr, kept, &err)) {
+        bool textWritten = static_cast<bool>(out);
+        for (const BlockMove& move : trim.textMoves)
+            textWritten = textWritten && copyBlocks(msg, move, out.get());
+        textWritten = out.close() && textWritten;
+        std::string err;
+        if (!textWritten) err = ioError("Error writing", tmpMsg);
+        if (!textWritten || !writeFileVia(hdr, tmpHdr, trim.keptRecords, &err)) {
             // The stored area stays as it was; the new messages are not joined.
             removeIfPresent(tmpMsg);
-            return fail("Error renaming " + path(a + (ok ? ".H$!" : ".M$!")) + "\n" + err);
+            return fail(err);
         }
         if (!renameFile(tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg + "\n" + err);
-        if (expired) *expired = e - static_cast<long>(kept.size() / kMsgHdrRecSize);
-        stored = kept;
-        e = static_cast<long>(stored.size() / kMsgHdrRecSize);
+        if (expired) *expired = storedCount - static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
+        storedCount = static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
     }
 
-    // Append the new messages that fit the area's limits.
     UniqueFd msgFd(::open(msg.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     UniqueFd hdrFd(::open(hdr.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!msgFd || !hdrFd) return fail(lang(txt::kErrorOpeningFile) + (!msgFd ? msg : hdr));
-    long base = recordsInFile(msgFd.get(), kBlockSize);
-    long next = base;  // where the next message's text goes
-    // Text is copied in runs of consecutive kept messages; a message that
-    // does not fit ends a run and is skipped.
-    long runFrom = 0, runBlocks = 0, runTarget = base;
-    bool ok = true;
-    auto flush = [&] {
-        if (runBlocks > 0 && ok)
-            ok = copyRange(scratchMsg, static_cast<long long>(runFrom) * kBlockSize,
-                           static_cast<long long>(runBlocks) * kBlockSize, msgFd.get(),
-                           static_cast<long long>(runTarget) * kBlockSize);
-        runBlocks = 0;
-        runTarget = next;
-    };
-    std::string appended;
-    long skipped = 0;
-    for (long k = 0; k < n; ++k) {
-        TMsgHdrRec r = decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(scratchRecords, static_cast<std::size_t>(k)));
-        long blocks = textBlockCount(r);
-        long records = e + static_cast<long>(appended.size() / kMsgHdrRecSize);
-        if (records + 1 > kMaxAreaMessages || next + blocks > kMaxAreaBlocks) {
-            ++skipped;
-            flush();
-            continue;
-        }
-        if (runBlocks > 0 && runFrom + runBlocks != r.FirstBlock) flush();
-        if (runBlocks == 0) {
-            runFrom = r.FirstBlock;
-            runTarget = next;
-        }
-        runBlocks += blocks;
-        r.FirstBlock = static_cast<std::uint32_t>(next);
-        r.LastBlock = static_cast<std::uint32_t>(next + blocks - 1);
-        next += blocks;
-        std::uint8_t rec[kMsgHdrRecSize];
-        encodeMsgHdrRec(r, rec);
-        appended.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);
-    }
-    flush();
-    ok = ok && writeAllAt(hdrFd.get(), appended.data(), appended.size(),
-                          static_cast<long long>(e) * kMsgHdrRecSize);
-    if (!ok) {
+    long storedBlocks = recordsInFile(msgFd.get(), kBlockSize);
+    AppendPlan append = planAppend(scratchRecords, storedCount, storedBlocks);
+    bool appended = true;
+    for (const BlockMove& move : append.textMoves)
+        if (!(appended = copyBlocks(scratchMsg, move, msgFd.get()))) break;
+    appended = appended && writeAllAt(hdrFd.get(), append.records.data(), append.records.size(),
+                                      static_cast<long long>(storedCount) * kMsgHdrRecSize);
+    if (!appended) {
         // Undo a partial append so the stored messages stay consistent.
-        shortenFile(msgFd.get(), static_cast<long long>(base) * kBlockSize);
-        shortenFile(hdrFd.get(), static_cast<long long>(e) * kMsgHdrRecSize);
+        shortenFile(msgFd.get(), static_cast<long long>(storedBlocks) * kBlockSize);
+        shortenFile(hdrFd.get(), static_cast<long long>(storedCount) * kMsgHdrRecSize);
         fail(ioError("Error writing", msg));
     }
     msgFd.reset();
     hdrFd.reset();
     removeIfPresent(scratchMsg);
     removeIfPresent(scratchHdr);
-    return skipped;
+    return append.skipped;
 }
 
 }  // namespace korvan

@@ -1,0 +1,130 @@
+#include "msgbase/join_plan.h"
+
+#include <gtest/gtest.h>
+
+#include "msgbase/records.h"
+
+namespace korvan {
+namespace {
+
+// A stored or new message as the plans see it.
+struct Msg {
+    long firstBlock;
+    long blocks;
+    bool kept = false;
+    std::string importDate = "01.01.1994";
+};
+
+std::string recordsOf(const std::vector<Msg>& msgs) {
+    std::string data;
+    for (std::size_t i = 0; i < msgs.size(); ++i) {
+        TMsgHdrRec h;
+        h.QwkNumber = static_cast<std::int16_t>(i);
+        h.FirstBlock = static_cast<std::uint32_t>(msgs[i].firstBlock);
+        h.LastBlock = static_cast<std::uint32_t>(msgs[i].firstBlock + msgs[i].blocks - 1);
+        h.IsKept = msgs[i].kept;
+        h.ImportDate = msgs[i].importDate;
+        std::uint8_t p[kMsgHdrRecSize];
+        encodeMsgHdrRec(h, p);
+        data.append(reinterpret_cast<char*>(p), kMsgHdrRecSize);
+    }
+    return data;
+}
+
+// Which message a record came from and the blocks it now names.
+struct Placed {
+    int from;
+    long firstBlock;
+    long blocks;
+    bool operator==(const Placed&) const = default;
+};
+
+std::vector<Placed> placedOf(const std::string& records) {
+    std::vector<Placed> out;
+    for (std::size_t i = 0; i < records.size() / kMsgHdrRecSize; ++i) {
+        TMsgHdrRec h = decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(records, i));
+        out.push_back({h.QwkNumber, static_cast<long>(h.FirstBlock), textBlockCount(h)});
+    }
+    return out;
+}
+
+void PrintTo(const Placed& p, std::ostream* os) {
+    *os << "{msg " << p.from << " at " << p.firstBlock << " x" << p.blocks << "}";
+}
+
+}  // namespace
+
+void PrintTo(const BlockMove& m, std::ostream* os) {
+    *os << "{" << m.fromBlock << " x" << m.blockCount << " -> " << m.toBlock << "}";
+}
+
+namespace {
+
+TEST(JoinPlan, TrimKeepsWhatTheLimitAllows) {
+    const std::string today = "05.03.1994";
+    struct Case {
+        const char* what;
+        std::vector<Msg> stored;
+        long textBlocks, newCount, limit;
+        bool dropsSome;
+        std::vector<Placed> kept;
+        std::vector<BlockMove> moves;
+    };
+    const std::vector<Case> cases = {
+        {"under the limit nothing goes", {{0, 1}, {1, 1}, {2, 1}}, 3, 1, 10, false, {}, {}},
+        {"the oldest go, the rest move to the front",
+         {{0, 1}, {1, 2}, {3, 1}}, 4, 1, 2, true, {{2, 0, 1}}, {{3, 1, 0}}},
+        {"the new ones count against the limit",
+         {{0, 1}, {1, 1}, {2, 1}}, 3, 2, 3, true, {{2, 0, 1}}, {{2, 1, 0}}},
+        {"messages imported today never go",
+         {{0, 1, false, today}, {1, 1, false, today}, {2, 1, false, today}}, 3, 5, 1, false, {}, {}},
+        {"a kept message before the cut moves first",
+         {{0, 2, true}, {2, 1}, {3, 1}}, 4, 1, 1, true, {{0, 0, 2}}, {{0, 2, 0}, {4, 0, 2}}},
+        {"kept messages do not count against the limit",
+         {{0, 1, true}, {1, 1}}, 2, 1, 2, false, {}, {}},
+        {"kept text cut short by the file copies what is there",
+         {{0, 2, true}, {2, 1}, {3, 1}}, 1, 1, 1, true, {{0, 0, 2}}, {{0, 1, 0}, {1, 0, 2}}},
+        {"a kept message among the survivors keeps its place",
+         {{0, 1}, {1, 1}, {2, 1, true}, {3, 1}}, 4, 0, 1, true, {{2, 0, 1}, {3, 1, 1}}, {{2, 2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AreaTrimPlan plan = planAreaTrim(recordsOf(c.stored), c.textBlocks, c.newCount, c.limit, today);
+        EXPECT_EQ(plan.dropsSome, c.dropsSome);
+        EXPECT_EQ(placedOf(plan.keptRecords), c.kept);
+        EXPECT_EQ(plan.textMoves, c.moves);
+    }
+}
+
+TEST(JoinPlan, AppendPlacesNewTextAfterTheStoredText) {
+    struct Case {
+        const char* what;
+        std::vector<Msg> incoming;
+        long storedCount, textBlocks;
+        std::vector<Placed> appended;
+        std::vector<BlockMove> moves;
+        long skipped;
+    };
+    const std::vector<Case> cases = {
+        {"consecutive text is one run", {{0, 1}, {1, 2}}, 5, 10, {{0, 10, 1}, {1, 11, 2}}, {{0, 3, 10}}, 0},
+        {"a gap in the scratch text starts a new run",
+         {{0, 1}, {3, 1}}, 5, 10, {{0, 10, 1}, {1, 11, 1}}, {{0, 1, 10}, {3, 1, 11}}, 0},
+        {"a message without text copies nothing", {{1, 0}}, 0, 10, {{0, 10, 0}}, {}, 0},
+        {"an area that cannot number more skips the rest",
+         {{0, 1}, {1, 1}}, kMaxAreaMessages - 1, 10, {{0, 10, 1}}, {{0, 1, 10}}, 1},
+        {"a message past the last block is skipped and ends the run",
+         {{0, 1}, {1, 2}, {3, 1}}, 0, kMaxAreaBlocks - 2,
+         {{0, kMaxAreaBlocks - 2, 1}, {2, kMaxAreaBlocks - 1, 1}},
+         {{0, 1, kMaxAreaBlocks - 2}, {3, 1, kMaxAreaBlocks - 1}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppendPlan plan = planAppend(recordsOf(c.incoming), c.storedCount, c.textBlocks);
+        EXPECT_EQ(placedOf(plan.records), c.appended);
+        EXPECT_EQ(plan.textMoves, c.moves);
+        EXPECT_EQ(plan.skipped, c.skipped);
+    }
+}
+
+}  // namespace
+}  // namespace korvan
