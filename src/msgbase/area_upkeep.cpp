@@ -73,39 +73,32 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
     if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
     std::vector<TAreaRec> before;
     readAreas(&before);
+    std::vector<AreaFollow> plan = planConferenceFollow(before, list);
     bool dropped = false;
     std::uint8_t buf[kAreaRecSize];
-    for (long i = 0; i < areas.count(); ++i) {
-        if (!areas.read(i, buf, nullptr)) break;
+    for (long index = 0; index < areas.count() && index < static_cast<long>(plan.size()); ++index) {
+        if (!areas.read(index, buf, nullptr)) break;
         TAreaRec rec = decodeAreaRec(buf);
-        long n = rec.AreaNum;
-        // Numbers of other areas stored under the same (cut) name.
-        std::vector<long> taken;
-        for (std::size_t j = 0; j < before.size(); ++j)
-            if (static_cast<long>(j) != i && before[j].AreaName == rec.AreaName)
-                taken.push_back(before[j].AreaNum);
-        long m = conferenceNumberOf(list, rec.AreaName, n, taken);
-        // A list cut short cannot tell that a conference is gone.
-        if (m < 0 && !list.complete) continue;
-        if (m < 0 || m > 32767 || m == kScanArea) {
-            removeIfPresent(headerPath(n));
-            removeIfPresent(textPath(n));
+        long current = rec.AreaNum;
+        const AreaFollow& follow = plan[static_cast<std::size_t>(index)];
+        if (follow.kind == AreaFollow::Kind::Stays) continue;
+        if (follow.kind == AreaFollow::Kind::Dropped) {
+            removeIfPresent(headerPath(current));
+            removeIfPresent(textPath(current));
             rec.AreaNum = -1;
             rec.LastRead = rec.FirstMsg = rec.HighMsg = 0;
             dropped = true;
-        } else if (m != n) {
-            if (fileExists(headerPath(n))) {
-                if (!renameFile(headerPath(n), path(areaFileName(m, "HD$")), nullptr))
-                    return fail("Error with HDR-File, Area " + std::to_string(n));
-                if (!renameFile(textPath(n), path(areaFileName(m, "MS$")), nullptr))
-                    return fail("Error with MSG-File, Area " + std::to_string(n));
-            }
-            rec.AreaNum = static_cast<std::int16_t>(m);
         } else {
-            continue;
+            if (fileExists(headerPath(current))) {
+                if (!renameFile(headerPath(current), path(areaFileName(follow.newNumber, "HD$")), nullptr))
+                    return fail("Error with HDR-File, Area " + std::to_string(current));
+                if (!renameFile(textPath(current), path(areaFileName(follow.newNumber, "MS$")), nullptr))
+                    return fail("Error with MSG-File, Area " + std::to_string(current));
+            }
+            rec.AreaNum = static_cast<std::int16_t>(follow.newNumber);
         }
         encodeAreaRec(rec, buf);
-        if (!areas.write(i, buf, nullptr)) return fail(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)));
+        if (!areas.write(index, buf, nullptr)) return fail(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)));
     }
     areas.close();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "msgbase/records.h"
+#include "qwk/control_file.h"
 
 namespace korvan {
 namespace {
@@ -92,6 +93,30 @@ AppendPlan planAppend(std::string_view scratchRecords, long storedCount, long te
         plan.records.append(reinterpret_cast<const char*>(raw), kMsgHdrRecSize);
     }
     endRun();
+    return plan;
+}
+
+std::vector<AreaFollow> planConferenceFollow(const std::vector<TAreaRec>& areas, const ConferenceList& list) {
+    std::vector<AreaFollow> plan;
+    plan.reserve(areas.size());
+    for (std::size_t index = 0; index < areas.size(); ++index) {
+        long current = areas[index].AreaNum;
+        // Numbers of other areas stored under the same (cut) name.
+        std::vector<long> taken;
+        for (std::size_t other = 0; other < areas.size(); ++other)
+            if (other != index && areas[other].AreaName == areas[index].AreaName)
+                taken.push_back(areas[other].AreaNum);
+        long number = conferenceNumberOf(list, areas[index].AreaName, current, taken);
+        AreaFollow follow;
+        // A list cut short cannot tell that a conference is gone.
+        if (number < 0 && !list.complete)
+            follow.kind = AreaFollow::Kind::Stays;
+        else if (number < 0 || number > 32767 || number == kScanArea)
+            follow.kind = AreaFollow::Kind::Dropped;
+        else if (number != current)
+            follow = {AreaFollow::Kind::Renumbered, number};
+        plan.push_back(follow);
+    }
     return plan;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
-/// What joining new messages to an area does, decided from the header
-/// records alone: which stored messages stay and where their text moves,
-/// and which new messages are appended and from where their text comes.
-/// MessageBase::joinArea carries the plan out on the files.
+/// What taking in a packet does to a message base, decided from records
+/// alone: which stored messages stay and where their text moves, which new
+/// messages are appended and from where their text comes, and which areas
+/// follow their conference to a new number or go. MessageBase carries the
+/// plans out on the files.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvan {
+
+struct ConferenceList;
+struct TAreaRec;
 
 /// A run of text blocks copied from one text file to another.
 struct BlockMove {
@@ -55,5 +59,21 @@ struct AppendPlan {
 /// messages whose text file holds `textBlocks` blocks, as far as the
 /// area's limits allow.
 AppendPlan planAppend(std::string_view scratchRecords, long storedCount, long textBlocks);
+
+/// What becomes of one area when the base follows a conference list.
+struct AreaFollow {
+    enum class Kind { Stays, Renumbered, Dropped };
+    Kind kind = Kind::Stays;
+    long newNumber = 0;  ///< for Renumbered
+
+    bool operator==(const AreaFollow&) const = default;
+};
+
+/// One decision per record of `areas` (AREAS.INF in order): an area whose
+/// conference has another number in `list` is renumbered; one whose
+/// conference is gone, or whose number an area cannot have, is dropped;
+/// a list cut short drops nothing. Areas stored under the same cut name
+/// keep their numbers apart.
+std::vector<AreaFollow> planConferenceFollow(const std::vector<TAreaRec>& areas, const ConferenceList& list);
 
 }  // namespace korvan

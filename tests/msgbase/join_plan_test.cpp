@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/records.h"
+#include "qwk/control_file.h"
 
 namespace korvan {
 namespace {
@@ -123,6 +124,40 @@ TEST(JoinPlan, AppendPlacesNewTextAfterTheStoredText) {
         EXPECT_EQ(placedOf(plan.records), c.appended);
         EXPECT_EQ(plan.textMoves, c.moves);
         EXPECT_EQ(plan.skipped, c.skipped);
+    }
+}
+
+TEST(JoinPlan, AreasFollowTheirConferences) {
+    using Kind = AreaFollow::Kind;
+    struct Case {
+        const char* what;
+        std::vector<TAreaRec> areas;
+        std::vector<std::pair<std::string, std::string>> conferences;
+        bool complete;
+        std::vector<AreaFollow> plan;
+    };
+    const std::vector<Case> cases = {
+        {"same number stays", {{"General", 1}}, {{"1", "General"}}, true, {{Kind::Stays, 0}}},
+        {"new number renumbers", {{"General", 1}}, {{"5", "General"}}, true, {{Kind::Renumbered, 5}}},
+        {"gone from a whole list drops", {{"General", 1}, {"Local", 2}}, {{"2", "Local"}}, true,
+         {{Kind::Dropped, 0}, {Kind::Stays, 0}}},
+        {"gone from a list cut short stays", {{"General", 1}}, {{"2", "Local"}}, false, {{Kind::Stays, 0}}},
+        {"a number no area can have drops", {{"Big", 1}, {"Scan", 2}}, {{"40000", "Big"}, {"999", "Scan"}},
+         true, {{Kind::Dropped, 0}, {Kind::Dropped, 0}}},
+        {"a number line that is no number drops", {{"General", 1}}, {{"one", "General"}}, true,
+         {{Kind::Dropped, 0}}},
+        {"same cut names keep their numbers apart",
+         {{"comp.os.linux", 10}, {"comp.os.linux", 11}},
+         {{"10", "comp.os.linux.advocacy"}, {"12", "comp.os.linux.misc"}}, true,
+         {{Kind::Stays, 0}, {Kind::Renumbered, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConferenceList list;
+        list.valid = true;
+        list.complete = c.complete;
+        list.pairs = c.conferences;
+        EXPECT_EQ(planConferenceFollow(c.areas, list), c.plan);
     }
 }
 
