@@ -104,14 +104,8 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
 
     if (dropped) {
         std::vector<TAreaRec> all;
-        std::string kept;
         if (readAreas(&all)) {
-            for (TAreaRec rec : all) {
-                if (rec.AreaNum == -1) continue;
-                if (rec.LastRead > rec.HighMsg) rec.LastRead = rec.HighMsg;
-                encodeAreaRec(rec, buf);
-                kept.append(reinterpret_cast<const char*>(buf), kAreaRecSize);
-            }
+            std::string kept = areaListWithoutDropped(all);
             std::string temp = path("AREAS.$$$");
             std::string old = path("AREAS.$$!");
             std::string err;
@@ -145,13 +139,12 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
         std::string records;
         if (!readWholeRecords(path(e.name), kMsgHdrRecSize, &records)) continue;
         RecordFile file(kMsgHdrRecSize);
-        for (std::size_t i = 0; i < records.size() / kMsgHdrRecSize; ++i) {
-            if (msgHdrAreaNum(recordAt<kMsgHdrRecSize>(records, i)) == area) continue;
+        for (std::size_t index : headersNamingAnotherArea(records, area)) {
             if (!file.isOpen() && !file.open(path(e.name), RecordFile::Mode::ReadWrite, nullptr)) break;
             std::uint8_t rec[kMsgHdrRecSize];
-            std::copy_n(records.data() + i * kMsgHdrRecSize, kMsgHdrRecSize, rec);
+            std::copy_n(records.data() + index * kMsgHdrRecSize, kMsgHdrRecSize, rec);
             setMsgHdrAreaNum(rec, static_cast<std::int16_t>(area));
-            if (!file.write(static_cast<long>(i), rec, nullptr)) return fail(ioError("Error writing", path(e.name)));
+            if (!file.write(static_cast<long>(index), rec, nullptr)) return fail(ioError("Error writing", path(e.name)));
         }
     }
     return true;

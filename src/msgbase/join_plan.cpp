@@ -120,4 +120,23 @@ std::vector<AreaFollow> planConferenceFollow(const std::vector<TAreaRec>& areas,
     return plan;
 }
 
+std::string areaListWithoutDropped(const std::vector<TAreaRec>& areas) {
+    std::string kept;
+    std::uint8_t raw[kAreaRecSize];
+    for (TAreaRec rec : areas) {
+        if (rec.AreaNum == -1) continue;
+        if (rec.LastRead > rec.HighMsg) rec.LastRead = rec.HighMsg;
+        encodeAreaRec(rec, raw);
+        kept.append(reinterpret_cast<const char*>(raw), kAreaRecSize);
+    }
+    return kept;
+}
+
+std::vector<std::size_t> headersNamingAnotherArea(std::string_view records, long area) {
+    std::vector<std::size_t> positions;
+    for (std::size_t index = 0; index < records.size() / kMsgHdrRecSize; ++index)
+        if (msgHdrAreaNum(recordAt<kMsgHdrRecSize>(records, index)) != area) positions.push_back(index);
+    return positions;
+}
+
 }  // namespace korvan

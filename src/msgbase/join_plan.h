@@ -76,4 +76,12 @@ struct AreaFollow {
 /// keep their numbers apart.
 std::vector<AreaFollow> planConferenceFollow(const std::vector<TAreaRec>& areas, const ConferenceList& list);
 
+/// AREAS.INF once dropped areas (AreaNum -1) are gone: the other records
+/// encoded in order, a LastRead past HighMsg brought down to it.
+std::string areaListWithoutDropped(const std::vector<TAreaRec>& areas);
+
+/// The positions of the header records (a header file read whole) whose
+/// AreaNum is not `area`: after a renumbering they still name the old one.
+std::vector<std::size_t> headersNamingAnotherArea(std::string_view records, long area);
+
 }  // namespace korvan

@@ -161,5 +161,33 @@ TEST(JoinPlan, AreasFollowTheirConferences) {
     }
 }
 
+TEST(JoinPlan, AreaListLosesDroppedAreasAndKeepsLastReadWithinHighMsg) {
+    std::vector<TAreaRec> areas = {{"General", 1, 5, 1, 3}, {"Gone", -1, 0, 0, 0}, {"Local", 2, 1, 1, 4}};
+    std::string kept = areaListWithoutDropped(areas);
+    ASSERT_EQ(kept.size(), 2 * kAreaRecSize);
+    EXPECT_EQ(decodeAreaRec(recordAt<kAreaRecSize>(kept, 0)), (TAreaRec{"General", 1, 3, 1, 3}));
+    EXPECT_EQ(decodeAreaRec(recordAt<kAreaRecSize>(kept, 1)), (TAreaRec{"Local", 2, 1, 1, 4}));
+    EXPECT_EQ(areaListWithoutDropped({{"Gone", -1, 0, 0, 0}}), "");
+}
+
+TEST(JoinPlan, HeadersStillNamingTheOldAreaAreFound) {
+    struct Case {
+        std::vector<std::int16_t> areaNums;
+        long area;
+        std::vector<std::size_t> positions;
+    };
+    for (const Case& c : std::vector<Case>{{{3, 4, 3, 7}, 3, {1, 3}}, {{3, 3}, 3, {}}, {{}, 3, {}}, {{5, 5}, 3, {0, 1}}}) {
+        std::string records;
+        for (std::int16_t areaNum : c.areaNums) {
+            TMsgHdrRec h;
+            h.AreaNum = areaNum;
+            std::uint8_t p[kMsgHdrRecSize];
+            encodeMsgHdrRec(h, p);
+            records.append(reinterpret_cast<char*>(p), kMsgHdrRecSize);
+        }
+        EXPECT_EQ(headersNamingAnotherArea(records, c.area), c.positions) << c.area << " of " << c.areaNums.size();
+    }
+}
+
 }  // namespace
 }  // namespace korvan
