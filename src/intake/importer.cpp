@@ -299,6 +299,31 @@ bool Importer::closeAreaFiles() {
     return ok;
 }
 
+AreaRoom roomInArea(long records, long blocks, long textBlocks, bool mayCollect) {
+    if (records + 1 > kMaxAreaMessages && mayCollect) return AreaRoom::CollectInScratch;
+    if (records + 1 > kMaxAreaMessages || blocks + textBlocks > kMaxAreaBlocks) return AreaRoom::Full;
+    return AreaRoom::Fits;
+}
+
+TMsgHdrRec headerRecordOf(const QwkHeader& message, int area, const std::string& today, long firstBlock,
+                          long textBlocks) {
+    TMsgHdrRec h;
+    h.QwkNumber = message.number;
+    h.ImportDate = today;
+    h.MsgDate = message.date;
+    h.MsgTime = message.time;
+    h.ToName = message.to;
+    h.FromName = message.from;
+    h.Subject = message.subject;
+    h.AreaNum = static_cast<std::int16_t>(area);
+    h.IsPublic = message.isPrivate ? 0 : 1;
+    h.Reserved109 = 1;
+    h.IsRead = 0;
+    h.FirstBlock = static_cast<std::uint32_t>(firstBlock);
+    h.LastBlock = static_cast<std::uint32_t>(firstBlock + textBlocks - 1);
+    return h;
+}
+
 Importer::Next Importer::importNext() {
     setOperation("TMyApp.import_next");
     const std::uint8_t* block = takeBlocks(1);
@@ -326,9 +351,8 @@ Importer::Next Importer::importNext() {
         skipBlocks(b);
         return Next::Ok;
     }
-    if (files->records + 1 > kMaxAreaMessages && !toScratch_ && !throughScratch_.count(area)) {
-        // The area is full: the rest of its new messages collect in scratch
-        // files, and old messages make room for them when they are joined.
+    AreaRoom room = roomInArea(files->records, files->blocks, b, !toScratch_ && !throughScratch_.count(area));
+    if (room == AreaRoom::CollectInScratch) {
         if (!closeArea(area)) return Next::Stop;
         throughScratch_.insert(area);
         files = areaFiles(area);
@@ -337,27 +361,15 @@ Importer::Next Importer::importNext() {
             skipBlocks(b);
             return Next::Ok;
         }
+        room = roomInArea(files->records, files->blocks, b, false);
     }
-    if (files->records + 1 > kMaxAreaMessages || files->blocks + b > kMaxAreaBlocks) {
+    if (room == AreaRoom::Full) {
         ++skippedFull_[area];
         ++notStored_;
         skipBlocks(b);
         return Next::Ok;
     }
-
-    TMsgHdrRec h;
-    h.QwkNumber = q.number;
-    h.ImportDate = today_;
-    h.MsgDate = q.date;
-    h.MsgTime = q.time;
-    h.ToName = q.to;
-    h.FromName = q.from;
-    h.Subject = q.subject;
-    h.AreaNum = static_cast<std::int16_t>(area);
-    h.IsPublic = q.isPrivate ? 0 : 1;
-    h.Reserved109 = 1;
-    h.IsRead = 0;
-    h.FirstBlock = static_cast<std::uint32_t>(files->blocks);
+    long firstBlock = files->blocks;
 
     // The text is read straight into the area's buffer, which is written
     // out whenever it is full (a long message on the way too).
@@ -373,7 +385,7 @@ Importer::Next Importer::importNext() {
             return Next::Stop;
         }
     }
-    h.LastBlock = static_cast<std::uint32_t>(files->blocks + copied - 1);
+    TMsgHdrRec h = headerRecordOf(q, area, today_, firstBlock, copied);
     std::uint8_t rec[kMsgHdrRecSize];
     encodeMsgHdrRec(h, rec);
     files->headers.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);

@@ -30,8 +30,21 @@
 namespace korvan {
 
 struct TConfigRec;
+struct QwkHeader;
 class Clock;
 class UserPort;
+
+/// Whether an area's open files take one more message of `textBlocks`
+/// blocks. An area that can number no more messages collects the rest in
+/// scratch files, when `mayCollect`, and old messages make room for them
+/// when they are joined.
+enum class AreaRoom { Fits, CollectInScratch, Full };
+AreaRoom roomInArea(long records, long blocks, long textBlocks, bool mayCollect);
+
+/// The header record of a message from a packet, its text at `firstBlock`
+/// and `textBlocks` long, imported `today`.
+TMsgHdrRec headerRecordOf(const QwkHeader& message, int area, const std::string& today, long firstBlock,
+                          long textBlocks);
 
 class Importer {
 public:

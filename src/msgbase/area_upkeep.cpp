@@ -3,6 +3,7 @@
 // joining new messages to an area under its message limit.
 
 #include "msgbase/message_base.h"
+#include "msgbase/join_plan.h"
 
 #include <fcntl.h>
 
@@ -44,6 +45,12 @@ bool copyRange(const std::string& source, long long from, long long length, int 
     return true;
 }
 
+bool copyBlocks(const std::string& source, const BlockMove& move, int targetFd) {
+    return copyRange(source, static_cast<long long>(move.fromBlock) * kBlockSize,
+                     static_cast<long long>(move.blockCount) * kBlockSize, targetFd,
+                     static_cast<long long>(move.toBlock) * kBlockSize);
+}
+
 }  // namespace
 
 long areaOfFileName(const std::string& name) {
@@ -66,52 +73,39 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
     if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
     std::vector<TAreaRec> before;
     readAreas(&before);
+    std::vector<AreaFollow> plan = planConferenceFollow(before, list);
     bool dropped = false;
     std::uint8_t buf[kAreaRecSize];
-    for (long i = 0; i < areas.count(); ++i) {
-        if (!areas.read(i, buf, nullptr)) break;
+    for (long index = 0; index < areas.count() && index < static_cast<long>(plan.size()); ++index) {
+        if (!areas.read(index, buf, nullptr)) break;
         TAreaRec rec = decodeAreaRec(buf);
-        long n = rec.AreaNum;
-        // Numbers of other areas stored under the same (cut) name.
-        std::vector<long> taken;
-        for (std::size_t j = 0; j < before.size(); ++j)
-            if (static_cast<long>(j) != i && before[j].AreaName == rec.AreaName)
-                taken.push_back(before[j].AreaNum);
-        long m = conferenceNumberOf(list, rec.AreaName, n, taken);
-        // A list cut short cannot tell that a conference is gone.
-        if (m < 0 && !list.complete) continue;
-        if (m < 0 || m > 32767 || m == kScanArea) {
-            removeIfPresent(headerPath(n));
-            removeIfPresent(textPath(n));
+        long current = rec.AreaNum;
+        const AreaFollow& follow = plan[static_cast<std::size_t>(index)];
+        if (follow.kind == AreaFollow::Kind::Stays) continue;
+        if (follow.kind == AreaFollow::Kind::Dropped) {
+            removeIfPresent(headerPath(current));
+            removeIfPresent(textPath(current));
             rec.AreaNum = -1;
             rec.LastRead = rec.FirstMsg = rec.HighMsg = 0;
             dropped = true;
-        } else if (m != n) {
-            if (fileExists(headerPath(n))) {
-                if (!renameFile(headerPath(n), path(areaFileName(m, "HD$")), nullptr))
-                    return fail("Error with HDR-File, Area " + std::to_string(n));
-                if (!renameFile(textPath(n), path(areaFileName(m, "MS$")), nullptr))
-                    return fail("Error with MSG-File, Area " + std::to_string(n));
-            }
-            rec.AreaNum = static_cast<std::int16_t>(m);
         } else {
-            continue;
+            if (fileExists(headerPath(current))) {
+                if (!renameFile(headerPath(current), path(areaFileName(follow.newNumber, "HD$")), nullptr))
+                    return fail("Error with HDR-File, Area " + std::to_string(current));
+                if (!renameFile(textPath(current), path(areaFileName(follow.newNumber, "MS$")), nullptr))
+                    return fail("Error with MSG-File, Area " + std::to_string(current));
+            }
+            rec.AreaNum = static_cast<std::int16_t>(follow.newNumber);
         }
         encodeAreaRec(rec, buf);
-        if (!areas.write(i, buf, nullptr)) return fail(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)));
+        if (!areas.write(index, buf, nullptr)) return fail(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)));
     }
     areas.close();
 
     if (dropped) {
         std::vector<TAreaRec> all;
-        std::string kept;
         if (readAreas(&all)) {
-            for (TAreaRec rec : all) {
-                if (rec.AreaNum == -1) continue;
-                if (rec.LastRead > rec.HighMsg) rec.LastRead = rec.HighMsg;
-                encodeAreaRec(rec, buf);
-                kept.append(reinterpret_cast<const char*>(buf), kAreaRecSize);
-            }
+            std::string kept = areaListWithoutDropped(all);
             std::string temp = path("AREAS.$$$");
             std::string old = path("AREAS.$$!");
             std::string err;
@@ -145,13 +139,12 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
         std::string records;
         if (!readWholeRecords(path(e.name), kMsgHdrRecSize, &records)) continue;
         RecordFile file(kMsgHdrRecSize);
-        for (std::size_t i = 0; i < records.size() / kMsgHdrRecSize; ++i) {
-            if (msgHdrAreaNum(recordAt<kMsgHdrRecSize>(records, i)) == area) continue;
+        for (std::size_t index : headersNamingAnotherArea(records, area)) {
             if (!file.isOpen() && !file.open(path(e.name), RecordFile::Mode::ReadWrite, nullptr)) break;
             std::uint8_t rec[kMsgHdrRecSize];
-            std::copy_n(records.data() + i * kMsgHdrRecSize, kMsgHdrRecSize, rec);
+            std::copy_n(records.data() + index * kMsgHdrRecSize, kMsgHdrRecSize, rec);
             setMsgHdrAreaNum(rec, static_cast<std::int16_t>(area));
-            if (!file.write(static_cast<long>(i), rec, nullptr)) return fail(ioError("Error writing", path(e.name)));
+            if (!file.write(static_cast<long>(index), rec, nullptr)) return fail(ioError("Error writing", path(e.name)));
         }
     }
     return true;
@@ -190,146 +183,66 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
         if (failed) *failed = true;
         return 0L;
     };
-    std::string a = "AREA" + std::to_string(area);
+    std::string areaStem = "AREA" + std::to_string(area);
     std::string hdr = headerPath(area);
     std::string msg = textPath(area);
     std::string scratchRecords;
-    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords)) return fail("Error opening " + a + ".H$$");
+    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords))
+        return fail("Error opening " + areaStem + ".H$$");
     if (!fileExists(hdr)) {
         std::string err;
         if (!moveFile(scratchMsg, msg, &err) || !moveFile(scratchHdr, hdr, &err))
-            return fail(lang(txt::kErrorMovingFile) + a);
+            return fail(lang(txt::kErrorMovingFile) + areaStem);
         return 0;
     }
-    long n = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
-    std::string stored;
-    if (!readWholeRecords(hdr, kMsgHdrRecSize, &stored)) stored.clear();
-    long e = static_cast<long>(stored.size() / kMsgHdrRecSize);
-    auto storedAt = [&](long i) {
-        return decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(stored, static_cast<std::size_t>(i)));
-    };
-    // From the newest back, the first message over the limit that was not
-    // imported today goes, and every older one with it, except the ones
-    // the user keeps: those never expire and do not count against the limit.
-    long keptCount = 0;
-    for (long k = 0; k < e; ++k) keptCount += msgHdrIsKept(recordAt<kMsgHdrRecSize>(stored, static_cast<std::size_t>(k))) ? 1 : 0;
-    limit = std::min(limit, kMaxAreaMessages - keptCount);
-    long i = e - 1;
-    for (long counted = 0; i >= 0; --i) {
-        TMsgHdrRec r = storedAt(i);
-        if (r.IsKept) continue;
-        if (++counted + n > limit && r.ImportDate != today) break;
-    }
-    bool dropsSome = false;
-    for (long k = 0; k <= i && !dropsSome; ++k) dropsSome = !storedAt(k).IsKept;
-    if (dropsSome) {
-        // The kept messages from before the cut come first, their text
-        // moved to the front; the messages after the cut follow, their text
-        // from the first of them on. Only block numbers change in a record.
-        long msgBlocks = fileSize(msg) < 0 ? 0 : static_cast<long>(fileSize(msg) / kBlockSize);
-        struct Piece {
-            long from, blocks, target;
-        };
-        std::vector<Piece> pieces;
-        std::string kept;
-        long next = 0;
-        auto keep = [&](long k, long shift) {
-            TMsgHdrRec r = storedAt(k);
-            std::string raw = stored.substr(static_cast<std::size_t>(k) * kMsgHdrRecSize, kMsgHdrRecSize);
-            setMsgHdrBlocks(mutableRecordAt<kMsgHdrRecSize>(raw, 0), static_cast<std::uint32_t>(r.FirstBlock - shift),
-                            static_cast<std::uint32_t>(r.FirstBlock - shift + textBlockCount(r) - 1));
-            kept += raw;
-        };
-        for (long k = 0; k <= i; ++k) {
-            TMsgHdrRec r = storedAt(k);
-            if (!r.IsKept) continue;
-            long from = r.FirstBlock;
-            long blocks = std::min(textBlockCount(r), std::max(0L, msgBlocks - from));
-            pieces.push_back({from, blocks, next});
-            keep(k, from - next);
-            next += textBlockCount(r);
-        }
-        long cut = i + 1 < e ? storedAt(i + 1).FirstBlock : msgBlocks;
-        pieces.push_back({cut, std::max(0L, msgBlocks - cut), next});
-        for (long k = i + 1; k < e; ++k) keep(k, cut - next);
+    long newCount = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
+    std::string storedRecords;
+    if (!readWholeRecords(hdr, kMsgHdrRecSize, &storedRecords)) storedRecords.clear();
+    long storedCount = static_cast<long>(storedRecords.size() / kMsgHdrRecSize);
 
-        std::string tmpHdr = path(a + ".H$!");
-        std::string tmpMsg = path(a + ".M$!");
+    long textBlocks = fileSize(msg) < 0 ? 0 : static_cast<long>(fileSize(msg) / kBlockSize);
+    AreaTrimPlan trim = planAreaTrim(storedRecords, textBlocks, newCount, limit, today);
+    if (trim.dropsSome) {
+        std::string tmpHdr = path(areaStem + ".H$!");
+        std::string tmpMsg = path(areaStem + ".M$!");
         UniqueFd out(::open(tmpMsg.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        bool ok = static_cast<bool>(out);
-        for (const Piece& piece : pieces)
-            ok = ok && copyRange(msg, static_cast<long long>(piece.from) * kBlockSize,
-                                 static_cast<long long>(piece.blocks) * kBlockSize, out.get(),
-                                 static_cast<long long>(piece.target) * kBlockSize);
-        ok = out.close() && ok;
-        std::string err = ok ? std::string() : ioError("Error writing", tmpMsg);
-        if (!ok || !writeFileVia(hdr, tmpHdr, kept, &err)) {
+        bool textWritten = static_cast<bool>(out);
+        for (const BlockMove& move : trim.textMoves)
+            textWritten = textWritten && copyBlocks(msg, move, out.get());
+        textWritten = out.close() && textWritten;
+        std::string err;
+        if (!textWritten) err = ioError("Error writing", tmpMsg);
+        if (!textWritten || !writeFileVia(hdr, tmpHdr, trim.keptRecords, &err)) {
             // The stored area stays as it was; the new messages are not joined.
             removeIfPresent(tmpMsg);
-            return fail("Error renaming " + path(a + (ok ? ".H$!" : ".M$!")) + "\n" + err);
+            return fail(err);
         }
         if (!renameFile(tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg + "\n" + err);
-        if (expired) *expired = e - static_cast<long>(kept.size() / kMsgHdrRecSize);
-        stored = kept;
-        e = static_cast<long>(stored.size() / kMsgHdrRecSize);
+        if (expired) *expired = storedCount - static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
+        storedCount = static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
     }
 
-    // Append the new messages that fit the area's limits.
     UniqueFd msgFd(::open(msg.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     UniqueFd hdrFd(::open(hdr.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!msgFd || !hdrFd) return fail(lang(txt::kErrorOpeningFile) + (!msgFd ? msg : hdr));
-    long base = recordsInFile(msgFd.get(), kBlockSize);
-    long next = base;  // where the next message's text goes
-    // Text is copied in runs of consecutive kept messages; a message that
-    // does not fit ends a run and is skipped.
-    long runFrom = 0, runBlocks = 0, runTarget = base;
-    bool ok = true;
-    auto flush = [&] {
-        if (runBlocks > 0 && ok)
-            ok = copyRange(scratchMsg, static_cast<long long>(runFrom) * kBlockSize,
-                           static_cast<long long>(runBlocks) * kBlockSize, msgFd.get(),
-                           static_cast<long long>(runTarget) * kBlockSize);
-        runBlocks = 0;
-        runTarget = next;
-    };
-    std::string appended;
-    long skipped = 0;
-    for (long k = 0; k < n; ++k) {
-        TMsgHdrRec r = decodeMsgHdrRec(recordAt<kMsgHdrRecSize>(scratchRecords, static_cast<std::size_t>(k)));
-        long blocks = textBlockCount(r);
-        long records = e + static_cast<long>(appended.size() / kMsgHdrRecSize);
-        if (records + 1 > kMaxAreaMessages || next + blocks > kMaxAreaBlocks) {
-            ++skipped;
-            flush();
-            continue;
-        }
-        if (runBlocks > 0 && runFrom + runBlocks != r.FirstBlock) flush();
-        if (runBlocks == 0) {
-            runFrom = r.FirstBlock;
-            runTarget = next;
-        }
-        runBlocks += blocks;
-        r.FirstBlock = static_cast<std::uint32_t>(next);
-        r.LastBlock = static_cast<std::uint32_t>(next + blocks - 1);
-        next += blocks;
-        std::uint8_t rec[kMsgHdrRecSize];
-        encodeMsgHdrRec(r, rec);
-        appended.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);
-    }
-    flush();
-    ok = ok && writeAllAt(hdrFd.get(), appended.data(), appended.size(),
-                          static_cast<long long>(e) * kMsgHdrRecSize);
-    if (!ok) {
+    long storedBlocks = recordsInFile(msgFd.get(), kBlockSize);
+    AppendPlan append = planAppend(scratchRecords, storedCount, storedBlocks);
+    bool appended = true;
+    for (const BlockMove& move : append.textMoves)
+        if (!(appended = copyBlocks(scratchMsg, move, msgFd.get()))) break;
+    appended = appended && writeAllAt(hdrFd.get(), append.records.data(), append.records.size(),
+                                      static_cast<long long>(storedCount) * kMsgHdrRecSize);
+    if (!appended) {
         // Undo a partial append so the stored messages stay consistent.
-        shortenFile(msgFd.get(), static_cast<long long>(base) * kBlockSize);
-        shortenFile(hdrFd.get(), static_cast<long long>(e) * kMsgHdrRecSize);
+        shortenFile(msgFd.get(), static_cast<long long>(storedBlocks) * kBlockSize);
+        shortenFile(hdrFd.get(), static_cast<long long>(storedCount) * kMsgHdrRecSize);
         fail(ioError("Error writing", msg));
     }
     msgFd.reset();
     hdrFd.reset();
     removeIfPresent(scratchMsg);
     removeIfPresent(scratchHdr);
-    return skipped;
+    return append.skipped;
 }
 
 }  // namespace korvan

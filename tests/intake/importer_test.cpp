@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
+#include "qwk/message_block.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
 
@@ -417,6 +418,58 @@ TEST(ImportProgress, RoundsHalfUpAndFillsFromLast) {
     EXPECT_EQ(bar.substr(0, 3), "\xDB\xDB\xB0");
     EXPECT_TRUE(advanceProgress(41, 41, &last, &bar));
     EXPECT_EQ(bar, std::string(20, '\xDB'));
+}
+
+TEST(ImportPlan, RoomInAnArea) {
+    struct Case {
+        const char* what;
+        long records, blocks, textBlocks;
+        bool mayCollect;
+        AreaRoom room;
+    };
+    const std::vector<Case> cases = {
+        {"an empty area", 0, 0, 5, true, AreaRoom::Fits},
+        {"the last number an area has", kMaxAreaMessages - 1, 10, 1, false, AreaRoom::Fits},
+        {"no number left collects in scratch", kMaxAreaMessages, 10, 1, true, AreaRoom::CollectInScratch},
+        {"no number left and no scratch", kMaxAreaMessages, 10, 1, false, AreaRoom::Full},
+        {"the last block an area has", 3, kMaxAreaBlocks - 2, 2, true, AreaRoom::Fits},
+        {"past the last block", 3, kMaxAreaBlocks - 2, 3, true, AreaRoom::Full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(roomInArea(c.records, c.blocks, c.textBlocks, c.mayCollect), c.room);
+    }
+}
+
+TEST(ImportPlan, HeaderRecordOfAPacketMessage) {
+    QwkHeader q;
+    q.isPrivate = true;
+    q.number = 42;
+    q.date = "03-05-94";
+    q.time = "12:34";
+    q.to = "ALL";
+    q.from = "JOE";
+    q.subject = "Hello";
+    TMsgHdrRec h = headerRecordOf(q, 7, "05.03.1994", 100, 3);
+    TMsgHdrRec want;
+    want.QwkNumber = 42;
+    want.ImportDate = "05.03.1994";
+    want.MsgDate = "03-05-94";
+    want.MsgTime = "12:34";
+    want.ToName = "ALL";
+    want.FromName = "JOE";
+    want.Subject = "Hello";
+    want.AreaNum = 7;
+    want.IsPublic = 0;
+    want.Reserved109 = 1;
+    want.FirstBlock = 100;
+    want.LastBlock = 102;
+    EXPECT_EQ(h, want);
+    // A message without text ends one block before it starts.
+    q.isPrivate = false;
+    h = headerRecordOf(q, 7, "05.03.1994", 100, 0);
+    EXPECT_EQ(h.IsPublic, 1);
+    EXPECT_EQ(textBlockCount(h), 0);
 }
 
 }  // namespace

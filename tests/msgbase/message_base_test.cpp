@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "settings/config.h"
 #include "settings/language.h"
+#include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
@@ -168,6 +171,56 @@ TEST_F(MessageBaseTest, ReadHeadersReadsTheWholeFileAndLeavesACutRecordOut) {
     dir_.write("B/AREA3.HDR", cut.substr(0, cut.size() - 10));
     ASSERT_TRUE(base_.readHeaders(3, &headers));
     EXPECT_EQ(headers.size(), 3u);
+}
+
+// Fails the write step numbered `failingWrite` (from 1) as a full disk does.
+int failingWrite = 0;
+int writesSeen = 0;
+bool failNthWrite(FileStep step) {
+    if (step != FileStep::Write || ++writesSeen != failingWrite) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+TEST_F(MessageBaseTest, JoinThatCannotWriteTheCutBackAreaSaysWhichFileAndWhy) {
+    // Three stored messages with a limit of two and one new message: the
+    // two oldest go. The first write is the rewritten text, the second the
+    // rewritten headers.
+    struct Case {
+        int write;
+        const char* file;
+    };
+    for (const Case& c : {Case{1, "AREA3.M$!"}, Case{2, "AREA3.H$!"}}) {
+        SCOPED_TRACE(c.file);
+        writeHeaders(3, 3);
+        dir_.write("B/AREA3.MSG", std::string(3 * 128, 's'));
+        TMsgHdrRec incoming;
+        incoming.FirstBlock = 0;
+        incoming.LastBlock = 0;
+        std::uint8_t p[kMsgHdrRecSize];
+        encodeMsgHdrRec(incoming, p);
+        dir_.write("B/AREA3.H$$", std::string(reinterpret_cast<char*>(p), kMsgHdrRecSize));
+        dir_.write("B/AREA3.M$$", std::string(128, 'n'));
+        std::string storedHdr = dir_.read("B/AREA3.HDR");
+        testing::ScriptedUserPort port;
+        MessageBase base(port, cfg_, "B");
+
+        failingWrite = c.write;
+        writesSeen = 0;
+        setFileStepHook(&failNthWrite);
+        bool failed = false;
+        base.joinArea(3, dir_.file("B/AREA3.H$$"), dir_.file("B/AREA3.M$$"), 2, "05.03.1994", nullptr, &failed);
+        setFileStepHook(nullptr);
+
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(port.texts(), (std::vector<std::string>{"Error writing " + dir_.file("B/") + c.file +
+                                                           ": No space left on device"}));
+        // The stored area is as it was, and nothing half-written is left.
+        EXPECT_EQ(dir_.read("B/AREA3.HDR"), storedHdr);
+        EXPECT_EQ(dir_.read("B/AREA3.MSG"), std::string(3 * 128, 's'));
+        EXPECT_FALSE(fileExists(dir_.file("B/AREA3.M$!")));
+        EXPECT_FALSE(fileExists(dir_.file("B/AREA3.H$!")));
+    }
 }
 
 }  // namespace
