@@ -317,6 +317,12 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     // packet from being taken for a new one.
     std::string why;
     bool flagged = remember && flagPacket(packet, type, &transaction, &why);
+    // The flagged copy keeps its inode when it takes the packet's name.
+    struct stat copy{};
+    if (flagged && ::stat(transaction.holdingPath().c_str(), &copy) != 0) {
+        flagged = false;
+        why = "The flagged copy is gone.";
+    }
     if (!transaction.commit(&err)) {
         errorBox(port_, err);
         complete_ = false;
@@ -325,7 +331,8 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     }
     // The flagged copy replaces the packet after the commit; a packet still
     // as it came did not take it.
-    if (flagged && fingerprintOf(packet) == fingerprint) {
+    struct stat now{};
+    if (flagged && (::stat(packet.c_str(), &now) != 0 || now.st_ino != copy.st_ino || now.st_dev != copy.st_dev)) {
         flagged = false;
         why = "The flagged copy could not replace it.";
     }
