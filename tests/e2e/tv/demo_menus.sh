@@ -9,6 +9,9 @@ DEMO=$KORVAN_BIN_DIR/tvdemo
 start 80 25 "$DEMO"
 wait_for "ALT-X : Exit  │  <--  │  -->  │  Next  │  Reply"
 wait_row 0 "  ≡  Packet  Message  Scan  Area  Management  Options  Windows"
+# The menu bar at rest, colours and all: the sign that a menu is closed.
+bar_at_rest=$($T capture-pane -e -p -t k | head -1)
+bar_is_at_rest() { [ "$($T capture-pane -e -p -t k | head -1)" = "$bar_at_rest" ]; }
 
 # Colours reach the terminal: the desktop is blue on light gray, a disabled
 # item (Scan) dark gray on light gray.
@@ -25,8 +28,12 @@ keys Down Down Enter
 sleep 0.2
 on_screen "Command 136" && fail "a disabled item fired"
 wait_for "│ Session        │"
-keys Escape Escape
+# One Escape at a time, each seen through: an Escape still unread when
+# F10's sequence comes would be read together with it.
+keys Escape
 wait_gone "│ Session        │"
+keys Escape
+wait_until "the menu bar is at rest" bar_is_at_rest
 
 # F10, Right to Options, Enter, Enter: Setup fires command 102.
 keys F10 Right Right Right Right Right Right Enter Enter
