@@ -58,14 +58,15 @@ constexpr unsigned char kScramble = 0x5A;
 
 }  // namespace
 
-TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock)
+TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock, FileSystem& fs)
     : TApplication(backend, TProgInit{&buildStatusLine, &buildMenuBar, nullptr}),
       commandLine_(std::move(commandLine)),
       clock_(clock),
+      fs_(fs),
       port_(*this),
       hardware_([this] { this->backend().bell(); }),
       sound_(hardware_),
-      services_(config(), port_, *this) {
+      services_(config(), port_, *this, fs) {
     setOperation("TMyApp.init");
     sound_.adlib_detect();
     sound_.save_palette();
@@ -101,9 +102,9 @@ TMyApp::~TMyApp() {
 }
 
 void TMyApp::load_config() {
-    loadConfig(kConfigFileName, currentDirectory(), &config(), &port_);
+    loadConfig(kConfigFileName, currentDirectory(), &config(), &port_, fs_);
     // An import cut short is finished before any board is shown or opened.
-    recoverImports(config().MsgBasePath, &port_);
+    recoverImports(config().MsgBasePath, &port_, kSystemsInf, fs_);
     if (config().Lines4350) backend().requestSize(80, 50);
 }
 
@@ -157,7 +158,7 @@ void TMyApp::start() {
 
 void TMyApp::tidyLeftovers() {
     (void)removeStaleSwapFiles(currentDirectory());
-    std::vector<std::string> boards = boardsWithNewDrafts(port_, config(), kSystemsInf);
+    std::vector<std::string> boards = boardsWithNewDrafts(port_, config(), kSystemsInf, fs_);
     if (boards.empty()) return;
     std::string names;
     for (const std::string& b : boards) names += (names.empty() ? "" : ", ") + b;
@@ -217,7 +218,7 @@ void TMyApp::command_line() {
 
 void TMyApp::open_named_packet(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
-    PacketIntake intake(port_, config(), clock_);
+    PacketIntake intake(port_, config(), clock_, kSystemsInf, fs_);
     IntakeResult result = intake.openNamedPacket(name);
     CurrentBbsId = result.bbsId;
     CurrentUser = result.user;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
 #include "qwk/archiver.h"
 
 namespace korvan {
@@ -48,8 +49,9 @@ struct IntakeResult {
 class PacketIntake {
 public:
     /// `systemsPath` is the systems list file (SYSTEMS.INF in the working directory).
+    /// Every file step goes through `fs`.
     PacketIntake(UserPort& port, const TConfigRec& config, const Clock& clock,
-                 std::string systemsPath = "SYSTEMS.INF");
+                 std::string systemsPath = "SYSTEMS.INF", FileSystem& fs = realFileSystem());
 
     /// Unpacks and imports the packet `name`, records its board, deletes an
     /// old REP packet and asks whether to erase the packet.
@@ -90,6 +92,7 @@ private:
     bool recordBoard(const std::string& bbsId);
     bool unpackAndImport(const std::string& packet, ArchiverType type);
 
+    FileSystem& fs_;
     UserPort& port_;
     const TConfigRec& config_;
     const Clock& clock_;

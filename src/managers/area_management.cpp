@@ -75,7 +75,7 @@ TAreaManagement::TAreaManagement(std::string bbsId, Services& services, std::str
 }
 
 void TAreaManagement::FillList() {
-    MessageBase base(services_.port(), services_.config(), BoardDir);
+    MessageBase base(services_.port(), services_.config(), BoardDir, services_.fs());
     std::string control;
     std::vector<std::string> lines;
     if (!findFileNoCase(base.boardDir() + "/", kControlDat, &control) || !readTextLines(control, &lines)) {
@@ -115,7 +115,7 @@ void TAreaManagement::AddArea(long n) { controlMessage(n, "ADD"); }
 void TAreaManagement::DropArea(long n) { controlMessage(n, "DROP"); }
 
 void TAreaManagement::controlMessage(long n, const char* word) {
-    MessageBase base(services_.port(), services_.config(), BoardDir);
+    MessageBase base(services_.port(), services_.config(), BoardDir, services_.fs());
     std::vector<std::string> lines = readDoorId(base.boardDir());
     if (!doorIdHasFeature(lines, word)) {
         messageBox(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
@@ -127,12 +127,12 @@ void TAreaManagement::controlMessage(long n, const char* word) {
         return;
     }
     if (writeControlMsg(services_.port(), services_.config(), BoardDir, name, word, static_cast<std::int16_t>(n),
-                        systemsPath_) != 0)
+                        systemsPath_, services_.fs()) != 0)
         message(owner, evBroadcast, cmReplyStoreChanged, nullptr);
 }
 
 void TAreaManagement::DeleteMessages(long n) {
-    MessageBase base(services_.port(), services_.config(), BoardDir);
+    MessageBase base(services_.port(), services_.config(), BoardDir, services_.fs());
     std::string hdr = base.headerPath(n), msg = base.textPath(n);
     if (!fileExists(hdr) && !fileExists(msg)) {
         messageBox(lang(txt::kNoMessagesInThisArea), mfInformation | mfOKButton);

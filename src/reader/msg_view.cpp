@@ -56,7 +56,7 @@ TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bo
     : TWindow(bounds, lang(txt::kQwkPacketFrom) + bbsId.substr(0, 80), number),
       host_(host),
       services_(services),
-      base_(services.port(), services.config(), bbsId) {
+      base_(services.port(), services.config(), bbsId, services.fs()) {
     setOperation("TMsgView.Init");
     helpCtx = hcMessageWindow;
     BoardDir = bbsId;
@@ -262,13 +262,13 @@ void TMsgView::toggle_keep(long n) {
 
 void TMsgView::clear_replies() {
     std::vector<DirEntry> files;
-    if (!listDirectory(workDir(), "*", &files, nullptr)) return;
+    if (!listDirectory(base_.fs(), workDir(), "*", &files, nullptr)) return;
     bool any = false;
     for (const auto& f : files) any = any || !f.isDirectory;
     if (!any) return;
     if (messageBox(lang(txt::kClearOldRepliesTo) + BoardDir + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     for (const auto& f : files)
-        if (!f.isDirectory && !removeFile(joinPath(workDir(), f.name), nullptr))
+        if (!f.isDirectory && !removeFile(base_.fs(), joinPath(workDir(), f.name), nullptr))
             // Said without stopping the clearing: a box without buttons, Esc goes on.
             messageBox(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfConfirmation);
 }

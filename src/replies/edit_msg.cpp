@@ -66,7 +66,7 @@ TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, lo
                    const TReplyHeader& h, bool isReply, Services& services)
     : TWindow(bounds,
               lang(txt::kPostMessageInArea) +
-                  MessageBase(services.port(), services.config(), bbsId).areaName(static_cast<std::uint16_t>(area)),
+                  MessageBase(services.port(), services.config(), bbsId, services.fs()).areaName(static_cast<std::uint16_t>(area)),
               wnNoNumber),
       header(h),
       bbsId_(std::move(bbsId)),
@@ -164,7 +164,7 @@ void TEditMsg::change_header() {
 }
 
 ReplyStore TEditMsg::store() const {
-    return ReplyStore(MessageBase(services_.port(), services_.config(), bbsId_).path("WORK"));
+    return ReplyStore(MessageBase(services_.port(), services_.config(), bbsId_, services_.fs()).path("WORK"), services_.fs());
 }
 
 std::string TEditMsg::savedText() const { return textToFile(Editor->text(), Editor->Form); }

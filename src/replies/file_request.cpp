@@ -61,7 +61,7 @@ std::string requestedFileName(std::string_view line) {
 
 RequestForm requestForm(Services& services, const std::string& bbsId) {
     if (SystemsList(services.port(), services.config()).canRequest(bbsId)) return RequestForm::List;
-    MessageBase base(services.port(), services.config(), bbsId);
+    MessageBase base(services.port(), services.config(), bbsId, services.fs());
     return doorIdHasFeature(readDoorId(base.boardDir()), kFreqFeature) ? RequestForm::Freq : RequestForm::None;
 }
 
@@ -69,14 +69,15 @@ void requestFile(Services& services, const std::string& bbsId, const std::string
     if (messageBox(lang(txt::kRequestFile) + fileName + lang(txt::kRequestQuestionEnd),
                    mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
-    MessageBase base(services.port(), services.config(), bbsId);
+    MessageBase base(services.port(), services.config(), bbsId, services.fs());
     std::string name = controlName(readDoorId(base.boardDir()));
     if (name.empty()) {
         messageBox(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
         return;
     }
     if (name == "BGQWK") {
-        (void)writeControlMsg(services.port(), services.config(), bbsId, "BGQWK", "DL:" + fileName, 0, kSystemsInf);
+        (void)writeControlMsg(services.port(), services.config(), bbsId, "BGQWK", "DL:" + fileName, 0, kSystemsInf,
+                              services.fs());
         return;
     }
     if (form == RequestForm::Freq) {
@@ -89,15 +90,16 @@ void requestFile(Services& services, const std::string& bbsId, const std::string
             messageBox(freqNameTooLongText(fileName), mfError | mfOKButton);
             return;
         }
-        (void)writeControlMsg(services.port(), services.config(), bbsId, name, subject, 0, kSystemsInf);
+        (void)writeControlMsg(services.port(), services.config(), bbsId, name, subject, 0, kSystemsInf, services.fs());
         return;
     }
     std::string path = base.path("WORK") + "/" + bbsId + ".REQ";
     // Appended to, or made; never written through a link.
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileSystem& fs = realFileSystem();
+    UniqueFd fd = fs.open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     // A stored list: DOS line ends, as the REQUEST message's reader expects.
     std::string line = fileName + "\r\n";
-    if (!fd || ::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    if (!fd || !fs.write(fd.get(), line.data(), line.size(), -1))
         messageBox(lang(txt::kErrorCreatingFile) + path, mfError | mfOKButton);
 }
 

@@ -48,7 +48,7 @@ constexpr std::size_t kNameLength = 25;
 constexpr std::size_t kTaglineLength = 60;
 
 std::string areaNameOf(Services& services, const std::string& bbsId, std::int16_t area) {
-    return MessageBase(services.port(), services.config(), bbsId).areaName(static_cast<std::uint16_t>(area));
+    return MessageBase(services.port(), services.config(), bbsId, services.fs()).areaName(static_cast<std::uint16_t>(area));
 }
 
 // Runs a dialog on the desktop and disposes of it; the result command.
@@ -223,7 +223,7 @@ TAreaDlg::TAreaDlg(std::string bbsId, Services& services)
 }
 
 void TAreaDlg::read_area_list() {
-    MessageBase base(services_.port(), services_.config(), bbsId_);
+    MessageBase base(services_.port(), services_.config(), bbsId_, services_.fs());
     std::string control;
     std::vector<std::string> lines;
     auto items = std::make_unique<TStringCollection>();

@@ -80,8 +80,8 @@ void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard) {
     if (result != cmOK || to.empty()) return;
 
     MessageBase& here = view.base();
-    MessageBase there(services.port(), services.config(), target);
-    ReplyStore store(there.path("WORK"));
+    MessageBase there(services.port(), services.config(), target, services.fs());
+    ReplyStore store(there.path("WORK"), there.fs());
     (void)makeDirectory(store.dir(), nullptr);
     long n = store.nextFreeNumber();
 
@@ -159,7 +159,7 @@ void post_message(TMsgView& view) {
     header.To = "ALL";
     header.Area = static_cast<std::int16_t>(view.CurArea);
     if (!editHeader(view, &header, false, nullptr, nullptr)) return;
-    ReplyStore store(view.base().path("WORK"));
+    ReplyStore store(view.base().path("WORK"), view.base().fs());
     openEditor(view, header, store.nextFreeNumber(), false);
 }
 
@@ -182,7 +182,7 @@ void reply_msg(TMsgView& view) {
     header.Area = static_cast<std::int16_t>(area);
     bool quote = true, strip = false;
     if (!editHeader(view, &header, true, &quote, &strip)) return;
-    ReplyStore store(base.path("WORK"));
+    ReplyStore store(base.path("WORK"), base.fs());
     (void)makeDirectory(store.dir(), nullptr);
     long n = store.nextFreeNumber();
     if (quote) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "msgbase/message_base.h"
 #include "platform/clock.h"
@@ -15,6 +16,7 @@
 #include "platform/unique_fd.h"
 #include "platform/user_port.h"
 #include "qwk/archiver.h"
+#include "qwk/control_file.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"
 #include "settings/config.h"
@@ -47,17 +49,22 @@ std::string twoDigits(int n) {
 }
 
 // The lines of a stored text (an entry's n.OUT, the request list) and of
-// the user's own FOOTER.TXT; none when the file is missing.
-std::vector<std::string> storedLinesOf(const std::string& path) {
-    std::vector<std::string> lines;
-    if (!readStoredTextLines(path, &lines)) lines.clear();
-    return lines;
-}
-
-std::vector<std::string> userLinesOf(const std::string& path) {
-    std::vector<std::string> lines;
-    if (!readUserTextLines(path, &lines)) lines.clear();
-    return lines;
+// the user's own FOOTER.TXT; none when the file is missing. A file that is
+// there but cannot be read fails (`err` says why): what is sent must not
+// lose a part without a word.
+bool linesOf(FileSystem& fs, const std::string& path, bool userText, std::vector<std::string>* lines,
+             std::string* err) {
+    lines->clear();
+    struct stat st;
+    if (!fs.stat(path, &st)) {
+        if (errno == ENOENT) return true;
+        *err = ioError("Error reading", path);
+        return false;
+    }
+    bool read = userText ? readUserTextLines(path, lines, nullptr, fs) : readStoredTextLines(path, lines, fs);
+    if (read || !S_ISREG(st.st_mode)) return true;
+    *err = ioError("Error reading", path);
+    return false;
 }
 
 struct Entry {
@@ -68,30 +75,38 @@ struct Entry {
 
 // The store's entries in number order (the directory's own order is not
 // stable on Linux), with the request list as a REQUEST message at the
-// next free number. Entries whose header cannot be read are left out.
-std::vector<Entry> entriesToSend(const ReplyStore& store, const MessageBase& base, const std::string& userName) {
-    std::vector<Entry> entries;
-    for (long n : store.entries()) {
-        if (store.isDraft(n)) continue;  // unsent until edited and sent
+// next free number. Entries whose header is a link or too short are left
+// out; a file that cannot be read fails the whole (`err`).
+bool entriesToSend(const ReplyStore& store, const MessageBase& base, const std::string& userName,
+                   std::vector<Entry>* entries, std::string* err) {
+    FileSystem& fs = base.fs();
+    std::vector<long> numbers = store.entries(nullptr, err);
+    if (!err->empty()) return false;
+    for (long n : numbers) {
+        bool draft = false;
+        if (!store.draftState(n, &draft, err)) return false;
+        if (draft) continue;  // unsent until edited and sent
         Entry e{n, {}, {}};
-        if (!store.readHeader(n, &e.header)) continue;
-        e.text = storedLinesOf(store.textPath(n));
-        entries.push_back(std::move(e));
+        if (!store.readHeader(n, &e.header, err)) {
+            if (!err->empty()) return false;
+            continue;
+        }
+        if (!linesOf(fs, store.textPath(n), false, &e.text, err)) return false;
+        entries->push_back(std::move(e));
     }
-    // Only a request list that can be read becomes a REQUEST message: an
-    // empty one would ask the door for nothing.
+    // Only a request list that can be read becomes a REQUEST message.
     std::string requests = store.dir() + base.bbsId() + ".REQ";
     std::vector<std::string> requested;
-    if (fileExists(requests) && readStoredTextLines(requests, &requested)) {
+    if (fileExists(fs, requests) && readStoredTextLines(requests, &requested, fs)) {
         Entry e{store.nextFreeNumber(), {}, std::move(requested)};
-        e.header.To = controlName(readDoorId(base.boardDir())).substr(0, 25);
+        e.header.To = controlName(readDoorId(base.boardDir(), fs)).substr(0, 25);
         e.header.Subject = kRequestSubject;
         e.header.Private = true;
         e.header.From = userName;
-        entries.push_back(std::move(e));
+        entries->push_back(std::move(e));
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
-    return entries;
+    std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    return true;
 }
 
 }  // namespace
@@ -160,20 +175,42 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
 }
 
 int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const std::string& bbsId,
-             const std::string& systemsPath) {
-    MessageBase base(port, config, bbsId);
-    ReplyStore store(base.path("WORK"));
+             const std::string& systemsPath, FileSystem& fs) {
+    MessageBase base(port, config, bbsId, fs);
+    ReplyStore store(base.path("WORK"), fs);
     std::string rep = absolutePath(config.RepPath + bbsId + ".REP");
 
     std::string msgName = bbsId + ".MSG";
     std::string msg = store.dir() + msgName;
-    removeIfPresent(msg);
-    SystemsList systems(port, config, systemsPath);
+    removeIfPresent(fs, msg);
+    // The systems list is read once: the user's name and the archiver
+    // come from the same reading.
+    SystemsList systems(port, config, systemsPath, fs);
+    std::vector<TSystemRec> known;
+    std::string err;
+    if (!systems.readAll(&known) && errno != ENOENT) {
+        port.ask(ioError("Error reading", systemsPath), mfError | mfOKButton);
+        return 0;
+    }
+    std::string userName;
+    std::uint8_t code = kNoArchiver;
+    bool listed = false;
+    for (const TSystemRec& s : known)
+        if (s.BBSID == bbsId.substr(0, kBbsIdLength)) {
+            userName = s.UserName;  // the last record's, the first one's archiver
+            if (!listed) code = s.Archiver;
+            listed = true;
+        }
     std::string packet(kQwkBlockSize, ' ');
     packet.replace(0, std::min(bbsId.size(), kQwkBlockSize), bbsId.substr(0, kQwkBlockSize));
-    std::vector<std::string> footer = userLinesOf(kFooterFile);
+    std::vector<std::string> footer;
+    std::vector<Entry> entries;
+    if (!linesOf(fs, kFooterFile, true, &footer, &err) || !entriesToSend(store, base, userName, &entries, &err)) {
+        port.ask(err, mfError | mfOKButton);
+        return 0;
+    }
     bool messages = false;
-    for (const Entry& e : entriesToSend(store, base, systems.userNameOf(bbsId))) {
+    for (const Entry& e : entries) {
         std::vector<std::string> lines = sentLines(e.header, e.text, footer, config.GenerateTagline != 0);
         appendRepMessage(&packet, e.header, e.header.To, clock.local(), lines);
         // A private message goes once more to each of its copy addressees.
@@ -184,29 +221,27 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
     }
 
     if (messages) {
-        std::string err;
-        if (!directoryExists(store.dir()) && !makeDirectories(store.dir(), &err)) {
+        if (!directoryExists(fs, store.dir()) && !makeDirectories(fs, store.dir(), &err)) {
             port.ask(lang(txt::kErrorCreatingFile) + msg, mfError | mfOKButton);
             return 0;
         }
         // A scratch file: it is packed and removed at once, so it needs no
         // flush to the disk; never written through a link.
-        UniqueFd fd(::open(msg.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        UniqueFd fd = fs.open(msg, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (!fd) {
-            port.ask(lang(txt::kErrorCreatingFile) + msg, mfError | mfOKButton);
+            port.ask(lang(txt::kErrorCreatingFile) + msg + "\n" + ioError("Error creating", msg), mfError | mfOKButton);
             return 0;
         }
-        if (!writeAllAt(fd.get(), packet.data(), packet.size(), 0) || !fd.close()) {
+        if (!writeAllAt(fs, fd.get(), packet.data(), packet.size(), 0) || !fd.close()) {
             port.ask(ioError("Error writing", msg), mfError | mfOKButton);
-            removeIfPresent(msg);
+            removeIfPresent(fs, msg);
             return 0;
         }
     }
 
     // Nothing to send: an old packet would send the replies again.
-    if (!messages) removeIfPresent(rep);
+    if (!messages) removeIfPresent(fs, rep);
 
-    std::uint8_t code = systems.archiverOf(bbsId);
     ArchiverType type = code < kNoArchiver ? archiverOfIndex(code + 1) : ArchiverType::Unknown;
     if (type == ArchiverType::Unknown) {
         // BBSID.MSG stays, for packing by hand.
@@ -223,28 +258,34 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
     // temporary file (written beside the archive) goes with the directory.
     std::string scratch = dirName(rep) + "$" + bbsId + "$.TMP";
     std::string fresh = scratch + "/" + bbsId + ".REP";
-    std::string err;
-    if (!removeTree(scratch, &err) || !makeDirectory(scratch, &err)) {
+    if (!removeTree(fs, scratch, &err) || !makeDirectory(fs, scratch, &err)) {
         port.ask(err.empty() ? lang(txt::kErrorCreatingFile) + scratch : err, mfError | mfOKButton);
-        removeIfPresent(msg);
+        removeIfPresent(fs, msg);
         return 0;
     }
     std::string tail;
     ProcessSpec packer = archiverCommand(config, type, true, {fresh, msgWord}, store.dir());
     packer.errorTail = &tail;
     int status = port.runSuspended(packer);
-    removeIfPresent(msg);
+    removeIfPresent(fs, msg);
     // arj and lha add their extension to a name without one; ".REP" is kept.
-    if (status == 0 && !fileExists(fresh)) {
+    struct stat st;
+    bool made = status == 0 && fs.stat(fresh, &st);
+    if (status == 0 && !made && errno != ENOENT) {
+        port.ask(ioError("Error reading", fresh), mfError | mfOKButton);
+        (void)removeTree(fs, scratch, nullptr);
+        return 0;
+    }
+    if (status == 0 && !(made && S_ISREG(st.st_mode))) {
         status = 1;
         tail = "The archiver wrote no " + fresh;
     }
-    if (status == 0 && !moveFile(fresh, rep, &err)) {
+    if (status == 0 && !moveFile(fs, fresh, rep, &err)) {
         port.ask(err, mfError | mfOKButton);
-        (void)removeTree(scratch, nullptr);
+        (void)removeTree(fs, scratch, nullptr);
         return 0;
     }
-    (void)removeTree(scratch, nullptr);
+    (void)removeTree(fs, scratch, nullptr);
     if (status != 0)
         port.ask(lang(txt::kErrorCompressingRepFile) + std::to_string(status) + (tail.empty() ? "" : "\n" + tail),
                  mfError | mfOKButton);

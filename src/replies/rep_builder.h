@@ -39,7 +39,8 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
 /// shown through `port`, an archiver's with its last lines of error
 /// output; the reply store is never changed.
 /// Each message is dated by `clock` at the time it is packed.
+/// Every file step goes through `fs`.
 int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const std::string& bbsId,
-             const std::string& systemsPath = kSystemsInf);
+             const std::string& systemsPath = kSystemsInf, FileSystem& fs = realFileSystem());
 
 }  // namespace korvan

@@ -20,7 +20,7 @@ int buildRepShowingProgress(Services& services, const Clock& clock, const std::s
     window->insert(new TStaticText(TRect(2, 1, 30, 2), lang(txt::kCreatingRepFile)));
     services.desktop().insert(window);
     services.program().redraw();
-    (void)buildRep(services.port(), services.config(), clock, bbsId);
+    (void)buildRep(services.port(), services.config(), clock, bbsId, kSystemsInf, services.fs());
     services.desktop().remove(window);
     delete window;
     services.program().redraw();

@@ -85,7 +85,7 @@ void showReplyPreview(Services& services, const std::string& bbsId, const std::s
     // The preview shows the colours the board will show.
     options.useColours = true;
     options.showIncludes = services.config().ShowIncludes != 0;
-    options.boardDir = MessageBase(services.port(), services.config(), bbsId).boardDir() + "/";
+    options.boardDir = MessageBase(services.port(), services.config(), bbsId, services.fs()).boardDir() + "/";
     options.msgBasePath = services.config().MsgBasePath;
     preview->text->colour.index = kWhite;
     LineWriter writer(*preview->text, preview->text->colour, options);
@@ -104,7 +104,7 @@ TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Serv
     : TWindow(lowerHalf(desktopExtent), lang(txt::kHandleRepliesTo) + bbsId, 2),
       bbsId_(std::move(bbsId)),
       services_(services),
-      store_(MessageBase(services.port(), services.config(), bbsId_).path("WORK")),
+      store_(MessageBase(services.port(), services.config(), bbsId_, services.fs()).path("WORK"), services.fs()),
       editEntry_(std::move(editEntry)) {
     flags = wfMove | wfClose;
     eventMask |= evBroadcast;
@@ -127,7 +127,7 @@ TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Serv
 const TPalette* TReplyHandler::getPalette() const { return &grayDialogPalette(); }
 
 void TReplyHandler::load_replies() {
-    MessageBase base(services_.port(), services_.config(), bbsId_);
+    MessageBase base(services_.port(), services_.config(), bbsId_, services_.fs());
     auto items = std::make_unique<TStringCollection>();
     std::vector<std::string> skipped;
     for (long n : store_.entries(&skipped)) {

@@ -10,6 +10,7 @@
 #include "settings/config.h"
 #include "settings/language.h"
 #include "msgbase/systems_list.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "support/board_fixture.h"
@@ -69,7 +70,7 @@ protected:
     }
 
     TMsgView* open(HeadlessApp& app, bool askClearReplies = false) {
-        services = std::make_unique<Services>(config(), host.port_, app.app());
+        services = std::make_unique<Services>(config(), host.port_, app.app(), disk);
         services->boardChanged = [this] { host.board = services->currentBoard(); };
         auto* w = new TMsgView(app.app().deskTop->getExtent(), "B", 3, askClearReplies, host, *services);
         app.desktopInsert(w);
@@ -81,6 +82,7 @@ protected:
     WorkingDirectory cwd;
     std::string board;
     RecordingHost host;
+    FaultyFileSystem disk;
     std::unique_ptr<Services> services;
 };
 
@@ -421,21 +423,12 @@ TEST_F(MsgViewTest, TheScanResultGoesSilentlyEvenWhenTheAreaListCannotBeRewritte
     EXPECT_FALSE(fileExists(board + "AREA999.MSG"));
 }
 
-bool failRemoves(FileStep step) {
-    if (step != FileStep::Remove) return false;
-    errno = EACCES;
-    return true;
-}
-
 TEST_F(MsgViewTest, ClearingOldRepliesSaysEachFileItCannotEraseInABoxWithoutButtons) {
     writeAreaList(board, {areaRec(1, "General", 0, 1)});
     writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
     dir.write("B/WORK/1.HDR", "h");
     dir.write("B/WORK/1.OUT", "o");
-    struct Restore {
-        ~Restore() { setFileStepHook(nullptr); }
-    } restore;
-    setFileStepHook(&failRemoves);
+    disk.failKind(FileStep::Remove, 0, EACCES);
     HeadlessApp app;
     std::vector<std::string> boxes;
     app.keys("Y");

@@ -10,6 +10,7 @@
 #include "editor/edit_indicator.h"
 #include "editor/file_editor.h"
 #include "editor/text_editor.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "msgbase/scan.h"
@@ -69,7 +70,7 @@ protected:
     }
     ~EditMsgTest() override { config() = TConfigRec{}; }
     TMsgView* open() {
-        services = std::make_unique<Services>(config(), port, h.app());
+        services = std::make_unique<Services>(config(), port, h.app(), disk);
         services->setCurrentBoard("B");
         auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
         h.desktopInsert(w);
@@ -82,6 +83,7 @@ protected:
     HeadlessApp h;
     ScriptedUserPort port;
     QuietHost host;
+    FaultyFileSystem disk;
     std::unique_ptr<Services> services;
 };
 
@@ -169,12 +171,6 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
     EXPECT_EQ(h.screenText().find("Post Message in area"), std::string::npos);
 }
 
-bool diskFull(FileStep step) {
-    if (step != FileStep::Write) return false;
-    errno = ENOSPC;
-    return true;
-}
-
 TEST_F(EditMsgTest, ASendThatCannotBeSavedKeepsTheWindowWithItsTextAndSaysWhy) {
     TMsgView* w = open();
     h.keys("Enter");
@@ -188,13 +184,13 @@ TEST_F(EditMsgTest, ASendThatCannotBeSavedKeepsTheWindowWithItsTextAndSaysWhy) {
     ASSERT_NE(e, nullptr);
     const std::string typed = e->Editor->text();
 
-    setFileStepHook(&diskFull);
+    disk.failKind(FileStep::Write);
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     std::string shown;
     h.keys("Y");  // Send message?
     h.then([&] { shown = h.screenText(); });
     h.play("Enter");
-    setFileStepHook(nullptr);
+    disk.reset();
     EXPECT_NE(shown.find("Error saving file"), std::string::npos) << shown;
     EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
     EXPECT_NE(h.screenText().find("Post Message in area"), std::string::npos);

@@ -2,16 +2,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "replies/rep_builder.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"
+#include "support/file_tree.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
 
@@ -102,7 +105,7 @@ struct Board {
             ASSERT_TRUE(s.writeText(n, text, nullptr));
         }
     }
-    int build() { return buildRep(port, cfg, clock, bbsId, dir.file("SYSTEMS.INF")); }
+    int build(FileSystem& fs = realFileSystem()) { return buildRep(port, cfg, clock, bbsId, dir.file("SYSTEMS.INF"), fs); }
     std::string rep() const { return dir.file("REP/" + bbsId + ".REP"); }
 
     std::string bbsId;
@@ -235,6 +238,67 @@ TEST(RepBuild, NothingToSendOrNoArchiverOrAFailingOne) {
         EXPECT_EQ(run.program, "false");
         EXPECT_EQ(run.args, (std::vector<std::string>{"-jm", b.dir.file("REP/$MYBBS$.TMP/MYBBS.REP"), "MYBBS.MSG"}));
         EXPECT_EQ(run.workDir, b.dir.file("MYBBS/WORK/"));
+    }
+}
+
+// Building the packet over an earlier one with each file step failing
+// alone in turn: one box naming the file and the reason, the old packet
+// and the reply store as they were, no scratch file or directory left; or
+// (a step whose failure changes nothing) the whole packet built.
+TEST(RepBuild, ABuildFailsWholeAtEveryFileStep) {
+    auto prepare = [](Board& b) {
+        TReplyHeader h;
+        h.To = "ALL";
+        h.Subject = "public";
+        b.add(1, h, "One.\r\n");
+        h.To = "SYSOP";
+        h.Subject = "private";
+        h.Private = true;
+        h.Copies[0] = "COSYSOP";
+        b.add(2, h, "Two.\r\n");
+        b.dir.write("FOOTER.TXT", "-- footer\r\n");
+        b.dir.write("REP/MYBBS.REP", "old packet");
+    };
+    std::vector<std::string> steps;
+    {
+        Board b(0);
+        prepare(b);
+        FaultyFileSystem disk;
+        ASSERT_EQ(b.build(disk), 0);
+        ASSERT_TRUE(b.port.texts().empty()) << b.port.texts()[0];
+        steps = disk.log();
+        ASSERT_NE(runChecker(b.rep()).find("messages: 3\n"), std::string::npos);
+    }
+    for (std::size_t k = 1; k <= steps.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k) + " of " + std::to_string(steps.size()) + " failed: " + steps[k - 1]);
+        Board b(0);
+        prepare(b);
+        testing::FileTree before = testing::fileTree(b.dir.path());
+        FaultyFileSystem disk;
+        disk.failStep(static_cast<long>(k), ENOSPC);
+        b.build(disk);
+        EXPECT_EQ(disk.failures(), 1);
+        testing::FileTree now = testing::fileTree(b.dir.path());
+        // The store is never changed.
+        for (const char* name : {"MYBBS/WORK/1.HDR", "MYBBS/WORK/1.OUT", "MYBBS/WORK/2.HDR", "MYBBS/WORK/2.OUT"})
+            EXPECT_EQ(now[name], before[name]) << name;
+        // A scratch file or directory whose removal failed (a step of that
+        // removal) is all that may stay of it.
+        const std::string& step = steps[k - 1];
+        bool scratchStep = step.find("MYBBS.MSG") != std::string::npos || step.find("$MYBBS$.TMP") != std::string::npos;
+        bool removalFailed = step.rfind("Remove", 0) == 0 ||
+                             (scratchStep && (step.rfind("Stat", 0) == 0 || step.rfind("ListDir", 0) == 0));
+        if (!removalFailed) {
+            EXPECT_EQ(now.count("MYBBS/WORK/MYBBS.MSG"), 0u);
+            EXPECT_EQ(now.count("REP/$MYBBS$.TMP/"), 0u);
+        }
+        if (b.port.texts().empty()) {
+            EXPECT_NE(runChecker(b.rep()).find("messages: 3\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(b.port.texts().size(), 1u) << ::testing::PrintToString(b.port.texts());
+            EXPECT_NE(b.port.texts()[0].find(std::strerror(ENOSPC)), std::string::npos) << b.port.texts()[0];
+            EXPECT_EQ(now["REP/MYBBS.REP"], "old packet");
+        }
     }
 }
 
