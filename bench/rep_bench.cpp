@@ -18,8 +18,8 @@
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/user_port.h"
-#include "replies/rep_builder.h"
-#include "replies/reply_store.h"
+#include "outgoing/rep_builder.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "tv/string_collection.h"
 

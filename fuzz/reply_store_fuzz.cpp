@@ -6,8 +6,8 @@
 
 #include "fuzz_support.h"
 #include "platform/clock.h"
-#include "replies/rep_builder.h"
-#include "replies/reply_store.h"
+#include "outgoing/rep_builder.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 
 using namespace korvan;

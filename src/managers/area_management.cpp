@@ -7,7 +7,7 @@
 #include "qwk/control_file.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"

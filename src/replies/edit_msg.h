@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "tv/twindow.h"
 
 namespace korvan {

@@ -14,7 +14,7 @@
 #include "qwk/text_lines.h"
 #include "reader/colour_codes.h"
 #include "reader/msg_view.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "runtime/operation.h"
 #include "runtime/sound.h"
 #include "settings/language.h"

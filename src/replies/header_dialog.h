@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "tv/tdialog.h"
 
 namespace korvan {

@@ -14,7 +14,7 @@
 #include "platform/unique_fd.h"
 #include "platform/user_port.h"
 #include "reader/msg_view.h"
-#include "replies/compose.h"
+#include "replies/quoted_text.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/msgbox.h"

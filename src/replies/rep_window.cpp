@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "replies/rep_builder.h"
+#include "outgoing/rep_builder.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/tdesktop.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "tv/twindow.h"
 
 namespace korvan {

@@ -3,7 +3,7 @@
 #include "manager_test_support.h"
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "tv/string_collection.h"
 #include "tv/tdesktop.h"
 #include "tv/tlistbox.h"

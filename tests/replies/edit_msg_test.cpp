@@ -18,7 +18,7 @@
 #include "reader/msg_view.h"
 #include "replies/edit_msg.h"
 #include "replies/message_actions.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "quiet_host.h"

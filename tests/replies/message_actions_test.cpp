@@ -4,7 +4,7 @@
 #include "platform/file_system.h"
 #include "reader/msg_view.h"
 #include "replies/message_actions.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "quiet_host.h"

@@ -1,4 +1,4 @@
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,7 +9,7 @@
 
 #include "msgbase/systems_list.h"
 #include "qwk/message_block.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 
 namespace korvan {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 
 #include <unistd.h>
 

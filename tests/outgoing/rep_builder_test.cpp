@@ -8,7 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "replies/rep_builder.h"
+#include "outgoing/rep_builder.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"

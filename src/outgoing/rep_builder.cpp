@@ -1,4 +1,4 @@
-#include "replies/rep_builder.h"
+#include "outgoing/rep_builder.h"
 
 #include <algorithm>
 #include <array>
