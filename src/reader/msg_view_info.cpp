@@ -88,7 +88,7 @@ void TMsgView::show_new_files() {
         messageBox(lang(txt::kFileNotFound) + "NEWFILES.DAT", mfError | mfOKButton);
         return;
     }
-    host_.openNewFiles(BoardDir, path);
+    host_.openNewFiles(board_, path);
 }
 
 void TMsgView::session_info() {
