@@ -78,7 +78,7 @@ void TMsgView::next_personal() {
 
 void TMsgView::system_info() {
     setOperation("TMsgView.system_info");
-    services().desktop().insert(makeDoorInfoWindow(base()));
+    services().desktop().insert(makeDoorInfoWindow(board()));
 }
 
 void TMsgView::show_new_files() {
