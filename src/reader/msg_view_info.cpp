@@ -52,7 +52,7 @@ void TMsgView::personal_msgs() {
     TDeskTop& desktop = services().desktop();
     TRect r = desktop.getExtent();
     r.a.y = r.b.y / 2;
-    auto* dialog = new TPersonalDlg(r, base(), CurArea, CurMsg);
+    auto* dialog = new TPersonalDlg(r, board(), CurArea, CurMsg);
     desktop.execView(dialog);
     bool chosen = dialog->chosen;
     int area = dialog->chosenArea;
