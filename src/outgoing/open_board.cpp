@@ -11,7 +11,8 @@ namespace korvan {
 
 OpenBoard::OpenBoard(UserPort& port, const TConfigRec& config, const std::string& bbsId,
                      const std::string& systemsPath)
-    : base_(port, config, bbsId),
+    : config_(config),
+      base_(port, config_, bbsId),
       dir_(base_.boardDir()),
       replies_(base_.path(kWorkDir)),
       doorId_(readDoorId(dir_)),

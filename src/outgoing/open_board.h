@@ -15,6 +15,7 @@
 #include "msgbase/systems_list.h"
 #include "outgoing/reply_store.h"
 #include "qwk/control_file.h"
+#include "settings/config.h"
 
 namespace korvan {
 
@@ -67,6 +68,10 @@ public:
     const std::string& systemsPath() const { return systemsPath_; }
 
 private:
+    // The configuration as the board was opened: a message base path
+    // changed in the set-up meanwhile applies to the next board opened, and
+    // this one's messages and replies stay together where they are.
+    const TConfigRec config_;
     MessageBase base_;
     std::string dir_;
     ReplyStore replies_;

@@ -79,6 +79,13 @@ TEST_F(OpenBoardTest, ReadsWhatThePacketSaidOnceAndMakesNothing) {
     dir.write("B/DOOR.ID", "DOOR = OTHER\r\n");
     EXPECT_EQ(board.areaName(2), "General");
     EXPECT_EQ(controlName(board.doorId()), "MAILDOOR");
+
+    // A message base path set up anew applies to the next board opened:
+    // this one's messages and replies stay where they are.
+    cfg.MsgBasePath = dir.file("elsewhere/");
+    EXPECT_EQ(board.base().boardDir(), dir.file("B"));
+    EXPECT_EQ(board.base().path("AREAS.INF"), dir.file("B/AREAS.INF"));
+    EXPECT_EQ(board.workDir(), dir.file("B/WORK"));
 }
 
 TEST_F(OpenBoardTest, ABoardWithoutItsPacketFilesHasNoNamesAndNoSettings) {
