@@ -15,8 +15,7 @@ OpenBoard::OpenBoard(UserPort& port, const TConfigRec& config, const std::string
       base_(port, config_, bbsId),
       dir_(base_.boardDir()),
       replies_(base_.path(kWorkDir)),
-      doorId_(readDoorId(dir_)),
-      systemsPath_(systemsPath) {
+      doorId_(readDoorId(dir_)) {
     std::string control;
     std::vector<std::string> lines;
     if (findFileNoCase(dir_ + "/", kControlDat, &control) && readTextLines(control, &lines)) {

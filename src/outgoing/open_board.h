@@ -64,8 +64,6 @@ public:
     /// CONTROL.DAT that can be read.
     const ConferenceList* conferenceList() const { return hasControl_ ? &conferenceList_ : nullptr; }
     const RepSettings& settings() const { return settings_; }
-    /// The systems list the settings came from.
-    const std::string& systemsPath() const { return systemsPath_; }
 
 private:
     // The configuration as the board was opened: a message base path
@@ -80,7 +78,6 @@ private:
     bool hasControl_ = false;
     ConferenceList conferenceList_;
     RepSettings settings_;
-    std::string systemsPath_;
 };
 
 }  // namespace korvan
