@@ -52,7 +52,7 @@ void TMsgView::personal_msgs() {
     TDeskTop& desktop = services().desktop();
     TRect r = desktop.getExtent();
     r.a.y = r.b.y / 2;
-    auto* dialog = new TPersonalDlg(r, base(), CurArea, CurMsg);
+    auto* dialog = new TPersonalDlg(r, board(), CurArea, CurMsg);
     desktop.execView(dialog);
     bool chosen = dialog->chosen;
     int area = dialog->chosenArea;
@@ -78,7 +78,7 @@ void TMsgView::next_personal() {
 
 void TMsgView::system_info() {
     setOperation("TMsgView.system_info");
-    services().desktop().insert(makeDoorInfoWindow(base()));
+    services().desktop().insert(makeDoorInfoWindow(board()));
 }
 
 void TMsgView::show_new_files() {
@@ -88,7 +88,7 @@ void TMsgView::show_new_files() {
         messageBox(lang(txt::kFileNotFound) + "NEWFILES.DAT", mfError | mfOKButton);
         return;
     }
-    host_.openNewFiles(BoardDir, path);
+    host_.openNewFiles(board_, path);
 }
 
 void TMsgView::session_info() {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "replies/rep_builder.h"
+#include "outgoing/rep_builder.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/tdesktop.h"
@@ -13,14 +13,14 @@
 
 namespace korvan {
 
-int buildRepShowingProgress(Services& services, const Clock& clock, const std::string& bbsId) {
+int buildRepShowingProgress(Services& services, const Clock& clock, const OpenBoard& board) {
     // Neither moved nor closed: it goes when the build is done.
     auto* window = new TWindow(TRect(15, 5, 55, 8), "", wnNoNumber);
     window->flags = 0;
     window->insert(new TStaticText(TRect(2, 1, 30, 2), lang(txt::kCreatingRepFile)));
     services.desktop().insert(window);
     services.program().redraw();
-    (void)buildRep(services.port(), services.config(), clock, bbsId);
+    (void)buildRep(services.port(), services.config(), clock, board);
     services.desktop().remove(window);
     delete window;
     services.program().redraw();

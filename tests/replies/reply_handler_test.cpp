@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "platform/file_system.h"
+#include "outgoing/open_board.h"
 #include "replies/reply_handler.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -42,7 +43,8 @@ protected:
     }
     TReplyHandler* open(HeadlessApp& app) {
         services = std::make_unique<Services>(config(), port, app.app());
-        auto* w = new TReplyHandler(app.app().deskTop->getExtent(), "B", *services, {});
+        auto board = std::make_shared<OpenBoard>(port, config(), "B");
+        auto* w = new TReplyHandler(app.app().deskTop->getExtent(), board, *services, {});
         app.desktopInsert(w);
         app.runUntilIdle();
         return w;

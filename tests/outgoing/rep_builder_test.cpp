@@ -8,7 +8,8 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "replies/rep_builder.h"
+#include "outgoing/open_board.h"
+#include "outgoing/rep_builder.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"
@@ -102,7 +103,10 @@ struct Board {
             ASSERT_TRUE(s.writeText(n, text, nullptr));
         }
     }
-    int build() { return buildRep(port, cfg, clock, bbsId, dir.file("SYSTEMS.INF")); }
+    int build() {
+        OpenBoard board(port, cfg, bbsId, dir.file("SYSTEMS.INF"));
+        return buildRep(port, cfg, clock, board);
+    }
     std::string rep() const { return dir.file("REP/" + bbsId + ".REP"); }
 
     std::string bbsId;
