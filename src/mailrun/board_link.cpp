@@ -109,9 +109,10 @@ bool splitUrl(const std::string& url, UrlParts* parts, std::string* err) {
         return false;
     }
     parts->scheme = lower(url.substr(0, sep));
-    if (parts->scheme != "ftp" && parts->scheme != "ftps" && parts->scheme != "http" && parts->scheme != "https") {
-        *err = "KORVAN fetches packets over ftp://, ftps://, http:// and https:// only, not " + parts->scheme +
-               "://";
+    if (parts->scheme != "ftp" && parts->scheme != "ftps" && parts->scheme != "ftpes" && parts->scheme != "http" &&
+        parts->scheme != "https") {
+        *err = "KORVAN fetches packets over ftp://, ftps://, ftpes://, http:// and https:// only, not " +
+               parts->scheme + "://";
         return false;
     }
     std::string rest = url.substr(sep + 3);
@@ -135,6 +136,14 @@ bool splitUrl(const std::string& url, UrlParts* parts, std::string* err) {
     if (authority.empty() || authority[0] == ':') {
         *err = "the URL names no host: " + url;
         return false;
+    }
+    std::size_t colon = authority.rfind(':');
+    if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
+        std::string port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) {
+            *err = "the URL's port is not a number: " + url;
+            return false;
+        }
     }
     parts->host = lower(authority);
     return true;
@@ -179,7 +188,9 @@ bool linkFromUrl(const std::string& url, const std::string& bbsId, BoardLink* li
             return false;
         }
     }
-    link->url = parts.scheme + "://" + parts.host + dir;
+    // ftpes:// is the usual name for FTP that switches to TLS before the login.
+    link->explicitTls = parts.scheme == "ftpes";
+    link->url = (link->explicitTls ? std::string("ftp") : parts.scheme) + "://" + parts.host + dir;
     link->user = parts.user;
     applyDefaults(link);
     return true;
@@ -241,12 +252,17 @@ bool loadBoardLinks(const std::string& path, std::vector<BoardLink>* links, std:
             UrlParts parts;
             std::string why;
             if (!splitUrl(value, &parts, &why)) return bad(why);
-            cur->url = value;
+            if (!parts.user.empty()) return bad("the user goes in user=, not in the URL");
+            cur->url = parts.scheme + "://" + parts.host + parts.path;
+            if (parts.scheme == "ftpes") {
+                cur->url = "ftp://" + parts.host + parts.path;
+                cur->explicitTls = true;
+            }
         } else if (key == "user") {
             cur->user = value;
         } else if (key == "tls") {
             if (value != "explicit" && !value.empty()) return bad("tls is \"explicit\" or empty");
-            cur->explicitTls = value == "explicit";
+            cur->explicitTls = cur->explicitTls || value == "explicit";
         } else if (key == "packet") {
             cur->packet = value;
         } else if (key == "rep") {

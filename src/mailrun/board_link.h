@@ -17,7 +17,7 @@
 /// One section a board, named by its BBSID. `url` is the account's
 /// directory (scheme ftp, ftps, http or https; a final "/"); `tls=explicit`
 /// makes a ftp:// board switch to TLS before logging in (refused when the
-/// server cannot). `packet` and `rep` are paths below that directory.
+/// server cannot); a URL given as ftpes:// is stored that way. `packet` and `rep` are paths below that directory.
 /// `pin` trusts a certificate no authority signed; `sent` marks the REP
 /// that went up, and the reply entries it held, until the next packet is
 /// imported. Passwords are never stored here.

@@ -113,7 +113,10 @@ std::string progressLine(const TransferProgress& p) {
         line += buf;
         if (p.total > p.done && rate > 0) {
             long left = static_cast<long>(static_cast<double>(p.total - p.done) / rate + 0.5);
-            std::snprintf(buf, sizeof buf, ", %ld:%02ld left", left / 60, left % 60);
+            if (left >= 3600)
+                std::snprintf(buf, sizeof buf, ", %ld:%02ld:%02ld left", left / 3600, left / 60 % 60, left % 60);
+            else
+                std::snprintf(buf, sizeof buf, ", %ld:%02ld left", left / 60, left % 60);
             line += buf;
         }
     }
@@ -341,7 +344,9 @@ bool MailRun::fetchPacket(BoardLink* link, Connection* conn, BoardOutcome* out) 
     out->step = "download";
     std::string part = config_.QwkPath + link->bbsId + ".PART";
     std::string url = fileUrl(*link, link->packet);
+    // The local name is the server's, without its directories; never "." or "..".
     std::string name = baseName(link->packet);
+    if (name.empty() || name == "." || name == "..") name = link->bbsId + ".QWK";
     for (int attempt = 0; attempt < 2; ++attempt) {
         ProgressFn progress = progressFor("Fetching " + name + " from " + link->bbsId);
         TransferResult r = transfer(link, conn, [&] { return downloadFile(url, *conn, part, true, progress); });
