@@ -135,8 +135,10 @@ int runMailRunCommand(const std::vector<std::string>& boards) {
         BoardOutcome out = run.runBoard(name);
         if (out.ok) {
             std::string what = out.uploaded ? "REP sent, " : "";
-            std::fprintf(stderr, "korvan: %s: %s%s fetched and imported\n", out.bbsId.c_str(), what.c_str(),
-                         out.packet.c_str());
+            std::string resumed =
+                out.resumedAt > 0 ? " (continued after " + std::to_string(out.resumedAt) + " bytes)" : "";
+            std::fprintf(stderr, "korvan: %s: %s%s fetched%s and imported\n", out.bbsId.c_str(), what.c_str(),
+                         out.packet.c_str(), resumed.c_str());
         } else {
             std::fprintf(stderr, "korvan: %s\n", out.message().c_str());
             status = 1;

@@ -358,10 +358,13 @@ bool MailRun::fetchPacket(BoardLink* link, Connection* conn, BoardOutcome* out) 
                 out->reason = "no " + link->packet + " on the server (no new mail, or the packet's path is wrong)";
                 removeIfPresent(part);
             }
-            if (r.fault == TransferFault::Disk) removeIfPresent(part);  // gives the space back
+            // A full disk gets its space back; an empty part is no part to continue.
+            if (r.fault == TransferFault::Disk || fileSize(part) == 0) removeIfPresent(part);
             return false;
         }
+        if (r.resumed) out->resumedAt = r.bytes - r.fresh;
         if (plausiblePacket(part)) break;
+        out->resumedAt = 0;
         removeIfPresent(part);
         // A part continued from an earlier run may belong to an older packet: once more, whole.
         if (!r.resumed) {

@@ -50,6 +50,7 @@ struct BoardOutcome {
     std::string reason;  ///< why it failed; empty when ok
     bool uploaded = false;
     std::string packet;  ///< where the fetched packet was put
+    long long resumedAt = 0;  ///< the download continued an earlier part of this many bytes
     IntakeResult intake;
     /// "BOARD: STEP failed: REASON", the line a script or the user sees.
     std::string message() const;

@@ -258,6 +258,7 @@ TransferResult downloadFile(const std::string& url, const Connection& conn, cons
         result = classify(h.get(), code, ctx, errorBuffer);
         result.resumed = have > 0 && code == CURLE_OK;
         result.bytes = have + ctx.fresh;
+        result.fresh = ctx.fresh;
         if (result.ok() && ::fsync(fd.get()) != 0) {
             result.fault = TransferFault::Disk;
             result.reason = "cannot write " + path + ": " + std::strerror(errno);
@@ -299,6 +300,7 @@ TransferResult uploadFile(const std::string& url, const Connection& conn, const 
     CURLcode code = curl_easy_perform(h.get());
     result = classify(h.get(), code, ctx, errorBuffer);
     result.bytes = ctx.fresh;
+    result.fresh = ctx.fresh;
     return result;
 }
 

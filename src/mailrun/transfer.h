@@ -49,6 +49,7 @@ struct TransferResult {
     TransferFault fault = TransferFault::None;
     std::string reason;    ///< what went wrong, for the user; empty when nothing
     long long bytes = 0;   ///< bytes of the file when done
+    long long fresh = 0;   ///< bytes this transfer moved
     bool resumed = false;  ///< the server continued an earlier part
     bool ok() const { return fault == TransferFault::None; }
 };
