@@ -105,7 +105,13 @@ int runMailRunCommand(const std::vector<std::string>& boards) {
     };
     if (terminal) {
         hooks.confirm = [](const std::string& question) {
-            std::fprintf(stderr, "%s\n", cp437ForTerminal(question).c_str());
+            std::size_t start = 0;
+            while (start <= question.size()) {
+                std::size_t end = question.find('\n', start);
+                if (end == std::string::npos) end = question.size();
+                std::fprintf(stderr, "%s\n", cp437ForTerminal(question.substr(start, end - start)).c_str());
+                start = end + 1;
+            }
             std::string answer, err;
             return askTerminal("[y/N] ", true, &answer, &err) && (answer == "y" || answer == "Y" || answer == "yes");
         };

@@ -76,8 +76,17 @@ std::string alternateName(const std::string& name, int n) {
 }  // namespace
 
 std::string BoardOutcome::message() const {
-    if (ok) return board + ": done";
-    return board + ": " + step + " failed: " + reason;
+    std::string who = bbsId.empty() ? board : bbsId;
+    // A password someone put in the URL is not repeated.
+    std::size_t scheme = who.find("://");
+    if (scheme != std::string::npos) {
+        std::size_t end = who.find('/', scheme + 3);
+        std::size_t at = who.rfind('@', end);
+        std::size_t colon = who.find(':', scheme + 3);
+        if (at != std::string::npos && at > scheme && colon < at) who.replace(colon + 1, at - colon - 1, "***");
+    }
+    if (ok) return who + ": done";
+    return who + ": " + step + " failed: " + reason;
 }
 
 std::string fileFingerprint(const std::string& path) {
@@ -279,6 +288,7 @@ TransferResult MailRun::transfer(BoardLink* link, Connection* conn, const std::f
     std::string err;
     std::string host = hostOnly(link->url);
     if (!fetchPeerCertificate(link->url, link->explicitTls, connectSeconds_, &cert, &err)) return r;
+    port_.endProgress();
     std::string question = "The certificate of " + host +
                            " is not signed by an authority this system knows (a board's own certificate?).\n"
                            "Subject: " + cert.subject + "\nIssuer: " + cert.issuer +

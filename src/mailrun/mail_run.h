@@ -52,7 +52,8 @@ struct BoardOutcome {
     std::string packet;  ///< where the fetched packet was put
     long long resumedAt = 0;  ///< the download continued an earlier part of this many bytes
     IntakeResult intake;
-    /// "BOARD: STEP failed: REASON", the line a script or the user sees.
+    /// "BBSID: STEP failed: REASON" (the board as named while its BBSID is
+    /// unknown), the line a script or the user sees.
     std::string message() const;
 };
 

@@ -8,7 +8,7 @@ import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 ap = argparse.ArgumentParser()
@@ -27,6 +27,15 @@ if a.cert:
     handler.certfile = a.cert
     handler.tls_control_required = True
     handler.tls_data_required = True
+    # libcurl starts the data channel's TLS handshake before it sends the
+    # transfer command; pyftpdlib's data channel, not receiving yet, takes
+    # the handshake's bytes for a hang-up and closes. Let it shake hands.
+    class DTP(TLS_DTPHandler):
+        def readable(self):
+            if getattr(self, "_ssl_accepting", False):
+                return True
+            return TLS_DTPHandler.readable(self)
+    handler.dtp_handler = DTP
 else:
     handler = FTPHandler
 handler.authorizer = auth

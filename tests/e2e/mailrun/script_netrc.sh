@@ -75,5 +75,5 @@ test -f MYBBS.REP
 if korvan_batch --mail-run NOSUCH "ftp://john:pw@127.0.0.1:$board_port/X.QWK" >out.log 2>err.log; then exit 1; fi
 grep -q "^korvan: NOSUCH: settings failed: no connection settings for NOSUCH" err.log || { cat err.log; exit 1; }
 grep -q "settings failed: a password does not belong in the URL" err.log || { cat err.log; exit 1; }
-grep -q ':pw@' KORVAN.NET && exit 1
+grep -q ':pw@' KORVAN.NET err.log && { echo "the password in the URL was repeated"; exit 1; }
 echo "mail run from a script: OK"
