@@ -102,6 +102,7 @@ private:
 bool askLine(Services& services, const std::string& title, const std::string& prompt, std::string* answer,
              bool secret) {
     auto* dialog = new TDialog(TRect(6, 6, 74, 14), title);
+    dialog->helpCtx = hcMailRun;
     dialog->insert(new TStaticText(TRect(2, 2, 66, 3), prompt));
     TInputLine* line = secret ? new TPasswordLine(TRect(2, 3, 66, 4), 200) : new TInputLine(TRect(2, 3, 66, 4), 200);
     dialog->insert(new TButton(TRect(20, 5, 32, 7), "~O~K", cmOK, bfDefault));
@@ -181,6 +182,7 @@ bool editConnection(Services& services, const std::string& bbsId) {
     BoardLink before = link;
 
     auto* dialog = new TDialog(TRect(4, 3, 76, 20), "Connection of " + bbsId);
+    dialog->helpCtx = hcMailRun;
     auto field = [&](int y, const char* label, const std::string& value) {
         dialog->insert(new TStaticText(TRect(2, y, 11, y + 1), label));
         auto* line = new TInputLine(TRect(11, y, 70, y + 1), 200);

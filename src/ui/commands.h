@@ -26,6 +26,7 @@ constexpr std::uint16_t hcBulletins = 9;
 constexpr std::uint16_t hcWrite = 10;
 constexpr std::uint16_t hcPacketManager = 1001;
 constexpr std::uint16_t hcSystemManager = 1002;
+constexpr std::uint16_t hcMailRun = 1005;
 
 /// Who handles a command, which is also where its keys count: the main menu
 /// bar and status line (Application, Window, MessageWindow), or one window's
@@ -94,7 +95,7 @@ constexpr bool Yes = true, No = false;
     OWN(OpenPacket,       107, Application,   NoBoard,   Yes, txt::kOpen,             kbCtrlO,      "CTRL-O",     0,           0,     0,         nullptr,          0,         0)            \
     LIB(Close,            tv,  Window,        Always,    Yes, txt::kClose,            kbEsc,        "ESC",        0,           0,     0,         nullptr,          0,         0)            \
     OWN(RemoveSystem,     135, Application,   NoBoard,   Yes, txt::kRemoveSystemItem, 0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(MailRun,          171, Application,   NoBoard,   Yes, "~M~ail run",           0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(MailRun,          171, Application,   NoBoard,   Yes, "~M~ail run",           0,            "",           hcMailRun,   0,     0,         nullptr,          0,         0)            \
     OWN(Setup,            102, Application,   Always,    Yes, txt::kSetup,            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditQuoteHeader,  168, Application,   Always,    Yes, "~Q~uote-Header",       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditFooter,       169, Application,   Always,    Yes, "~F~ooter",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \

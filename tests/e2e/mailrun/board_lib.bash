@@ -11,21 +11,22 @@ board_pid=""
 board_port=""
 
 # start_board ROOT [--cert PEM] [--rate BYTES_PER_SECOND]: user john, password secret.
+# With board_server=http_server.py the board speaks HTTP(S) instead.
 start_board() {
   local root=$1; shift
   local portfile
   portfile=$(mktemp -u /tmp/korvan-port-XXXXXX)
-  "$board_python" "$here/ftp_server.py" --root "$root" --user john --password secret \
+  "$board_python" "$here/${board_server:-ftp_server.py}" --root "$root" --user john --password secret \
     --port-file "$portfile" "$@" >>"${board_log:-/dev/null}" 2>&1 &
   board_pid=$!
   for _ in $(seq 100); do
     [ -s "$portfile" ] && break
-    kill -0 "$board_pid" 2>/dev/null || { echo "the FTP server did not start"; exit 1; }
+    kill -0 "$board_pid" 2>/dev/null || { echo "the board's server did not start"; exit 1; }
     sleep 0.1
   done
   board_port=$(cat "$portfile")
   rm -f "$portfile"
-  [ -n "$board_port" ] || { echo "the FTP server named no port"; exit 1; }
+  [ -n "$board_port" ] || { echo "the board's server named no port"; exit 1; }
 }
 
 stop_board() {
