@@ -12,7 +12,6 @@
 #include "mailrun/netrc.h"
 #include "platform/file_system.h"
 #include "platform/message_flags.h"
-#include "platform/process.h"
 #include "platform/unique_fd.h"
 #include "platform/user_port.h"
 #include "qwk/archiver.h"
@@ -344,10 +343,8 @@ bool MailRun::plausiblePacket(const std::string& path) const {
     if (list.program.empty()) return true;  // an unpacker we cannot ask: the first bytes must do
     std::string listing;
     list.output = &listing;
-    ProcessOptions options;
-    options.stdinFromNull = true;
-    options.stdoutToStderr = true;
-    return runProcess(list, options) == 0 && listingNames(listing, "CONTROL.DAT");
+    // Through the port, as every archiver runs: the windows hand it the screen.
+    return port_.runSuspended(list) == 0 && listingNames(listing, "CONTROL.DAT");
 }
 
 bool MailRun::fetchPacket(BoardLink* link, Connection* conn, BoardOutcome* out) {
