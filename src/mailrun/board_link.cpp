@@ -280,7 +280,14 @@ bool loadBoardLinks(const std::string& path, std::vector<BoardLink>* links, std:
             return bad("unknown setting " + key);
         }
     }
-    for (BoardLink& l : *links) applyDefaults(&l);
+    for (BoardLink& l : *links) {
+        // A board without a URL cannot be reached; saying so beats a run that fails later.
+        if (l.url.empty()) {
+            *err = path + ": the board " + l.bbsId + " has no url=";
+            return false;
+        }
+        applyDefaults(&l);
+    }
     return true;
 }
 

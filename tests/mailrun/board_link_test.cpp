@@ -180,6 +180,7 @@ TEST(BoardLink, AMissingFileIsEmptyAndABrokenOneIsRefused) {
         {"[A]\nsent=1:ab x\n", "sent is"},
         {"[A\n", "[BBSID]"},
         {"[A]\njust words\n", "key=value"},
+        {"[A]\nurl=ftp://h/\n[B]\nuser=john\n", "the board B has no url="},
     };
     for (const auto& c : cases) {
         dir.write("KORVAN.NET", c.text);
