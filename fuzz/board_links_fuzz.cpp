@@ -14,7 +14,7 @@ namespace {
 
 bool same(const BoardLink& a, const BoardLink& b) {
     return a.bbsId == b.bbsId && a.url == b.url && a.user == b.user && a.explicitTls == b.explicitTls &&
-           a.packet == b.packet && a.rep == b.rep && a.pin == b.pin && a.cleartextWarned == b.cleartextWarned &&
+           a.packet == b.packet && a.rep == b.rep && a.pin == b.pin && a.timeout == b.timeout && a.cleartextWarned == b.cleartextWarned &&
            a.sentRep == b.sentRep && a.sentEntries == b.sentEntries;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -270,6 +271,12 @@ bool loadBoardLinks(const std::string& path, std::vector<BoardLink>* links, std:
         } else if (key == "pin") {
             if (!value.empty() && value.rfind("sha256//", 0) != 0) return bad("pin is sha256//...");
             cur->pin = value;
+        } else if (key == "timeout") {
+            char* end = nullptr;
+            long seconds = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || seconds < 1 || seconds > 3600)
+                return bad("timeout is a number of seconds from 1 to 3600");
+            cur->timeout = seconds;
         } else if (key == "warned") {
             cur->cleartextWarned = value == "cleartext";
         } else if (key == "sent") {
@@ -307,6 +314,7 @@ bool saveBoardLinks(const std::string& path, const std::vector<BoardLink>& links
         text += "packet=" + l.packet + "\n";
         text += "rep=" + l.rep + "\n";
         if (!l.pin.empty()) text += "pin=" + l.pin + "\n";
+        if (l.timeout > 0) text += "timeout=" + std::to_string(l.timeout) + "\n";
         if (l.cleartextWarned) text += "warned=cleartext\n";
         if (!l.sentRep.empty()) {
             text += "sent=" + l.sentRep;

@@ -11,6 +11,7 @@
 ///     packet=MYBBS.QWK
 ///     rep=MYBBS.REP
 ///     pin=sha256//<base64 of the SHA-256 of the server's public key>
+///     timeout=60
 ///     warned=cleartext
 ///     sent=<REP fingerprint> <entry> <entry> ...
 ///
@@ -18,7 +19,8 @@
 /// directory (scheme ftp, ftps, http or https; a final "/"); `tls=explicit`
 /// makes a ftp:// board switch to TLS before logging in (refused when the
 /// server cannot); a URL given as ftpes:// is stored that way. `packet` and `rep` are paths below that directory.
-/// `pin` trusts a certificate no authority signed; `sent` marks the REP
+/// `timeout` is how many seconds a transfer may go without a byte before
+/// it fails (1-3600; default 60). `pin` trusts a certificate no authority signed; `sent` marks the REP
 /// that went up, and the reply entries it held, until the next packet is
 /// imported. Passwords are never stored here.
 
@@ -37,6 +39,7 @@ struct BoardLink {
     std::string packet;      ///< default BBSID.QWK
     std::string rep;         ///< default BBSID.REP
     std::string pin;         ///< "sha256//..." or empty
+    long timeout = 0;        ///< seconds without a byte; 0: the default
     bool cleartextWarned = false;
     std::string sentRep;     ///< fingerprint of the REP that went up; empty: none
     std::vector<long> sentEntries;  ///< reply entries that REP held

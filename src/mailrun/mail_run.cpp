@@ -240,7 +240,7 @@ bool MailRun::connection(const BoardLink& link, Connection* conn, BoardOutcome* 
     conn->pin = link.pin;
     conn->netrcFile = netrcPath();
     conn->connectSeconds = connectSeconds_;
-    conn->stallSeconds = stallSeconds_;
+    conn->stallSeconds = link.timeout > 0 ? link.timeout : stallSeconds_;
     std::string host = hostOnly(link.url);
     std::string login;
     if (netrcHasPassword(conn->netrcFile, host, link.user, &login, &conn->password)) {

@@ -120,6 +120,7 @@ TEST(BoardLink, TheFileKeepsEverySettingAndNoOneElseCanReadIt) {
     links[0].packet = "MYBBS.QWK";
     links[0].rep = "up/MYBBS.REP";
     links[0].pin = "sha256//AAAA=";
+    links[0].timeout = 90;
     links[0].cleartextWarned = true;
     links[0].sentRep = "3000:0123456789abcdef";
     links[0].sentEntries = {1, 2, 7};
@@ -136,7 +137,7 @@ TEST(BoardLink, TheFileKeepsEverySettingAndNoOneElseCanReadIt) {
     EXPECT_EQ(dir.read("KORVAN.NET"),
               "# KORVAN mail run: how each board is reached (README, Mail run).\n"
               "\n[MYBBS]\nurl=ftp://bbs.example.org:2121/qwk/\nuser=john\ntls=explicit\npacket=MYBBS.QWK\n"
-              "rep=up/MYBBS.REP\npin=sha256//AAAA=\nwarned=cleartext\nsent=3000:0123456789abcdef 1 2 7\n"
+              "rep=up/MYBBS.REP\npin=sha256//AAAA=\ntimeout=90\nwarned=cleartext\nsent=3000:0123456789abcdef 1 2 7\n"
               "\n[OTHER]\nurl=https://o.example.org/\npacket=OTHER.QWK\nrep=OTHER.REP\n");
     std::vector<BoardLink> back;
     ASSERT_TRUE(loadBoardLinks(path, &back, &err)) << err;
@@ -147,6 +148,8 @@ TEST(BoardLink, TheFileKeepsEverySettingAndNoOneElseCanReadIt) {
     EXPECT_TRUE(back[0].explicitTls);
     EXPECT_EQ(back[0].rep, "up/MYBBS.REP");
     EXPECT_EQ(back[0].pin, links[0].pin);
+    EXPECT_EQ(back[0].timeout, 90);
+    EXPECT_EQ(back[1].timeout, 0);
     EXPECT_TRUE(back[0].cleartextWarned);
     EXPECT_EQ(back[0].sentRep, links[0].sentRep);
     EXPECT_EQ(back[0].sentEntries, links[0].sentEntries);
@@ -181,6 +184,9 @@ TEST(BoardLink, AMissingFileIsEmptyAndABrokenOneIsRefused) {
         {"[A\n", "[BBSID]"},
         {"[A]\njust words\n", "key=value"},
         {"[A]\nurl=ftp://h/\n[B]\nuser=john\n", "the board B has no url="},
+        {"[A]\ntimeout=0\n", "timeout is a number of seconds"},
+        {"[A]\ntimeout=5s\n", "timeout is a number of seconds"},
+        {"[A]\ntimeout=99999\n", "timeout is a number of seconds"},
     };
     for (const auto& c : cases) {
         dir.write("KORVAN.NET", c.text);

@@ -2,8 +2,8 @@
 # What goes wrong on a mail run leaves no packet under its real name and
 # says which board, which step and why: a wrong password, no password and
 # no terminal to ask on, a server killed in the middle of the download (the
-# next run continues the part), a slow server cancelled with Ctrl-C, and a
-# file that is no packet. A password asked on the terminal is not echoed.
+# next run continues the part), a slow server cancelled with Ctrl-C, a server
+# that stops sending (the board's timeout), and a file that is no packet. A password asked on the terminal is not echoed.
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
 . "$(dirname "$0")/board_lib.bash"
@@ -85,6 +85,18 @@ wait_exit 1
 wait_for "korvan: MYBBS: download failed: cancelled"
 nothing_fetched
 rm -f MYBBS.PART
+
+# A server that sends nothing: the board's timeout ends the download.
+stop_board
+start_board "$srv" --stall
+sed -i "s|^url=.*|url=ftp://127.0.0.1:$board_port/\ntimeout=2|" KORVAN.NET
+began=$SECONDS
+if korvan_batch --mail-run MYBBS >out.log 2>err.log; then fail "a stalled download succeeded"; fi
+grep -q "^korvan: MYBBS: download failed: timed out" err.log || { cat err.log; fail "no timeout"; }
+[ $((SECONDS - began)) -lt 30 ] || fail "the board's timeout was not used"
+nothing_fetched
+test ! -e MYBBS.PART || fail "an empty part was kept"
+sed -i '/^timeout=/d' KORVAN.NET
 
 # What comes is no packet: refused, nothing left.
 stop_board

@@ -2,7 +2,9 @@
 """A board's FTP server for the mail run tests: one account on 127.0.0.1,
 an unused port (written to --port-file once listening), optionally with
 explicit TLS (--cert PEM holding key and certificate) and a bandwidth limit
-(--rate bytes per second) to make transfers slow enough to interrupt."""
+(--rate bytes per second) to make transfers slow enough to interrupt, or
+--stall: a download is announced and its data connection opened, and then
+not one byte comes."""
 import argparse
 import os
 import sys
@@ -18,6 +20,7 @@ ap.add_argument("--password", required=True)
 ap.add_argument("--port-file", required=True)
 ap.add_argument("--cert")
 ap.add_argument("--rate", type=int, default=0)
+ap.add_argument("--stall", action="store_true")
 a = ap.parse_args()
 
 auth = DummyAuthorizer()
@@ -38,6 +41,11 @@ if a.cert:
     handler.dtp_handler = DTP
 else:
     handler = FTPHandler
+if a.stall:
+    class Stalling(handler):
+        def ftp_RETR(self, file):
+            self.respond("150 File status okay. About to open data connection.")
+    handler = Stalling
 handler.authorizer = auth
 handler.banner = "test board ready"
 if a.rate:
