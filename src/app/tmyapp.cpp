@@ -1,4 +1,5 @@
 #include "app/tmyapp.h"
+#include "app/mail_run_dialogs.h"
 
 #include <algorithm>
 #include <csignal>
@@ -311,6 +312,18 @@ void TMyApp::open_packet() {
 
 void TMyApp::enter_box(const std::string& bbsId) { openMessageWindow(bbsId, false); }
 
+void TMyApp::editConnection(const std::string& bbsId) { korvan::editConnection(services_, bbsId); }
+
+void TMyApp::mailRun() {
+    setOperation("TMyApp.mail_run");
+    std::vector<std::string> imported = runMailRunWindowed(services_, clock_);
+    if (!imported.empty()) {
+        CurrentBbsId = imported.front();
+        openMessageWindow(imported.front(), true);
+    }
+    redraw();
+}
+
 void TMyApp::remove_system() { removeSystem(services_); }
 
 void TMyApp::EditCtrlFile(const std::string& name) {
@@ -454,6 +467,7 @@ void TMyApp::handleEvent(TEvent& event) {
         case cmLines25: setScreenLines(false); break;
         case cmLines4350: setScreenLines(true); break;
         case cmOpenPacket: open_packet(); break;
+        case cmMailRun: mailRun(); break;
         case cmRemoveSystem: remove_system(); break;
         case cmDosShell: dosShell(); break;
         case cmEditQuoteHeader: EditCtrlFile("QWKQUOTE.TXT"); break;

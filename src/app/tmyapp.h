@@ -78,6 +78,10 @@ public:
     void compose(std::uint16_t command, TMsgView& view) override;
     void openNamedPacket(const std::string& path) override { open_named_packet(path); }
     void enterBoard(const std::string& bbsId) override { enter_box(bbsId); }
+    void editConnection(const std::string& bbsId) override;
+    /// Packet > Mail run: every board's REP up, its packet down and
+    /// imported; the first board imported opens as after Open.
+    void mailRun();
 
     /// The open message window, if any.
     TMsgView* messageWindow() const;

@@ -66,6 +66,9 @@ void TSystemManager::doCommand(std::uint16_t command) {
             if (auto id = selectedId()) host_.enterBoard(*id);
             break;
         case cmSystemInfo: showInfo(); break;
+        case cmConnection:
+            if (auto id = selectedId()) host_.editConnection(*id);
+            break;
         // Delete follows Management > Remove System in the command table:
         // while a board is open it waits until the board is closed.
         case cmRemoveSelected: removeSelected(); break;

@@ -26,6 +26,7 @@ constexpr std::uint16_t hcBulletins = 9;
 constexpr std::uint16_t hcWrite = 10;
 constexpr std::uint16_t hcPacketManager = 1001;
 constexpr std::uint16_t hcSystemManager = 1002;
+constexpr std::uint16_t hcMailRun = 1005;
 
 /// Who handles a command, which is also where its keys count: the main menu
 /// bar and status line (Application, Window, MessageWindow), or one window's
@@ -94,6 +95,7 @@ constexpr bool Yes = true, No = false;
     OWN(OpenPacket,       107, Application,   NoBoard,   Yes, txt::kOpen,             kbCtrlO,      "CTRL-O",     0,           0,     0,         nullptr,          0,         0)            \
     LIB(Close,            tv,  Window,        Always,    Yes, txt::kClose,            kbEsc,        "ESC",        0,           0,     0,         nullptr,          0,         0)            \
     OWN(RemoveSystem,     135, Application,   NoBoard,   Yes, txt::kRemoveSystemItem, 0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(MailRun,          171, Application,   NoBoard,   Yes, "~M~ail run",           0,            "",           hcMailRun,   0,     0,         nullptr,          0,         0)            \
     OWN(Setup,            102, Application,   Always,    Yes, txt::kSetup,            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditQuoteHeader,  168, Application,   Always,    Yes, "~Q~uote-Header",       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditFooter,       169, Application,   Always,    Yes, "~F~ooter",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
@@ -138,6 +140,7 @@ constexpr bool Yes = true, No = false;
     LIB(OK,               tv,  SystemManager, Always,    Yes, txt::kEnter,            kbEnter,      "",           0,           'E',   0,         nullptr,          0,         0)            \
     OWN(SystemInfo,       138, SystemManager, Always,    Yes, "~I~nfo",               kbAltI,       "",           0,           'I',   0,         nullptr,          0,         0)            \
     OWN(RemoveSelected,   167, SystemManager, Always,    Yes, txt::kDeleteSystemItem, 0,            "",           0,           0,     0,         nullptr,          0,         cmRemoveSystem) \
+    OWN(Connection,       172, SystemManager, Always,    Yes, "~C~onnection",         0,            "",           0,           'C',   0,         nullptr,          0,         0)            \
     OWN(SystemsListChanged, 157, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(PacketListChanged,  159, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(ReplyStoreChanged,  161, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \

@@ -20,14 +20,15 @@ declare -A may_use=(
   [msgbase]="msgbase qwk settings runtime platform"
   [intake]="intake msgbase qwk settings runtime platform"
   [outgoing]="outgoing msgbase qwk settings runtime platform"
+  [mailrun]="mailrun intake msgbase qwk settings runtime platform"
   [ui]="ui tv settings runtime platform"
   [editor]="editor ui tv settings runtime platform"
   [reader]="reader outgoing editor ui msgbase qwk tv settings runtime platform"
   [replies]="replies outgoing reader editor ui msgbase qwk tv settings runtime platform"
   [managers]="managers outgoing reader editor ui msgbase qwk tv settings runtime platform"
-  [app]="app managers replies outgoing reader editor ui intake msgbase qwk tv settings runtime platform"
+  [app]="app managers replies outgoing reader editor ui mailrun intake msgbase qwk tv settings runtime platform"
 )
-folders="platform runtime settings tv qwk msgbase intake outgoing ui editor reader replies managers app"
+folders="platform runtime settings tv qwk msgbase intake outgoing mailrun ui editor reader replies managers app"
 
 failed=0
 for layer in $folders; do

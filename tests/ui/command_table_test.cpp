@@ -135,7 +135,7 @@ TEST(CommandTable, StatusLineAndWindowMenus) {
 
     const struct { Scope scope; const char* items; } menus[] = {
         {Scope::PacketManager, "~I~mport/10/Alt-I ~D~elete/132/Del "},
-        {Scope::SystemManager, "~E~nter/10/Enter ~I~nfo/138/Alt-I ~D~elete/167/0x0000 "},
+        {Scope::SystemManager, "~E~nter/10/Enter ~I~nfo/138/Alt-I ~D~elete/167/0x0000 ~C~onnection/172/0x0000 "},
     };
     for (const auto& m : menus) {
         std::string items;
