@@ -35,7 +35,15 @@ std::string TTextEditor::textRange(std::uint32_t from, std::uint32_t to) const {
     std::string s;
     if (!TextBuf) return s;
     to = std::min<std::uint32_t>(to, TextLen);
-    for (std::uint32_t p = from; p < to; ++p) s.push_back(static_cast<char>(charAt(p)));
+    if (from >= to) return s;
+    s.reserve(to - from);
+    // The part before the cursor, then the part behind the gap.
+    const char* buf = reinterpret_cast<const char*>(TextBuf.get());
+    if (from < Caret) s.append(buf + from, std::min<std::uint32_t>(to, Caret) - from);
+    if (to > Caret) {
+        std::uint32_t after = std::max<std::uint32_t>(from, Caret);
+        s.append(buf + after + GapLen, to - after);
+    }
     return s;
 }
 
