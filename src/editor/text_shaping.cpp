@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "editor/editor_dialog.h"
@@ -230,7 +231,11 @@ namespace {
 class ShapingText {
 public:
     ShapingText(std::string_view text, std::size_t caret, std::size_t capacity, std::vector<ShapeEdit>* edits)
-        : buf_(text), gap_(text.size()), caret_(caret), capacity_(capacity), edits_(edits) {}
+        : gap_(caret), gapLen_(kGap), caret_(caret), capacity_(capacity), edits_(edits) {
+        // The gap starts at the cursor, where the edits begin.
+        buf_.reserve(text.size() + kGap);
+        buf_.append(text.substr(0, caret)).append(kGap, '\0').append(text.substr(caret));
+    }
 
     std::size_t size() const { return buf_.size() - gapLen_; }
     std::size_t caret() const { return caret_; }
@@ -241,7 +246,11 @@ public:
     std::string range(std::size_t from, std::size_t to) const {
         std::string out;
         out.reserve(to - from);
-        for (std::size_t p = from; p < to; ++p) out.push_back(static_cast<char>(at(p)));
+        if (from < gap_) out.append(buf_, from, std::min(to, gap_) - from);
+        if (to > gap_) {
+            std::size_t after = std::max(from, gap_);
+            out.append(buf_, after + gapLen_, to - after);
+        }
         return out;
     }
 
@@ -257,13 +266,20 @@ public:
         return p - 1;
     }
     std::size_t lineStart(std::size_t p) const {
-        while (p > 0 && at(p - 1) != kCR) --p;
+        p = lastCRBefore(p);
         if (p > 0 && p < size() && at(p) == kLF) ++p;
         return p;
     }
     std::size_t lineEnd(std::size_t p) const {
-        while (p < size() && at(p) != kCR) ++p;
-        return p;
+        // The part before the gap, then the part behind it.
+        if (p < gap_) {
+            const void* cr = std::memchr(buf_.data() + p, kCR, gap_ - p);
+            if (cr) return static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.data());
+            p = gap_;
+        }
+        const char* from = buf_.data() + p + gapLen_;
+        const void* cr = std::memchr(from, kCR, size() - p);
+        return cr ? p + static_cast<std::size_t>(static_cast<const char*>(cr) - from) : size();
     }
     std::size_t nextLine(std::size_t p) const { return nextChar(lineEnd(p)); }
     std::size_t prevLine(std::size_t p) const { return lineStart(prevChar(lineStart(p))); }
@@ -286,7 +302,7 @@ public:
         if (paragraphEnd >= from) paragraphEnd = paragraphEnd > n ? paragraphEnd - n : 0;
         moveGap(from);
         gapLen_ += n;
-        edits_->push_back({from, n, {}, false});
+        note({from, n, {}, false});
     }
     /// Inserts at the cursor, which ends after the text.
     void insert(std::string_view text) {
@@ -300,11 +316,11 @@ public:
         std::copy(text.begin(), text.end(), buf_.begin() + static_cast<std::ptrdiff_t>(gap_));
         gap_ += text.size();
         gapLen_ -= text.size();
-        edits_->push_back({caret_, 0, std::string(text), false});
+        note({caret_, 0, std::string(text), false});
         caret_ += text.size();
     }
     /// The view follows the cursor here.
-    void track() { edits_->push_back({caret_, 0, {}, true}); }
+    void track() { note({caret_, 0, {}, true}); }
 
     void trimLineEnd() {
         std::size_t end = lineEnd(caret_);
@@ -369,6 +385,28 @@ public:
 
 private:
     static bool isWordByte(std::uint8_t c) { return c > ' '; }
+    /// An insertion right where the last edit ended becomes part of it, so
+    /// that the editor makes one change where it would have made two.
+    void note(ShapeEdit edit) {
+        if (!edits_->empty()) {
+            ShapeEdit& last = edits_->back();
+            if (!last.track && !edit.track && edit.erase == 0 && edit.at == last.at + last.insert.size()) {
+                last.insert += edit.insert;
+                return;
+            }
+        }
+        edits_->push_back(std::move(edit));
+    }
+    /// Just after the last CR before `p`; 0 when there is none.
+    std::size_t lastCRBefore(std::size_t p) const {
+        if (p > gap_) {
+            const void* cr = ::memrchr(buf_.data() + gap_ + gapLen_, kCR, p - gap_);
+            if (cr) return static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.data()) - gapLen_ + 1;
+            p = gap_;
+        }
+        const void* cr = ::memrchr(buf_.data(), kCR, p);
+        return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.data()) + 1 : 0;
+    }
     void moveGap(std::size_t p) {
         if (p < gap_) {
             std::copy_backward(buf_.begin() + static_cast<std::ptrdiff_t>(p),
@@ -382,9 +420,10 @@ private:
         gap_ = p;
     }
 
+    static constexpr std::size_t kGap = 4096;
     std::string buf_;
     std::size_t gap_;
-    std::size_t gapLen_ = 0;
+    std::size_t gapLen_;
     std::size_t caret_;
     std::size_t capacity_;
     std::vector<ShapeEdit>* edits_;
@@ -421,6 +460,8 @@ ReformatPlan reformatPlan(std::string_view text, std::size_t caret, int margin, 
         }
     }
     plan.paragraphEnd = t.paragraphEnd;
+    // A few edits a line: a join, the blanks it leaves and a break.
+    plan.edits.reserve((t.paragraphEnd - start) / 16 + 8);
     auto lineLength = [&](std::size_t p) { return static_cast<long>(t.lineEnd(p) - t.lineStart(p)); };
     // Each round joins the next line on and wraps what has grown too long;
     // every round shortens the text or moves on, so a bound is a safety net.
@@ -466,8 +507,15 @@ bool TTextEditor::reformatParagraph() {
 bool TTextEditor::makeEdits(const std::vector<ShapeEdit>& edits, std::uint16_t from) {
     for (const ShapeEdit& edit : edits) {
         auto at = static_cast<std::uint16_t>(from + edit.at);
-        setCurPtr(at, 0);
-        if (edit.erase > 0) deleteRange(at, static_cast<std::uint16_t>(at + edit.erase), false);
+        if (edit.erase > 0) {
+            // What goes is selected, and replaced by what comes.
+            auto to = static_cast<std::uint16_t>(at + edit.erase);
+            marksDeleted(at, to);
+            setSelect(at, to, true);
+            if (edit.insert.empty()) deleteSelection();
+        } else {
+            setCurPtr(at, 0);
+        }
         // An insertion that finds no memory has said so; the text stays
         // whole as far as it got.
         if (!edit.insert.empty() && !insertChars(edit.insert, false)) return false;
