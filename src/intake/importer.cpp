@@ -1,7 +1,5 @@
 #include "intake/importer.h"
 
-#include "intake/intake_plan.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <cerrno>
 #include <span>
 
+#include "intake/intake_plan.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
