@@ -86,10 +86,9 @@ TEditMsg::TEditMsg(const TRect& bounds, std::shared_ptr<OpenBoard> board, std::i
     // A link in WORK is never read through.
     Editor = new TFileTextEditor(TRect(1, 2, w - 1, hgt - 1), hbar, vbar, Indicator, ReplyFile, false);
     Editor->helpCtx = hcMessageEditor;
-    Editor->WordWrap = true;
+    Editor->setWordWrap(true);
     // n.OUT goes into the REP as it is: always CP437 with CR LF.
-    Editor->StoredForm = true;
-    Editor->Form = TextFileForm{};
+    Editor->useStoredForm();
     insert(Editor);
     makeinterior();
     TView::disableCommands(messageEditorCommands());
