@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "editor/edit_indicator.h"
 #include "editor/file_editor.h"
@@ -657,6 +660,34 @@ TEST_F(EditMsgKeysTest, TheReplyTextIsAlwaysSavedAsCp437WithCrLf) {
     h.runUntilIdle();
     ASSERT_TRUE(second->Editor->save());
     EXPECT_EQ(dir.read("B/WORK/2.OUT"), "!Gr\x81\xE1" "e\r\nzwei\r\n");
+}
+
+/// Every item of `menu` as "path|name|command|key|help|label", one a line.
+void dumpMenu(const TMenu& menu, const std::string& path, std::string* out) {
+    for (const TMenuItem& i : menu.items) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s|%s|%u|%04X|%u|%s\n", path.c_str(), i.name.c_str(), i.command, i.keyCode,
+                      i.helpCtx, i.param.c_str());
+        *out += line;
+        if (i.subMenu) dumpMenu(*i.subMenu, path + ">" + i.name, out);
+    }
+}
+
+TEST_F(EditMsgKeysTest, TheMenuBarInBothLanguages) {
+    // message_editor_menu.txt holds every item, English then German: texts,
+    // commands, hot keys and hints are exact.
+    std::ifstream in(std::string(KORVAN_SOURCE_DIR) + "/tests/replies/message_editor_menu.txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string got;
+    dumpMenu(*editor->MenuBar->menu, "", &got);
+    setLanguage(kGerman);
+    auto* german = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 2, header, false, *services);
+    h.desktopInsert(german);
+    h.runUntilIdle();
+    dumpMenu(*german->MenuBar->menu, "", &got);
+    setLanguage(kEnglish);
+    EXPECT_EQ(got, want);
 }
 
 class LongTitleTest : public EditMsgKeysTest {
