@@ -16,15 +16,13 @@
 #include "tv/tbutton.h"
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
 namespace korvan {
 namespace {
 
-constexpr std::uint16_t cmAddArea = 153;
-constexpr std::uint16_t cmDropArea = 154;
-constexpr std::uint16_t cmDeleteArea = 155;
 constexpr std::uint16_t hcAreaManagement = 30;
 
 // The leading number of a list line; -1 when it does not start with one.
@@ -66,9 +64,9 @@ TAreaManagement::TAreaManagement(std::string bbsId, Services& services, std::str
     insert(bar);
     List = new TListBox(TRect(1, 1, 66, 20), 3, bar);
     insert(List);
-    insert(new TButton(TRect(67, 4, 77, 6), "~A~dd", cmAddArea, bfNormal));
-    insert(new TButton(TRect(67, 6, 77, 8), "~D~rop", cmDropArea, bfNormal));
-    insert(new TButton(TRect(67, 8, 77, 10), lang(txt::kDeleteHotE), cmDeleteArea, bfNormal));
+    insert(commandButton(Scope::AreaManagement, cmAddArea, TRect(67, 4, 77, 6), bfNormal));
+    insert(commandButton(Scope::AreaManagement, cmDropArea, TRect(67, 6, 77, 8), bfNormal));
+    insert(commandButton(Scope::AreaManagement, cmDeleteArea, TRect(67, 8, 77, 10), bfNormal));
     insert(new TButton(TRect(67, 11, 77, 13), lang(txt::kCancel), cmCancel, bfDefault));
     FillList();
     List->select();

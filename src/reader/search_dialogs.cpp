@@ -12,13 +12,12 @@
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 
 namespace korvan {
 namespace {
 
-// The Search button's command: the dialog scans, then closes as cancelled.
-constexpr std::uint16_t cmDoScan = 129;
 constexpr int kMaxSearch = 80;
 
 std::string fit(std::string s, std::size_t width) {
@@ -40,7 +39,8 @@ TScanDialog::TScanDialog(MessageBase& base, int area)
     insert(what);
     flags = new TCheckBoxes(TRect(24, 5, 45, 7), {lang(txt::kCaseSensitive), lang(txt::kScanAllAreas)});
     insert(flags);
-    insert(new TButton(TRect(2, 9, 12, 11), lang(txt::kSearchButton), cmDoScan, bfDefault));
+    // Search scans, then the dialog closes as cancelled.
+    insert(commandButton(Scope::ScanDialog, cmDoScan, TRect(2, 9, 12, 11), bfDefault));
     insert(new TButton(TRect(14, 9, 24, 11), lang(txt::kCancel), cmCancel, bfNormal));
     input->select();
 }

@@ -26,6 +26,7 @@
 #include "tv/tprogram.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
@@ -36,11 +37,6 @@
 namespace korvan {
 namespace {
 
-constexpr std::uint16_t cmListTaglines = 123;
-constexpr std::uint16_t cmSelectHeaderArea = 140;
-constexpr std::uint16_t cmCopiesTo = 149;
-constexpr std::uint16_t cmSaveCopies = 150;
-constexpr std::uint16_t cmLoadCopies = 151;
 constexpr std::uint16_t hcChooseTagline = 11;
 constexpr std::uint16_t hcHeader = 12;
 constexpr std::uint16_t hcCopies = 13;
@@ -103,9 +99,9 @@ TMsgHeaderDlg::TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, st
     insert(Quote);
     Quote->setState(sfDisabled, true);
     Quote->hide();
-    insert(new TButton(TRect(42, 8, 57, 10), lang(txt::kSelect), cmSelectHeaderArea, bfNormal));
-    insert(new TButton(TRect(42, 10, 57, 12), lang(txt::kListButton), cmListTaglines, bfNormal));
-    insert(new TButton(TRect(42, 14, 57, 16), lang(txt::kCopiesTo), cmCopiesTo, bfNormal));
+    insert(commandButton(Scope::HeaderDialog, cmSelectHeaderArea, TRect(42, 8, 57, 10), bfNormal));
+    insert(commandButton(Scope::HeaderDialog, cmListTaglines, TRect(42, 10, 57, 12), bfNormal));
+    insert(commandButton(Scope::HeaderDialog, cmCopiesTo, TRect(42, 14, 57, 16), bfNormal));
     insert(new TButton(TRect(2, 14, 14, 16), "~O~K", cmOK, bfDefault));
     insert(new TButton(TRect(28, 14, 40, 16), lang(txt::kCancel), cmCancel, bfNormal));
     To->select();
@@ -292,8 +288,8 @@ TCopyDlg::TCopyDlg(const std::array<std::string, kReplyCopies>& copies)
         insert(Inputs[i]);
     }
     insert(new TButton(TRect(2, 12, 17, 14), "~O~K", cmOK, bfDefault));
-    insert(new TButton(TRect(19, 12, 34, 14), lang(txt::kSave), cmSaveCopies, bfNormal));
-    insert(new TButton(TRect(36, 12, 51, 14), lang(txt::kLoad), cmLoadCopies, bfNormal));
+    insert(commandButton(Scope::CopiesDialog, cmSaveCopies, TRect(19, 12, 34, 14), bfNormal));
+    insert(commandButton(Scope::CopiesDialog, cmLoadCopies, TRect(36, 12, 51, 14), bfNormal));
     insert(new TButton(TRect(53, 12, 68, 14), lang(txt::kCancel), cmCancel, bfNormal));
     Inputs[0]->select();
 }

@@ -19,13 +19,13 @@
 #include "tv/tinputline.h"
 #include "tv/tstatictext.h"
 #include "msgbase/records.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
 namespace korvan {
 namespace {
 
-constexpr std::uint16_t cmSelectSystem = 166;
 const std::string kForwardRule = " - - - - - - - - - - - - - - - - - - - - - - - - -";
 
 std::string withoutTilde(std::string s) {
@@ -43,7 +43,7 @@ public:
         insert(to);
         insert(new TButton(TRect(2, 5, 14, 7), "~O~K", cmOK, bfDefault));
         insert(new TButton(TRect(17, 5, 29, 7), lang(txt::kCancel), cmCancel, bfNormal));
-        insert(new TButton(TRect(30, 5, 47, 7), lang(txt::kSelectSystem), cmSelectSystem, bfNormal));
+        insert(commandButton(Scope::ForwardDialog, cmSelectSystem, TRect(30, 5, 47, 7), bfNormal));
         to->select();
     }
     void handleEvent(TEvent& event) override {

@@ -27,6 +27,7 @@
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/services.h"
 
 namespace korvan {
@@ -34,7 +35,6 @@ namespace {
 
 constexpr std::size_t kCodes = 25;
 constexpr std::size_t kOffsets[] = {1, 27, 53, 79, 105};  // LqOn, LqOff, BoldOn, BoldOff, InitCodes
-constexpr std::uint16_t cmLoadPrinter = 160;
 constexpr std::uint16_t hcPrinterSetup = 29;
 // Lines are sent in pieces of this many characters at most.
 constexpr std::size_t kPieceLength = 250;
@@ -279,7 +279,7 @@ TPrinterDlg::TPrinterDlg(std::string setupPath, std::string definitions)
     insert(bar);
     Printers = new TListBox(TRect(41, 2, 67, 11), 1, bar);
     insert(Printers);
-    insert(new TButton(TRect(41, 12, 67, 14), lang(txt::kLoad), cmLoadPrinter, bfNormal));
+    insert(commandButton(Scope::PrinterDialog, cmLoadPrinter, TRect(41, 12, 67, 14), bfNormal));
     insert(new TButton(TRect(2, 12, 15, 14), "~O~K", cmOK, bfDefault));
     insert(new TButton(TRect(17, 12, 30, 14), lang(txt::kCancel), cmCancel, bfNormal));
     load_printers();

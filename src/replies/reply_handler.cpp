@@ -22,6 +22,7 @@
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
@@ -31,9 +32,6 @@ namespace {
 // The line of the file-request list starts so; entries start with their number.
 constexpr const char* kRequestLineStart = "REQ ";
 
-constexpr std::uint16_t cmDeleteReply = 144;
-constexpr std::uint16_t cmEditReply = 145;
-constexpr std::uint16_t cmViewReply = 148;
 constexpr std::size_t kPreviewBuffer = 16384;
 
 TRect lowerHalf(TRect r) {
@@ -113,9 +111,9 @@ TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Serv
     insert(new TStaticText(TRect(35, 1, 43, 2), "Subject"));
     scrollBar_ = new TScrollBar(TRect(65, 2, 66, h - 1));
     insert(scrollBar_);
-    insert(new TButton(TRect(67, 2, 78, 4), lang(txt::kDeleteItem), cmDeleteReply, bfNormal));
-    insert(new TButton(TRect(67, 4, 78, 6), "~E~dit", cmEditReply, bfNormal));
-    insert(new TButton(TRect(67, 6, 78, 8), lang(txt::kViewItem), cmViewReply, bfNormal));
+    insert(commandButton(Scope::ReplyList, cmDeleteReply, TRect(67, 2, 78, 4), bfNormal));
+    insert(commandButton(Scope::ReplyList, cmEditReply, TRect(67, 4, 78, 6), bfNormal));
+    insert(commandButton(Scope::ReplyList, cmViewReply, TRect(67, 6, 78, 8), bfNormal));
     insert(new TButton(TRect(67, 9, 78, 11), lang(txt::kCancel), cmClose, bfDefault));
     list_ = new TListBox(TRect(1, 2, 65, h - 1), 1, scrollBar_);
     insert(list_);
@@ -229,7 +227,7 @@ void TReplyHandler::handleEvent(TEvent& event) {
         clearEvent(event);
         return;
     }
-    if (event.what == evKeyDown && event.keyDown.keyCode == kbDel) {
+    if (event.what == evKeyDown && windowKeyCommand(Scope::ReplyList, event.keyDown.keyCode) == cmDeleteReply) {
         clearEvent(event);
         delete_msg();
         return;
