@@ -437,7 +437,7 @@ void TMyApp::handleEvent(TEvent& event) {
     switch (event.message.command) {
         case cmHelp: show_help(); break;
         case cmPrinterSetup: {
-            auto* dialog = new TPrinterDlg;
+            auto* dialog = new TPrinterDlg(services_.port());
             deskTop->execView(dialog);
             delete dialog;
             break;

@@ -7,6 +7,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_editor.h"
 #include "msgbase/message_base.h"
+#include "platform/user_port.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 #include "qwk/text_lines.h"
@@ -222,8 +223,8 @@ std::string TEditMsg::getTitle(int maxSize) {
 bool TEditMsg::confirm_close() {
     Send = false;
     if (!Editor->TextChanged && !EditingExisting)
-        return messageBox(lang(txt::kExitEditor), mfConfirmation | mfYesButton | mfNoButton) == cmYes;
-    std::uint16_t answer = messageBox(lang(txt::kSendMessage), mfConfirmation | mfYesNoCancel);
+        return services_.port().ask(lang(txt::kExitEditor), mfConfirmation | mfYesButton | mfNoButton) == cmYes;
+    std::uint16_t answer = services_.port().ask(lang(txt::kSendMessage), mfConfirmation | mfYesNoCancel);
     if (answer == cmCancel) return false;
     if (answer != cmYes) return true;
     Send = true;
@@ -245,7 +246,7 @@ bool TEditMsg::confirm_close() {
 void TEditMsg::save_header() {
     ReplyStore store = this->store();
     if (!store.writeHeader(replyNumber_, header, nullptr))
-        messageBox(lang(txt::kErrorCreatingFile) + store.headerPath(replyNumber_), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorCreatingFile) + store.headerPath(replyNumber_), mfError | mfOKButton);
 }
 
 bool TEditMsg::saveEntry(ReplyStore::EntryState state, std::string* err) {

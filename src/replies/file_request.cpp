@@ -7,6 +7,7 @@
 
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
+#include "platform/user_port.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
@@ -29,8 +30,8 @@ namespace korvan {
 namespace {
 
 // The program's error signal; on a terminal its tones ring the bell once.
-void errorSound() {
-    TerminalPort port([] { TProgram::application->backend().bell(); });
+void errorSound(Services& services) {
+    TerminalPort port([&services] { services.program().backend().bell(); });
     Sound(port).signal_error();
 }
 
@@ -66,13 +67,13 @@ RequestForm requestForm(Services& services, const std::string& bbsId) {
 }
 
 void requestFile(Services& services, const std::string& bbsId, const std::string& fileName, RequestForm form) {
-    if (messageBox(lang(txt::kRequestFile) + fileName + lang(txt::kRequestQuestionEnd),
+    if (services.port().ask(lang(txt::kRequestFile) + fileName + lang(txt::kRequestQuestionEnd),
                    mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
     MessageBase base(services.port(), services.config(), bbsId);
     std::string name = controlName(readDoorId(base.boardDir()));
     if (name.empty()) {
-        messageBox(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
+        services.port().ask(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
         return;
     }
     if (name == "BGQWK") {
@@ -85,8 +86,8 @@ void requestFile(Services& services, const std::string& bbsId, const std::string
         // be asked for.
         std::string subject = std::string(kFreqFeature) + " " + fileName;
         if (subject.size() > kSubjectLength) {
-            errorSound();
-            messageBox(freqNameTooLongText(fileName), mfError | mfOKButton);
+            errorSound(services);
+            services.port().ask(freqNameTooLongText(fileName), mfError | mfOKButton);
             return;
         }
         (void)writeControlMsg(services.port(), services.config(), bbsId, name, subject, 0, kSystemsInf);
@@ -98,7 +99,7 @@ void requestFile(Services& services, const std::string& bbsId, const std::string
     // A stored list: DOS line ends, as the REQUEST message's reader expects.
     std::string line = fileName + "\r\n";
     if (!fd || ::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        messageBox(lang(txt::kErrorCreatingFile) + path, mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorCreatingFile) + path, mfError | mfOKButton);
 }
 
 TFIleRequest::TFIleRequest(const TRect& bounds, TScrollBar* vScrollBar, const std::string& fileName,
@@ -116,15 +117,15 @@ std::string freqNameTooLongText(const std::string& fileName) {
 void TFIleRequest::requestLine(long k) {
     RequestForm form = requestForm(services_, bbsId_);
     if (form == RequestForm::None) {
-        errorSound();
-        messageBox(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
+        errorSound(services_);
+        services_.port().ask(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
         return;
     }
     std::string line;
     index().getLine(k, &line);
     std::string name = requestedFileName(line);
     if (name.empty()) {
-        errorSound();
+        errorSound(services_);
         return;
     }
     requestFile(services_, bbsId_, name, form);

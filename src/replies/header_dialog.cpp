@@ -5,6 +5,7 @@
 #include <random>
 
 #include "msgbase/message_base.h"
+#include "platform/user_port.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
@@ -23,7 +24,6 @@
 #include "tv/tfiledialog.h"
 #include "tv/tinputline.h"
 #include "tv/tlistbox.h"
-#include "tv/tprogram.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
 #include "ui/command_table.h"
@@ -47,11 +47,8 @@ std::string areaNameOf(Services& services, const std::string& bbsId, std::int16_
     return MessageBase(services.port(), services.config(), bbsId).areaName(static_cast<std::uint16_t>(area));
 }
 
-// Runs a dialog on the desktop and disposes of it; the result command.
-std::uint16_t runDialog(TDialog* dialog) {
-    TDeskTop* desktop = TProgram::application ? TProgram::application->deskTop : nullptr;
-    return desktop ? desktop->execView(dialog) : cmCancel;
-}
+// Runs a dialog on the desktop; the result command.
+std::uint16_t runDialog(Services& services, TDialog* dialog) { return services.desktop().execView(dialog); }
 
 std::string firstWord(std::string_view line) {
     line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
@@ -141,7 +138,7 @@ void TMsgHeaderDlg::random_tagline() {
 
 void TMsgHeaderDlg::choose_tagline() {
     auto* dialog = new TChooseTagline;
-    if (runDialog(dialog) == cmOK) {
+    if (runDialog(services_, dialog) == cmOK) {
         std::string line = dialog->chosen();
         if (!line.empty()) Tagline->setData(line);
     }
@@ -150,7 +147,7 @@ void TMsgHeaderDlg::choose_tagline() {
 
 void TMsgHeaderDlg::change_area() {
     auto* dialog = new TAreaDlg(bbsId_, services_);
-    if (runDialog(dialog) == cmOK && dialog->chosen() >= 0) {
+    if (runDialog(services_, dialog) == cmOK && dialog->chosen() >= 0) {
         Area = static_cast<std::int16_t>(dialog->chosen());
         AreaName->text = areaNameOf(services_, bbsId_, Area);
         AreaName->drawView();
@@ -160,17 +157,17 @@ void TMsgHeaderDlg::change_area() {
 
 void TMsgHeaderDlg::edit_copies() {
     if (!(Private->value & 1)) {
-        messageBox(lang(txt::kCopiesOnlyForPrivateMail), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kCopiesOnlyForPrivateMail), mfError | mfOKButton);
         return;
     }
-    auto* dialog = new TCopyDlg(Copies);
-    if (runDialog(dialog) == cmOK) Copies = dialog->get_copies();
+    auto* dialog = new TCopyDlg(Copies, services_);
+    if (runDialog(services_, dialog) == cmOK) Copies = dialog->get_copies();
     delete dialog;
 }
 
 bool TMsgHeaderDlg::valid(std::uint16_t command) {
     if (command == cmOK && Subject->getData().empty()) {
-        messageBox(lang(txt::kSubjectRequired), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kSubjectRequired), mfError | mfOKButton);
         return false;
     }
     return TDialog::valid(command);
@@ -194,16 +191,15 @@ namespace {
 
 // 70 columns on an 80-column screen, and the screen's width less ten on a
 // wider one, for longer names.
-TRect areaDlgBounds() {
-    TDeskTop* desktop = TProgram::application ? TProgram::application->deskTop : nullptr;
-    int width = std::max(70, desktop ? desktop->size.x - 10 : 0);
+TRect areaDlgBounds(Services& services) {
+    int width = std::max(70, services.desktop().size.x - 10);
     return TRect(5, 1, 5 + width, 22);
 }
 
 }  // namespace
 
 TAreaDlg::TAreaDlg(std::string bbsId, Services& services)
-    : TDialog(areaDlgBounds(), lang(txt::kChooseArea)), bbsId_(std::move(bbsId)), services_(services) {
+    : TDialog(areaDlgBounds(services), lang(txt::kChooseArea)), bbsId_(std::move(bbsId)), services_(services) {
     int right = size.x - 15;
     auto* bar = new TScrollBar(TRect(right, 1, right + 1, 19));
     insert(bar);
@@ -274,8 +270,8 @@ std::array<std::string, kReplyCopies> decodeCopyList(const std::array<std::uint8
     return copies;
 }
 
-TCopyDlg::TCopyDlg(const std::array<std::string, kReplyCopies>& copies)
-    : TDialog(TRect(5, 5, 75, 20), lang(txt::kCarbonCopies)) {
+TCopyDlg::TCopyDlg(const std::array<std::string, kReplyCopies>& copies, Services& services)
+    : TDialog(TRect(5, 5, 75, 20), lang(txt::kCarbonCopies)), services_(services) {
     helpCtx = hcCopies;
     for (std::size_t i = 0; i < kReplyCopies; ++i) {
         int x = i % 2 == 0 ? 0 : 35;
@@ -309,17 +305,17 @@ void TCopyDlg::save_list() {
     ask->insert(new TButton(TRect(2, 4, 12, 6), "~O~K", cmOK, bfDefault));
     ask->insert(new TButton(TRect(17, 4, 27, 6), lang(txt::kCancel), cmCancel, bfNormal));
     input->select();
-    std::string name = runDialog(ask) == cmOK ? trimBlanks(input->getData()) : "";
+    std::string name = runDialog(services_, ask) == cmOK ? trimBlanks(input->getData()) : "";
     delete ask;
     if (name.empty()) return;
     std::string file = name + ".CCL";
     // A plain name in the working directory: "/" or ".." would save elsewhere.
     if (name.find('/') != std::string::npos || name[0] == '.') {
-        messageBox(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
         return;
     }
     if (fileExists(file) &&
-        messageBox(lang(txt::kFileExistsOverwrite), mfConfirmation | mfYesButton | mfNoButton) != cmYes)
+        services_.port().ask(lang(txt::kFileExistsOverwrite), mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
     std::string err;
     if (!writeFileVia(file, file + ".tmp",
@@ -327,25 +323,25 @@ void TCopyDlg::save_list() {
         // A list that could not be made at all is told apart from one made
         // but not written or put in place.
         bool notMade = err.rfind("Error creating", 0) == 0;
-        messageBox(lang(notMade ? txt::kErrorCreatingFile : txt::kErrorSavingFile) + file, mfError | mfOKButton);
+        services_.port().ask(lang(notMade ? txt::kErrorCreatingFile : txt::kErrorSavingFile) + file, mfError | mfOKButton);
     }
 }
 
 void TCopyDlg::load_list() {
     auto* dialog = new TFileDialog("*.CCL", lang(txt::kChooseFile), lang(txt::kEnterFileName), fdOKButton, 3,
                                    currentDirectory());
-    std::uint16_t result = runDialog(dialog);
+    std::uint16_t result = runDialog(services_, dialog);
     std::string file = result != cmCancel ? dialog->getFileName() : "";
     delete dialog;
     if (file.empty()) return;
     RecordFile f(kCopyListSize);
     if (!f.open(file, RecordFile::Mode::Read, nullptr)) {
-        messageBox(lang(txt::kErrorOpeningFile) + file, mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorOpeningFile) + file, mfError | mfOKButton);
         return;
     }
     std::array<std::uint8_t, kCopyListSize> record;
     if (!f.read(0, record.data(), nullptr)) {
-        messageBox(lang(txt::kErrorReadingFrom) + file, mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorReadingFrom) + file, mfError | mfOKButton);
         return;
     }
     std::array<std::string, kReplyCopies> copies = decodeCopyList(record);

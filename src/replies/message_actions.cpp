@@ -1,6 +1,7 @@
 #include "replies/message_actions.h"
 
 #include "msgbase/message_base.h"
+#include "platform/user_port.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
@@ -86,7 +87,7 @@ void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard) {
     long n = store.nextFreeNumber();
 
     if (!fileExists(here.headerPath(view.CurArea))) {
-        messageBox(lang(txt::kErrorOpeningFile) + here.headerPath(view.CurArea), mfError | mfOKButton);
+        view.services().port().ask(lang(txt::kErrorOpeningFile) + here.headerPath(view.CurArea), mfError | mfOKButton);
         return;
     }
     TMsgHdrRec h;
@@ -107,16 +108,16 @@ void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard) {
     header.Private = true;
     // The text first: an entry exists once its header does.
     if (!store.writeText(n, text, nullptr)) {
-        messageBox(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
+        view.services().port().ask(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
         return;
     }
     if (!store.writeHeader(n, header, nullptr)) {
-        messageBox(lang(txt::kErrorCreatingFile) + store.headerPath(n), mfError | mfOKButton);
+        view.services().port().ask(lang(txt::kErrorCreatingFile) + store.headerPath(n), mfError | mfOKButton);
         return;
     }
     services.broadcast(cmReplyStoreChanged);
     // No editor opens: without a word the user cannot tell it happened.
-    messageBox(forwardedText(to, target == view.BoardDir ? "" : target), mfInformation | mfOKButton);
+    view.services().port().ask(forwardedText(to, target == view.BoardDir ? "" : target), mfInformation | mfOKButton);
 }
 
 namespace {
@@ -151,7 +152,7 @@ void openEditor(TMsgView& view, const TReplyHeader& header, long n, bool reply) 
 
 void post_message(TMsgView& view) {
     if (view.CurArea == kScanArea) {
-        messageBox(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
+        view.services().port().ask(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
         return;
     }
     TReplyHeader header;
@@ -167,12 +168,12 @@ void reply_msg(TMsgView& view) {
     MessageBase& base = view.base();
     TMsgHdrRec quoted;
     if (!base.readHeader(view.CurArea, view.CurMsg, &quoted)) {
-        messageBox(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
+        view.services().port().ask(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
         quoted = TMsgHdrRec{};
     }
     int area = replyArea(view.CurArea, quoted);
     if (area < 0) {
-        messageBox(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
+        view.services().port().ask(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
         return;
     }
     TReplyHeader header;
@@ -196,7 +197,7 @@ void reply_msg(TMsgView& view) {
         for (const std::string& line : lines) text += line + "\r\n";
         // A leftover text of that number (without a header) is replaced.
         if (!store.writeText(n, text, nullptr)) {
-            messageBox(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
+            view.services().port().ask(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
             return;
         }
     } else {
@@ -211,7 +212,7 @@ void steal_tag(TMsgView& view) {
     std::optional<std::string> tag;
     if (view.base().readHeader(view.CurArea, view.CurMsg, &h)) tag = tagLineOf(view.base().readText(view.CurArea, h));
     if (!tag) {
-        messageBox(lang(txt::kNoTaglineFound), mfInformation | mfOKButton);
+        view.services().port().ask(lang(txt::kNoTaglineFound), mfInformation | mfOKButton);
         return;
     }
     auto* dialog = new TDialog(TRect(1, 7, 78, 14), "Tagline");
@@ -227,7 +228,7 @@ void steal_tag(TMsgView& view) {
     delete dialog;
     if (result != cmOK || text.empty()) return;
     if (!appendUserLines(kTaglineFile, {text}, nullptr))
-        messageBox(lang(txt::kErrorSavingFile) + kTaglineFile, mfError | mfOKButton);
+        view.services().port().ask(lang(txt::kErrorSavingFile) + kTaglineFile, mfError | mfOKButton);
 }
 
 }  // namespace korvan

@@ -242,11 +242,11 @@ void export_message(TMsgView& view, long n) {
     MessageBase& base = view.base();
     TMsgHdrRec h;
     if (!base.readHeader(view.CurArea, n, &h)) {
-        messageBox(lang(txt::kErrorOpeningFile) + base.headerPath(view.CurArea), mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorOpeningFile) + base.headerPath(view.CurArea), mfError | mfOKButton);
         return;
     }
     if (!fileExists(base.textPath(view.CurArea))) {
-        messageBox(lang(txt::kErrorOpeningFile) + base.textPath(view.CurArea), mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorOpeningFile) + base.textPath(view.CurArea), mfError | mfOKButton);
         return;
     }
     // A text file for the tools of this system: UTF-8, LF line ends.
@@ -256,11 +256,12 @@ void export_message(TMsgView& view, long n) {
     // Written beside and renamed over: an existing file is replaced whole,
     // a link in its place is replaced, not followed.
     if (!writeFileVia(file, file + ".$$$", data, nullptr))
-        messageBox(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
 }
 
-TPrinterDlg::TPrinterDlg(std::string setupPath, std::string definitions)
+TPrinterDlg::TPrinterDlg(UserPort& port, std::string setupPath, std::string definitions)
     : TDialog(TRect(4, 5, 75, 20), lang(txt::kPrinterSetup)),
+      userPort_(port),
       setupPath_(std::move(setupPath)),
       definitions_(std::move(definitions)) {
     helpCtx = hcPrinterSetup;
@@ -314,7 +315,7 @@ bool TPrinterDlg::save_setup() {
     // A failed save leaves the old set-up whole.
     if (!writeFileVia(setupPath_, setupPath_ + ".$$$",
                       std::string_view(reinterpret_cast<const char*>(r.data()), r.size()), nullptr)) {
-        messageBox("Error saving Printer Setup!", mfError | mfOKButton);
+        userPort_.ask("Error saving Printer Setup!", mfError | mfOKButton);
         return false;
     }
     return true;

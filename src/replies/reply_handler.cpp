@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "msgbase/message_base.h"
+#include "platform/user_port.h"
 #include "platform/file_system.h"
 #include "qwk/door_id.h"
 #include "platform/text_file.h"
@@ -154,7 +155,7 @@ void TReplyHandler::load_replies() {
         why += (why.empty() ? "" : "\r") + name + (language() == kGerman ? " ist ein Verweis: \x81" "bergangen" : " is a symbolic link: skipped");
     if (why.empty()) return;
     warned_ = true;
-    messageBox(why, mfError | mfOKButton);
+    services_.port().ask(why, mfError | mfOKButton);
 }
 
 std::string TReplyHandler::requestsPath() const { return store_.dir() + bbsId_ + ".REQ"; }
@@ -176,7 +177,7 @@ long TReplyHandler::selected() {
     std::size_t space = text.find(' ');
     long n = 0;
     if (space == std::string::npos || !parseDecimal(text.substr(0, space), &n) || n < 0) {
-        messageBox(lang(txt::kInvalidSelection), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kInvalidSelection), mfError | mfOKButton);
         return -1;
     }
     return n;
@@ -184,10 +185,10 @@ long TReplyHandler::selected() {
 
 void TReplyHandler::delete_msg() {
     if (list_->focusedText().empty()) return;
-    if (messageBox(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.port().ask(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     if (requestLineFocused()) {
         if (fileExists(requestsPath()) && !removeFile(requestsPath(), nullptr))
-            messageBox(lang(txt::kErrorErasing) + requestsPath(), mfError | mfOKButton);
+            services_.port().ask(lang(txt::kErrorErasing) + requestsPath(), mfError | mfOKButton);
         reread_list();
         return;
     }
@@ -196,7 +197,7 @@ void TReplyHandler::delete_msg() {
     // The header first: without it nothing of the entry is sent.
     for (const std::string& path : {store_.headerPath(n), store_.textPath(n), store_.draftPath(n)})
         if (fileExists(path) && !removeFile(path, nullptr))
-            messageBox(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
+            services_.port().ask(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
     reread_list();
 }
 
@@ -215,7 +216,7 @@ void TReplyHandler::EditMsg() {
     if (n <= 0 || !editEntry_) return;
     TReplyHeader header;
     if (!store_.readHeader(n, &header)) {
-        messageBox(lang(txt::kErrorOpeningFile) + store_.headerPath(n), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorOpeningFile) + store_.headerPath(n), mfError | mfOKButton);
         return;
     }
     editEntry_(n, header);

@@ -37,6 +37,7 @@
 #include "tv/tprogram.h"
 #include "ui/commands.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -72,7 +73,8 @@ protected:
     }
     ~EditMsgTest() override { config() = TConfigRec{}; }
     TMsgView* open() {
-        services = std::make_unique<Services>(config(), port, h.app());
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
         services->setCurrentBoard("B");
         auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
         h.desktopInsert(w);
@@ -85,6 +87,8 @@ protected:
     HeadlessApp h;
     ScriptedUserPort port;
     QuietHost host;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 
@@ -543,7 +547,8 @@ protected:
         dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\n" +
                                        area + "\r\n");
         EXPECT_TRUE(makeDirectories(dir.file("B/WORK"), nullptr));
-        services = std::make_unique<Services>(config(), port, h.app());
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
         services->setCurrentBoard("B");
         TView::disableCommands(TCommandSet{115});
         header.To = "ALL";
@@ -574,6 +579,8 @@ protected:
     WorkingDirectory cwd;
     HeadlessApp h;
     ScriptedUserPort port;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
     TReplyHeader header;
     TEditMsg* editor = nullptr;

@@ -18,6 +18,7 @@
 #include "tv/string_collection.h"
 #include "ui/commands.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -33,7 +34,8 @@ protected:
         dir.write("B/CONTROL.DAT",
                   "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n3\r\n"
                   "2\r\nGeneral\r\n40000\r\nLinux\r\n7\r\nLinux\r\n12\r\nAnnounce\r\n");
-        services = std::make_unique<Services>(config(), port, h.app());
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
         header.From = "SAM CALLER";
         header.To = "ALL";
         header.Area = 2;
@@ -52,6 +54,8 @@ protected:
     WorkingDirectory cwd;
     HeadlessApp h;
     ScriptedUserPort port;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
     TReplyHeader header;
 };
@@ -93,7 +97,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     // Type two addressees, save them as FRIENDS.CCL, then load it into a
     // fresh dialog.
     std::array<std::string, kReplyCopies> none;
-    std::unique_ptr<TCopyDlg> c(new TCopyDlg(none));
+    std::unique_ptr<TCopyDlg> c(new TCopyDlg(none, *services));
     h.type("ANN");
     h.keys("Tab Tab");
     h.type("CARL");
@@ -107,7 +111,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     EXPECT_EQ(bytes.substr(52, 5), "\x04" "CARL");
     EXPECT_EQ(decodeCopyList(encodeCopyList(none)), none);
 
-    std::unique_ptr<TCopyDlg> l(new TCopyDlg(none));
+    std::unique_ptr<TCopyDlg> l(new TCopyDlg(none, *services));
     h.then([&] { l->load_list(); });
     h.keys("Tab Enter");  // the file list, its only file
     h.then([&] { l->endModal(cmOK); });
@@ -116,7 +120,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     EXPECT_EQ(l->get_copies()[2], "CARL");
 
     // A name that would leave the working directory is refused.
-    std::unique_ptr<TCopyDlg> bad(new TCopyDlg(none));
+    std::unique_ptr<TCopyDlg> bad(new TCopyDlg(none, *services));
     h.keys("Alt-S");
     h.type("../X");
     h.keys("Enter");
@@ -138,7 +142,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     };
     for (const auto& f : failures) {
         ASSERT_TRUE(makeDirectory(dir.file(f.blocker), nullptr));
-        std::unique_ptr<TCopyDlg> c2(new TCopyDlg(none));
+        std::unique_ptr<TCopyDlg> c2(new TCopyDlg(none, *services));
         h.keys("Alt-S");
         h.type(f.name);
         h.keys("Enter");

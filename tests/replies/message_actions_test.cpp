@@ -15,6 +15,7 @@
 #include "tv/tdesktop.h"
 #include "tv/tprogram.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -49,7 +50,8 @@ protected:
     ~MessageActionsTest() override { config() = TConfigRec{}; }
 
     TMsgView* open() {
-        services = std::make_unique<Services>(config(), port, h.app());
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
         auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
@@ -61,6 +63,8 @@ protected:
     HeadlessApp h;
     ScriptedUserPort port;
     QuietHost host;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 

@@ -13,6 +13,7 @@
 #include "tv/tprogram.h"
 #include "ui/commands.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -41,7 +42,8 @@ protected:
         ASSERT_TRUE(store.writeHeader(n, h, nullptr));
     }
     TReplyHandler* open(HeadlessApp& app) {
-        services = std::make_unique<Services>(config(), port, app.app());
+        screen = std::make_unique<WindowedPort>(app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app());
         auto* w = new TReplyHandler(app.app().deskTop->getExtent(), "B", *services, {});
         app.desktopInsert(w);
         app.runUntilIdle();
@@ -58,6 +60,8 @@ protected:
     WorkingDirectory cwd;
     ReplyStore store{dir.file("B/WORK")};
     ScriptedUserPort port;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 
