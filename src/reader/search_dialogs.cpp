@@ -2,6 +2,7 @@
 
 #include "msgbase/message_base.h"
 #include "msgbase/scan.h"
+#include "platform/user_port.h"
 #include "platform/record_io.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -27,8 +28,8 @@ std::string fit(std::string s, std::size_t width) {
 
 }  // namespace
 
-TScanDialog::TScanDialog(MessageBase& base, int area)
-    : TDialog(TRect(15, 6, 65, 18), lang(txt::kScanMessages)), base_(base), area_(area) {
+TScanDialog::TScanDialog(MessageBase& base, int area, UserPort& port)
+    : TDialog(TRect(15, 6, 65, 18), lang(txt::kScanMessages)), base_(base), area_(area), port_(port) {
     helpCtx = hcMessageWindow;
     insert(new TStaticText(TRect(2, 2, 30, 3), lang(txt::kStringToLookFor)));
     input = new TInputLine(TRect(2, 3, 45, 4), kMaxSearch);
@@ -63,13 +64,13 @@ void TScanDialog::doScan() {
     ScanOutcome out = scanBoard(base_, q, (flags->value & 2) != 0, area_);
     switch (out.status) {
         case ScanOutcome::Status::Found: found_ = true; break;
-        case ScanOutcome::Status::NotFound: messageBox(lang(txt::kStringNotFound), mfInformation | mfOKButton); break;
-        case ScanOutcome::Status::NoAreaList: messageBox(lang(txt::kNoAreaListPresent), mfConfirmation); break;
+        case ScanOutcome::Status::NotFound: port_.ask(lang(txt::kStringNotFound), mfInformation | mfOKButton); break;
+        case ScanOutcome::Status::NoAreaList: port_.ask(lang(txt::kNoAreaListPresent), mfConfirmation); break;
         case ScanOutcome::Status::WriteFailed:
             if (out.failedPath == base_.path(kAreasInf))
-                messageBox(lang(txt::kErrorOpeningFile) + " " + kAreasInf, mfError | mfOKButton);
+                port_.ask(lang(txt::kErrorOpeningFile) + " " + kAreasInf, mfError | mfOKButton);
             else
-                messageBox(lang(txt::kErrorCreatingFile) + out.failedPath, mfError | mfOKButton);
+                port_.ask(lang(txt::kErrorCreatingFile) + out.failedPath, mfError | mfOKButton);
             break;
     }
 }

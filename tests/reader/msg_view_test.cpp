@@ -19,6 +19,7 @@
 #include "tv/tdesktop.h"
 #include "tv/tstatusline.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -69,7 +70,8 @@ protected:
     }
 
     TMsgView* open(HeadlessApp& app, bool askClearReplies = false) {
-        services = std::make_unique<Services>(config(), host.port_, app.app());
+        screen = std::make_unique<WindowedPort>(app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app());
         services->boardChanged = [this] { host.board = services->currentBoard(); };
         auto* w = new TMsgView(app.app().deskTop->getExtent(), "B", 3, askClearReplies, host, *services);
         app.desktopInsert(w);
@@ -81,6 +83,8 @@ protected:
     WorkingDirectory cwd;
     std::string board;
     RecordingHost host;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 
