@@ -67,6 +67,8 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
       sound_(hardware_),
       services_(config(), port_, *this) {
     setOperation("TMyApp.init");
+    // The editors' questions and dialogs go where every window's do.
+    EditorDialogProc = editorDialogs(services_);
     sound_.adlib_detect();
     sound_.save_palette();
     installLanguageTexts();
@@ -97,6 +99,7 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
 TMyApp::~TMyApp() {
     // The status line outlives the services while the program comes down.
     if (statusLine) statusLine->hintHook = nullptr;
+    EditorDialogProc = nullptr;
     sound_.adlib_silence();
 }
 

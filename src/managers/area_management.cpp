@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "msgbase/message_base.h"
+#include "platform/user_port.h"
 #include "platform/file_system.h"
 #include "qwk/control_file.h"
 #include "qwk/door_id.h"
@@ -77,7 +78,7 @@ void TAreaManagement::FillList() {
     std::string control;
     std::vector<std::string> lines;
     if (!findFileNoCase(base.boardDir() + "/", kControlDat, &control) || !readTextLines(control, &lines)) {
-        messageBox(lang(txt::kErrorOpeningFile) + base.path(kControlDat), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorOpeningFile) + base.path(kControlDat), mfError | mfOKButton);
         return;
     }
     ConferenceList list = conferenceListOf(lines);
@@ -99,7 +100,7 @@ void TAreaManagement::DoSelected(Action action) {
     if (line.empty()) return;
     long n = lineNumber(line);
     if (n < 0) {
-        messageBox(lang(txt::kInvalidSelection), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kInvalidSelection), mfError | mfOKButton);
         return;
     }
     switch (action) {
@@ -116,12 +117,12 @@ void TAreaManagement::controlMessage(long n, const char* word) {
     MessageBase base(services_.port(), services_.config(), BoardDir);
     std::vector<std::string> lines = readDoorId(base.boardDir());
     if (!doorIdHasFeature(lines, word)) {
-        messageBox(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
+        services_.port().ask(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
         return;
     }
     std::string name = controlName(lines);
     if (name.empty()) {
-        messageBox(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
         return;
     }
     if (writeControlMsg(services_.port(), services_.config(), BoardDir, name, word, static_cast<std::int16_t>(n),
@@ -133,15 +134,15 @@ void TAreaManagement::DeleteMessages(long n) {
     MessageBase base(services_.port(), services_.config(), BoardDir);
     std::string hdr = base.headerPath(n), msg = base.textPath(n);
     if (!fileExists(hdr) && !fileExists(msg)) {
-        messageBox(lang(txt::kNoMessagesInThisArea), mfInformation | mfOKButton);
+        services_.port().ask(lang(txt::kNoMessagesInThisArea), mfInformation | mfOKButton);
         return;
     }
-    if (messageBox(lang(txt::kDeleteMessagesFromArea) + std::to_string(n) + lang(txt::kQuestionEnd),
+    if (services_.port().ask(lang(txt::kDeleteMessagesFromArea) + std::to_string(n) + lang(txt::kQuestionEnd),
                    mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
     if (n == kScanArea) {
         // The scan result's record goes with its messages.
-        if (!base.removeArea(n)) messageBox(lang(txt::kErrorRemovingArea), mfError | mfOKButton);
+        if (!base.removeArea(n)) services_.port().ask(lang(txt::kErrorRemovingArea), mfError | mfOKButton);
         return;
     }
     bool erased = true;
@@ -149,7 +150,7 @@ void TAreaManagement::DeleteMessages(long n) {
         if (fileExists(path) && !removeFile(path, nullptr)) erased = false;
     // The area's record must not go on counting messages that are gone.
     if (erased && !base.setAreaTallies({{n, 0, 0}})) erased = false;
-    if (!erased) messageBox(lang(txt::kErrorDeletingMessagesFrom) + std::to_string(n) + "!", mfError | mfOKButton);
+    if (!erased) services_.port().ask(lang(txt::kErrorDeletingMessagesFrom) + std::to_string(n) + "!", mfError | mfOKButton);
 }
 
 void TAreaManagement::handleEvent(TEvent& event) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/user_port.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 #include "settings/config.h"
@@ -61,7 +62,7 @@ void removeSystem(Services& services) {
     title.erase(std::remove(title.begin(), title.end(), '~'), title.end());
     std::string id = chooseBoard(services, title);
     if (id.empty()) return;
-    if (messageBox(lang(txt::kRemoveSystemQuestion) + id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services.port().ask(lang(txt::kRemoveSystemQuestion) + id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     SystemsList(services.port(), services.config()).removeBoard(id);
     services.broadcast(cmSystemsListChanged);
 }

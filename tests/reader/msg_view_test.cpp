@@ -1,3 +1,4 @@
+#include "editor/editor_dialog.h"
 #include "reader/msg_view.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ protected:
                   "1\r\nGeneral\r\n2\r\nChat\r\n");
     }
     ~MsgViewTest() override {
+        EditorDialogProc = nullptr;
         config() = TConfigRec{};
         setLanguage(kEnglish);
     }
@@ -72,6 +74,7 @@ protected:
     TMsgView* open(HeadlessApp& app, bool askClearReplies = false) {
         screen = std::make_unique<WindowedPort>(app.app());
         services = std::make_unique<Services>(config(), *screen, app.app());
+        EditorDialogProc = editorDialogs(*services);
         services->boardChanged = [this] { host.board = services->currentBoard(); };
         auto* w = new TMsgView(app.app().deskTop->getExtent(), "B", 3, askClearReplies, host, *services);
         app.desktopInsert(w);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "editor/editor_dialog.h"
 #include "editor/edit_indicator.h"
 #include "editor/file_editor.h"
 #include "editor/text_editor.h"
@@ -71,10 +72,14 @@ protected:
         writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "JOHN DOE", "ALL", "Question"), "Does it work?\xE3"}});
         dir.write("QWKQUOTE.TXT", "%F wrote about %S:\r\n");
     }
-    ~EditMsgTest() override { config() = TConfigRec{}; }
+    ~EditMsgTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
     TMsgView* open() {
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
         services->setCurrentBoard("B");
         auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
         h.desktopInsert(w);
@@ -549,6 +554,7 @@ protected:
         EXPECT_TRUE(makeDirectories(dir.file("B/WORK"), nullptr));
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
         services->setCurrentBoard("B");
         TView::disableCommands(TCommandSet{115});
         header.To = "ALL";
@@ -557,7 +563,10 @@ protected:
         h.desktopInsert(editor);
         h.runUntilIdle();
     }
-    ~EditMsgKeysTest() override { config() = TConfigRec{}; }
+    ~EditMsgKeysTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
 
     /// Feeds `bytes` as a terminal whose Backspace sends DEL sends them.
     void send(std::string_view bytes) {

@@ -1,3 +1,4 @@
+#include "editor/editor_dialog.h"
 #include "replies/file_request.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,12 @@ protected:
         dir.write("B/WORK/.keep", "");
         screen = std::make_unique<WindowedPort>(app.app());
         services = std::make_unique<Services>(config(), *screen, app.app());
+        EditorDialogProc = editorDialogs(*services);
     }
-    ~FileRequestTest() override { config() = TConfigRec{}; }
+    ~FileRequestTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
     void system(std::uint8_t canRequest, const std::string& doorId) {
         TSystemRec b;
         b.BBSID = "B";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/editor_dialog.h"
 #include "platform/file_system.h"
 #include "reader/choose_dialogs.h"
 #include "reader/line_index.h"
@@ -36,11 +37,15 @@ protected:
                   "2\r\nGeneral\r\n40000\r\nLinux\r\n7\r\nLinux\r\n12\r\nAnnounce\r\n");
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
         header.From = "SAM CALLER";
         header.To = "ALL";
         header.Area = 2;
     }
-    ~HeaderDialogTest() override { config() = TConfigRec{}; }
+    ~HeaderDialogTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
     std::uint16_t run(TDialog* d) { return TProgram::deskTop->execView(d); }
     TMsgHeaderDlg* make() { return new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, "B", *services); }
     std::string captureBefore(const char* keys) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/editor_dialog.h"
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
 #include "reader/msg_view.h"
@@ -47,11 +48,15 @@ protected:
         writeAreaMessages(dir.file("B/"), 1,
                           {{h, "Hello all.\xE3\xE3---\xE3\xFE" "Reader 2\xFE Time flies.\xE3"}});
     }
-    ~MessageActionsTest() override { config() = TConfigRec{}; }
+    ~MessageActionsTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
 
     TMsgView* open() {
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
         auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();

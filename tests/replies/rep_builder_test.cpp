@@ -9,11 +9,15 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "replies/rep_builder.h"
+#include "replies/rep_window.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
+#include "support/tv/headless_app.h"
+#include "tv/tdesktop.h"
+#include "ui/services.h"
 
 namespace korvan {
 namespace {
@@ -176,6 +180,22 @@ TEST_P(RealRep, EveryEntryAndCopyReachesThePacket) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archivers, RealRep, ::testing::Values(0, 1, 2));
+
+TEST(RepBuild, TheWindowsBuildSaysCreatingThroughThePortUntilItIsDone) {
+    Board b(0);
+    TReplyHeader h;
+    h.To = "ALL";
+    h.Subject = "x";
+    b.add(1, h, "text\r\n");
+    testing::HeadlessApp app;
+    Services services(b.cfg, b.port, app.app());
+    std::size_t windows = app.app().deskTop->subviews().size();
+    EXPECT_EQ(buildRepShowingProgress(services, b.clock, b.bbsId), 0);
+    using P = testing::ScriptedUserPort::Progress;
+    EXPECT_EQ(b.port.progress(), (std::vector<P>{{P::Begin, ""}, {P::Step, "Creating REP file"}, {P::End, ""}}));
+    EXPECT_EQ(app.app().deskTop->subviews().size(), windows);
+    EXPECT_TRUE(fileExists(b.rep()));
+}
 
 TEST(RepBuild, ABbsIdLikeAnOptionIsPackedAsAFile) {
     Board b(0, "-RF");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "editor/editor_dialog.h"
 #include "platform/file_system.h"
 #include "replies/reply_handler.h"
 #include "settings/config.h"
@@ -29,7 +30,10 @@ protected:
                   "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n1\r\n"
                   "2\r\nGeneral\r\n40000\r\nA conference with a name longer than the column\r\n");
     }
-    ~ReplyHandlerTest() override { config() = TConfigRec{}; }
+    ~ReplyHandlerTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
 
     void add(long n, const char* subject, std::int16_t area, const char* privateTo = nullptr) {
         TReplyHeader h;
@@ -44,6 +48,7 @@ protected:
     TReplyHandler* open(HeadlessApp& app) {
         screen = std::make_unique<WindowedPort>(app.app());
         services = std::make_unique<Services>(config(), *screen, app.app());
+        EditorDialogProc = editorDialogs(*services);
         auto* w = new TReplyHandler(app.app().deskTop->getExtent(), "B", *services, {});
         app.desktopInsert(w);
         app.runUntilIdle();
