@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "msgbase/message_base.h"
-#include "platform/user_port.h"
 #include "platform/file_system.h"
+#include "platform/user_port.h"
 #include "qwk/control_file.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/user_port.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 #include "settings/config.h"
@@ -12,6 +11,7 @@
 #include "settings/text_ids.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"
+#include "platform/user_port.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
 #include "tv/tdesktop.h"

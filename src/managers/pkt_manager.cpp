@@ -4,8 +4,8 @@
 
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
-#include "platform/user_port.h"
 #include "platform/file_system.h"
+#include "platform/user_port.h"
 #include "runtime/operation.h"
 #include "settings/config.h"
 #include "settings/language.h"

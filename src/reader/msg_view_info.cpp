@@ -3,9 +3,9 @@
 // bulletins.
 
 #include "msgbase/scan.h"
-#include "platform/user_port.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
+#include "platform/user_port.h"
 #include "reader/bulletins.h"
 #include "reader/file_viewer.h"
 #include "reader/msg_view.h"

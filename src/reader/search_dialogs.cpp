@@ -2,8 +2,8 @@
 
 #include "msgbase/message_base.h"
 #include "msgbase/scan.h"
-#include "platform/user_port.h"
 #include "platform/record_io.h"
+#include "platform/user_port.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/msgbox.h"

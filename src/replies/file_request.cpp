@@ -7,10 +7,10 @@
 
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
-#include "platform/user_port.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
+#include "platform/user_port.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"
 #include "reader/colour_codes.h"

@@ -5,13 +5,13 @@
 #include <random>
 
 #include "msgbase/message_base.h"
-#include "platform/user_port.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
 #include "qwk/control_file.h"
 #include "qwk/text_lines.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "reader/choose_dialogs.h"
 #include "settings/config.h"
 #include "settings/language.h"

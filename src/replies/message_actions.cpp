@@ -1,10 +1,10 @@
 #include "replies/message_actions.h"
 
 #include "msgbase/message_base.h"
-#include "platform/user_port.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
 #include "reader/msg_view.h"
 #include "replies/compose.h"

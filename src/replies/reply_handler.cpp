@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "msgbase/message_base.h"
-#include "platform/user_port.h"
 #include "platform/file_system.h"
 #include "qwk/door_id.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
 #include "reader/file_viewer.h"
 #include "reader/msg_text_view.h"
