@@ -17,9 +17,11 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/key_codes.h"
+#include "reader/msg_view.h"
 #include "replies/edit_msg.h"
 #include "settings/config.h"
 #include "settings/language.h"
+#include "support/board_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/tv/headless_app.h"
 #include "tv/tdesktop.h"
@@ -132,14 +134,7 @@ TEST_F(CommandKeysTest, TheMainMenuBarsAndTheStatusLinesKeysReachTheirCommands) 
         if (!inMainMenu(r.scope) || r.label.empty()) continue;
         std::string keys = keysOf(r);
         if (keys.empty()) continue;
-        if (r.keyCode == 0 && r.windowKey != 0) {
-            // HOME and END: the message window maps them itself.
-            std::uint16_t key = 0;
-            std::uint8_t shift = 0;
-            ASSERT_TRUE(keyFromName(keys, &key, &shift)) << r.name;
-            EXPECT_EQ(key, r.windowKey) << r.name << ": the hint names another key than the window maps";
-            continue;
-        }
+        if (r.keyCode == 0 && r.windowKey != 0) continue;  // the message window's own (below)
         if (r.command == cmHelp) {
             // F1 is taken before any view sees it, so that it works in
             // dialogs too: the help shows.
@@ -220,6 +215,44 @@ TEST_F(CommandKeysTest, TheManagersKeysReachTheirCommands) {
         }
         EXPECT_EQ(tried, 2);
     }
+}
+
+TEST_F(CommandKeysTest, TheHintsTheMessageWindowMapsItselfMoveItWhereTheySay) {
+    // HOME and END bind no menu key: the message window takes them, so they
+    // are pressed there and seen by where the window goes.
+    dir.write("B/CONTROL.DAT",
+              "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n0\r\n1\r\nGeneral\r\n");
+    TAreaRec area;
+    area.AreaName = "General";
+    area.AreaNum = 1;
+    area.HighMsg = 3;
+    testing::writeAreaList(dir.file("B/"), {area});
+    testing::writeAreaMessages(dir.file("B/"), 1,
+                               {{testing::fixtureHeader(1, "A", "ALL", "one"), "1\xE3"},
+                                {testing::fixtureHeader(1, "B", "ALL", "two"), "2\xE3"},
+                                {testing::fixtureHeader(1, "C", "ALL", "three"), "3\xE3"}});
+    app->swallow = false;
+    auto* view = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, *app, app->services());
+    h.desktopInsert(view);
+    h.runUntilIdle();
+    TView::enableCommands(commandsWhen(When::BoardOpen));
+    const struct { std::uint16_t command; long startAt; long endsAt; } cases[] = {
+        {cmLastMsg, 1, 3},
+        {cmFirstMsg, 3, 1},
+    };
+    for (const auto& c : cases) {
+        const CommandRow* r = findCommand(c.command, Scope::MessageWindow);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->keyCode, 0) << r->name;
+        view->Show_Message(c.startAt);
+        h.play(keysOf(*r));
+        EXPECT_EQ(view->CurMsg, c.endsAt) << r->name << " by " << keysOf(*r);
+    }
+    // Every other row of this kind would need a case here.
+    EXPECT_EQ(countRows([](const CommandRow& r) {
+                  return inMainMenu(r.scope) && !r.label.empty() && r.keyCode == 0 && r.windowKey != 0;
+              }),
+              std::size(cases));
 }
 
 }  // namespace
