@@ -8,7 +8,8 @@
 #include "qwk/control_file.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"
-#include "replies/reply_store.h"
+#include "outgoing/open_board.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -55,11 +56,10 @@ int compareManagedAreaLines(std::string_view a, std::string_view b, std::size_t 
     return 0;
 }
 
-TAreaManagement::TAreaManagement(std::string bbsId, Services& services, std::string systemsPath)
+TAreaManagement::TAreaManagement(OpenBoard& board, Services& services)
     : TDialog(TRect(1, 1, 79, 22), "Area Management"),
-      BoardDir(std::move(bbsId)),
-      services_(services),
-      systemsPath_(std::move(systemsPath)) {
+      board_(board),
+      services_(services) {
     helpCtx = hcAreaManagement;
     auto* bar = new TScrollBar(TRect(66, 1, 67, 20));
     insert(bar);
@@ -74,14 +74,12 @@ TAreaManagement::TAreaManagement(std::string bbsId, Services& services, std::str
 }
 
 void TAreaManagement::FillList() {
-    MessageBase base(services_.port(), services_.config(), BoardDir);
-    std::string control;
-    std::vector<std::string> lines;
-    if (!findFileNoCase(base.boardDir() + "/", kControlDat, &control) || !readTextLines(control, &lines)) {
-        services_.port().ask(lang(txt::kErrorOpeningFile) + base.path(kControlDat), mfError | mfOKButton);
+    const MessageBase& base = board_.base();
+    if (!board_.conferenceList()) {
+        services_.port().ask(lang(txt::kErrorOpeningFile) + board_.path(kControlDat), mfError | mfOKButton);
         return;
     }
-    ConferenceList list = conferenceListOf(lines);
+    const ConferenceList& list = *board_.conferenceList();
     std::size_t width = 3;
     for (const auto& [number, name] : list.pairs) width = std::max(width, trimBlanks(number).size());
     auto items = std::make_unique<TStringCollection>(
@@ -114,8 +112,7 @@ void TAreaManagement::AddArea(long n) { controlMessage(n, "ADD"); }
 void TAreaManagement::DropArea(long n) { controlMessage(n, "DROP"); }
 
 void TAreaManagement::controlMessage(long n, const char* word) {
-    MessageBase base(services_.port(), services_.config(), BoardDir);
-    std::vector<std::string> lines = readDoorId(base.boardDir());
+    const std::vector<std::string>& lines = board_.doorId();
     if (!doorIdHasFeature(lines, word)) {
         services_.port().ask(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
         return;
@@ -125,13 +122,12 @@ void TAreaManagement::controlMessage(long n, const char* word) {
         services_.port().ask(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
         return;
     }
-    if (writeControlMsg(services_.port(), services_.config(), BoardDir, name, word, static_cast<std::int16_t>(n),
-                        systemsPath_) != 0)
+    if (writeControlMsg(services_.port(), board_, name, word, static_cast<std::int16_t>(n)) != 0)
         message(owner, evBroadcast, cmReplyStoreChanged, nullptr);
 }
 
 void TAreaManagement::DeleteMessages(long n) {
-    MessageBase base(services_.port(), services_.config(), BoardDir);
+    MessageBase& base = board_.base();
     std::string hdr = base.headerPath(n), msg = base.textPath(n);
     if (!fileExists(hdr) && !fileExists(msg)) {
         services_.port().ask(lang(txt::kNoMessagesInThisArea), mfInformation | mfOKButton);

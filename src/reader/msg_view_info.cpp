@@ -53,7 +53,7 @@ void TMsgView::personal_msgs() {
     TDeskTop& desktop = services().desktop();
     TRect r = desktop.getExtent();
     r.a.y = r.b.y / 2;
-    auto* dialog = new TPersonalDlg(r, base(), CurArea, CurMsg);
+    auto* dialog = new TPersonalDlg(r, board(), CurArea, CurMsg);
     desktop.execView(dialog);
     bool chosen = dialog->chosen;
     int area = dialog->chosenArea;
@@ -79,7 +79,7 @@ void TMsgView::next_personal() {
 
 void TMsgView::system_info() {
     setOperation("TMsgView.system_info");
-    services().desktop().insert(makeDoorInfoWindow(base()));
+    services().desktop().insert(makeDoorInfoWindow(board()));
 }
 
 void TMsgView::show_new_files() {
@@ -89,7 +89,7 @@ void TMsgView::show_new_files() {
         services().port().ask(lang(txt::kFileNotFound) + "NEWFILES.DAT", mfError | mfOKButton);
         return;
     }
-    host_.openNewFiles(BoardDir, path);
+    host_.openNewFiles(board_, path);
 }
 
 void TMsgView::session_info() {

@@ -2,6 +2,7 @@
 
 #include "msgbase/message_base.h"
 #include "msgbase/scan.h"
+#include "outgoing/open_board.h"
 #include "platform/record_io.h"
 #include "platform/user_port.h"
 #include "settings/language.h"
@@ -95,8 +96,8 @@ std::optional<TPersonalRec> nextPersonal(const std::vector<TPersonalRec>& list, 
     return list.front();
 }
 
-TPersonalDlg::TPersonalDlg(const TRect& bounds, const MessageBase& base, int area, long msg)
-    : TDialog(bounds, "Personal Messages"), base_(base) {
+TPersonalDlg::TPersonalDlg(const TRect& bounds, const OpenBoard& board, int area, long msg)
+    : TDialog(bounds, "Personal Messages"), base_(board.base()) {
     helpCtx = hcMessageWindow;
     TRect r = getExtent();
     int w = r.b.x, h = r.b.y;
@@ -106,14 +107,10 @@ TPersonalDlg::TPersonalDlg(const TRect& bounds, const MessageBase& base, int are
     list->doubleClickCommand = cmOK;
     auto lines = std::make_unique<TStringCollection>(TStringCollection::unsorted());
     int focus = -1;
-    std::vector<TPersonalRec> records = readPersonal(base);
-    // Area names come from CONTROL.DAT: read each once.
-    std::vector<std::pair<int, std::string>> names;
+    std::vector<TPersonalRec> records = readPersonal(base_);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const TPersonalRec& rec = records[i];
-        auto known = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == rec.AreaNum; });
-        if (known == names.end()) known = names.insert(names.end(), {rec.AreaNum, base.areaName(rec.AreaNum)});
-        lines->insert(personalLine(known->second, rec));
+        lines->insert(personalLine(board.areaName(rec.AreaNum), rec));
         if (focus < 0 && rec.AreaNum == area && rec.MsgNum == msg) focus = static_cast<int>(i);
     }
     list->newList(std::move(lines));

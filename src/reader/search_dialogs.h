@@ -13,6 +13,7 @@
 namespace korvan {
 
 class MessageBase;
+class OpenBoard;
 class TCheckBoxes;
 class TInputLine;
 class TRadioButtons;
@@ -58,7 +59,9 @@ std::optional<TPersonalRec> nextPersonal(const std::vector<TPersonalRec>& list, 
 /// focused line's message.
 class TPersonalDlg : public TDialog {
 public:
-    TPersonalDlg(const TRect& bounds, const MessageBase& base, int area, long msg);
+    /// Lists the board's personal messages, naming their areas as the
+    /// board's CONTROL.DAT did when it was opened; `board` outlives it.
+    TPersonalDlg(const TRect& bounds, const OpenBoard& board, int area, long msg);
     void handleEvent(TEvent& event) override;
 
     bool chosen = false;

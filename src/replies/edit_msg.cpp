@@ -6,7 +6,7 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_editor.h"
-#include "msgbase/message_base.h"
+#include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 #include "platform/user_port.h"
@@ -58,14 +58,11 @@ bool mostlyQuoted(const std::vector<std::string>& lines) {
     return static_cast<double>(quoted) > 0.75 * static_cast<double>(lines.size());
 }
 
-TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, long replyNumber,
+TEditMsg::TEditMsg(const TRect& bounds, std::shared_ptr<OpenBoard> board, std::int16_t area, long replyNumber,
                    const TReplyHeader& h, bool isReply, Services& services)
-    : TWindow(bounds,
-              lang(txt::kPostMessageInArea) +
-                  MessageBase(services.port(), services.config(), bbsId).areaName(static_cast<std::uint16_t>(area)),
-              wnNoNumber),
+    : TWindow(bounds, lang(txt::kPostMessageInArea) + board->areaName(static_cast<std::uint16_t>(area)), wnNoNumber),
       header(h),
-      bbsId_(std::move(bbsId)),
+      board_(std::move(board)),
       area_(area),
       replyNumber_(replyNumber),
       isReply_(isReply),
@@ -134,7 +131,7 @@ void TEditMsg::setState(std::uint16_t flag, bool enable) {
 }
 
 void TEditMsg::change_header() {
-    auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, bbsId_, services_);
+    auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, *board_, services_);
     if (services_.desktop().execView(dialog) == cmOK) {
         dialog->get_header(&header);
         HeaderChanged = true;
@@ -144,9 +141,9 @@ void TEditMsg::change_header() {
     // keeps it off until it closes.
 }
 
-ReplyStore TEditMsg::store() const {
-    return ReplyStore(MessageBase(services_.port(), services_.config(), bbsId_).path("WORK"));
-}
+ReplyStore& TEditMsg::store() const { return board_->replies(); }
+
+const std::string& TEditMsg::bbsId() const { return board_->bbsId(); }
 
 std::string TEditMsg::savedText() const { return textToFile(Editor->text(), Editor->Form); }
 
@@ -185,7 +182,7 @@ void TEditMsg::MsgPreview() {
         saveFailed(ReplyFile, err);
         return;
     }
-    showReplyPreview(services_, bbsId_, ReplyFile, false);
+    showReplyPreview(services_, *board_, ReplyFile, false);
     markUnsent();
 }
 
@@ -244,13 +241,13 @@ bool TEditMsg::confirm_close() {
 }
 
 void TEditMsg::save_header() {
-    ReplyStore store = this->store();
+    ReplyStore& store = this->store();
     if (!store.writeHeader(replyNumber_, header, nullptr))
         services_.port().ask(lang(txt::kErrorCreatingFile) + store.headerPath(replyNumber_), mfError | mfOKButton);
 }
 
 bool TEditMsg::saveEntry(ReplyStore::EntryState state, std::string* err) {
-    ReplyStore store = this->store();
+    ReplyStore& store = this->store();
     if (!Editor->swapIn()) {
         if (err) *err = "The text could not be read back.";
         return false;
@@ -295,7 +292,7 @@ void TEditMsg::close() {
         }
     } else {
         // The header first: without it there is no entry to send.
-        ReplyStore store = this->store();
+        ReplyStore& store = this->store();
         removeIfPresent(store.headerPath(replyNumber_));
         removeIfPresent(ReplyFile);
         removeIfPresent(store.draftPath(replyNumber_));

@@ -4,7 +4,7 @@
 #include <memory>
 #include <random>
 
-#include "msgbase/message_base.h"
+#include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
@@ -43,8 +43,8 @@ constexpr std::uint16_t hcCopies = 13;
 constexpr std::size_t kNameLength = 25;
 constexpr std::size_t kTaglineLength = 60;
 
-std::string areaNameOf(Services& services, const std::string& bbsId, std::int16_t area) {
-    return MessageBase(services.port(), services.config(), bbsId).areaName(static_cast<std::uint16_t>(area));
+std::string areaNameOf(const OpenBoard& board, std::int16_t area) {
+    return board.areaName(static_cast<std::uint16_t>(area));
 }
 
 // Runs a dialog on the desktop; the result command.
@@ -59,11 +59,12 @@ std::string firstWord(std::string_view line) {
 
 // ---- header dialog
 
-TMsgHeaderDlg::TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, std::string bbsId, Services& services)
+TMsgHeaderDlg::TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, const OpenBoard& board,
+                             Services& services)
     : TDialog(bounds, lang(txt::kSpecifyHeader)),
       Area(header.Area),
       Copies(header.Copies),
-      bbsId_(std::move(bbsId)),
+      board_(board),
       services_(services) {
     helpCtx = hcHeader;
     TView::disableCommand(cmNextOrPage);
@@ -79,7 +80,7 @@ TMsgHeaderDlg::TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, st
     Subject = new TInputLine(TRect(11, 6, 41, 7), kNameLength);
     Subject->setData(header.Subject);
     insert(Subject);
-    AreaName = new TStaticText(TRect(11, 8, 41, 9), areaNameOf(services_, bbsId_, Area));
+    AreaName = new TStaticText(TRect(11, 8, 41, 9), areaNameOf(board_, Area));
     insert(AreaName);
     Tagline = new TInputLine(TRect(11, 10, 41, 11), kTaglineLength);
     Tagline->setData(header.Tagline);
@@ -146,10 +147,10 @@ void TMsgHeaderDlg::choose_tagline() {
 }
 
 void TMsgHeaderDlg::change_area() {
-    auto* dialog = new TAreaDlg(bbsId_, services_);
+    auto* dialog = new TAreaDlg(board_, services_);
     if (runDialog(services_, dialog) == cmOK && dialog->chosen() >= 0) {
         Area = static_cast<std::int16_t>(dialog->chosen());
-        AreaName->text = areaNameOf(services_, bbsId_, Area);
+        AreaName->text = areaNameOf(board_, Area);
         AreaName->drawView();
     }
     delete dialog;
@@ -198,8 +199,8 @@ TRect areaDlgBounds(Services& services) {
 
 }  // namespace
 
-TAreaDlg::TAreaDlg(std::string bbsId, Services& services)
-    : TDialog(areaDlgBounds(services), lang(txt::kChooseArea)), bbsId_(std::move(bbsId)), services_(services) {
+TAreaDlg::TAreaDlg(const OpenBoard& board, Services& services)
+    : TDialog(areaDlgBounds(services), lang(txt::kChooseArea)), board_(board), services_(services) {
     int right = size.x - 15;
     auto* bar = new TScrollBar(TRect(right, 1, right + 1, 19));
     insert(bar);
@@ -215,12 +216,9 @@ TAreaDlg::TAreaDlg(std::string bbsId, Services& services)
 }
 
 void TAreaDlg::read_area_list() {
-    MessageBase base(services_.port(), services_.config(), bbsId_);
-    std::string control;
-    std::vector<std::string> lines;
     auto items = std::make_unique<TStringCollection>();
-    if (findFileNoCase(base.boardDir() + "/", kControlDat, &control) && readTextLines(control, &lines)) {
-        ConferenceList list = conferenceListOf(lines);
+    if (const ConferenceList* conferences = board_.conferenceList()) {
+        const ConferenceList& list = *conferences;
         // Numbers are never cut (a cut number would choose another
         // conference), and two conferences of one name are two lines:
         // ordered by name, then by number.

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "msgbase/message_base.h"
+#include "outgoing/file_requests.h"
+#include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "qwk/door_id.h"
 #include "platform/text_file.h"
@@ -72,7 +73,7 @@ private:
 
 }  // namespace
 
-void showReplyPreview(Services& services, const std::string& bbsId, const std::string& path, bool closeOnKeys) {
+void showReplyPreview(Services& services, const OpenBoard& board, const std::string& path, bool closeOnKeys) {
     std::vector<std::string> lines;
     if (!readStoredTextLines(path, &lines)) return;
     std::vector<std::string> footer;
@@ -84,7 +85,7 @@ void showReplyPreview(Services& services, const std::string& bbsId, const std::s
     // The preview shows the colours the board will show.
     options.useColours = true;
     options.showIncludes = services.config().ShowIncludes != 0;
-    options.boardDir = MessageBase(services.port(), services.config(), bbsId).boardDir() + "/";
+    options.boardDir = board.dir() + "/";
     options.msgBasePath = services.config().MsgBasePath;
     preview->text->colour.index = kWhite;
     LineWriter writer(*preview->text, preview->text->colour, options);
@@ -99,11 +100,12 @@ void showReplyPreview(Services& services, const std::string& bbsId, const std::s
     services.desktop().insert(preview);
 }
 
-TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Services& services, EditEntry editEntry)
-    : TWindow(lowerHalf(desktopExtent), lang(txt::kHandleRepliesTo) + bbsId, 2),
-      bbsId_(std::move(bbsId)),
+TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::shared_ptr<OpenBoard> board, Services& services,
+                             EditEntry editEntry)
+    : TWindow(lowerHalf(desktopExtent), lang(txt::kHandleRepliesTo) + board->bbsId(), 2),
+      board_(std::move(board)),
       services_(services),
-      store_(MessageBase(services.port(), services.config(), bbsId_).path("WORK")),
+      store_(board_->replies()),
       editEntry_(std::move(editEntry)) {
     flags = wfMove | wfClose;
     eventMask |= evBroadcast;
@@ -126,13 +128,12 @@ TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Serv
 const TPalette* TReplyHandler::getPalette() const { return &grayDialogPalette(); }
 
 void TReplyHandler::load_replies() {
-    MessageBase base(services_.port(), services_.config(), bbsId_);
     auto items = std::make_unique<TStringCollection>();
     std::vector<std::string> skipped;
     for (long n : store_.entries(&skipped)) {
         TReplyHeader header;
         if (!store_.readHeader(n, &header)) continue;
-        std::string area = header.Private ? "" : base.areaName(static_cast<std::uint16_t>(header.Area));
+        std::string area = header.Private ? "" : board_->areaName(static_cast<std::uint16_t>(header.Area));
         items->insert(replyListLine(n, header, area, store_.isDraft(n)));
     }
     // Requested files leave as one REQUEST message when the packet is
@@ -143,7 +144,7 @@ void TReplyHandler::load_replies() {
         for (const std::string& r : requested)
             if (std::string name = trimBlanks(r); !name.empty()) names += (names.empty() ? "" : " ") + name;
         if (!names.empty()) {
-            std::string to = controlName(readDoorId(base.boardDir()));
+            std::string to = controlName(board_->doorId());
             to.resize(29, ' ');
             items->insert(std::string(kRequestLineStart) + to + " REQUEST: " + names);
         }
@@ -158,7 +159,7 @@ void TReplyHandler::load_replies() {
     services_.port().ask(why, mfError | mfOKButton);
 }
 
-std::string TReplyHandler::requestsPath() const { return store_.dir() + bbsId_ + ".REQ"; }
+std::string TReplyHandler::requestsPath() const { return requestListPath(*board_); }
 
 bool TReplyHandler::requestLineFocused() const {
     return list_->focusedText().rfind(kRequestLineStart, 0) == 0;
@@ -203,11 +204,11 @@ void TReplyHandler::delete_msg() {
 
 void TReplyHandler::viewmsg() {
     if (requestLineFocused()) {
-        services_.desktop().insert(makeTextFileWindow(services_.desktop().getExtent(), bbsId_ + ".REQ", requestsPath()));
+        services_.desktop().insert(makeTextFileWindow(services_.desktop().getExtent(), board_->bbsId() + ".REQ", requestsPath()));
         return;
     }
     long n = selected();
-    if (n > 0) showReplyPreview(services_, bbsId_, store_.textPath(n), true);
+    if (n > 0) showReplyPreview(services_, *board_, store_.textPath(n), true);
 }
 
 void TReplyHandler::EditMsg() {

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace korvan {
 
 struct TConfigRec;
+class OpenBoard;
 class TDeskTop;
 class TProgram;
 class UserPort;
@@ -33,8 +35,12 @@ public:
 
     /// The BBSID of the board whose message window is open; empty for none.
     const std::string& currentBoard() const { return currentBoard_; }
-    /// Sets it, then calls boardChanged (the status line names it).
-    void setCurrentBoard(const std::string& bbsId);
+    /// That board, held while it is open; none when no board is open. A
+    /// window made for the board keeps its own hold, so a window that
+    /// stays open after the board was left still has it.
+    const std::shared_ptr<OpenBoard>& board() const { return board_; }
+    /// Sets both, then calls boardChanged (the status line names it).
+    void setCurrentBoard(const std::string& bbsId, std::shared_ptr<OpenBoard> board = nullptr);
     std::function<void()> boardChanged;
 
 private:
@@ -42,6 +48,7 @@ private:
     UserPort& port_;
     TProgram& program_;
     std::string currentBoard_;
+    std::shared_ptr<OpenBoard> board_;
 };
 
 }  // namespace korvan

@@ -19,14 +19,15 @@ declare -A may_use=(
   [qwk]="qwk settings platform"
   [msgbase]="msgbase qwk settings runtime platform"
   [intake]="intake msgbase qwk settings runtime platform"
+  [outgoing]="outgoing msgbase qwk settings runtime platform"
   [ui]="ui tv settings runtime platform"
   [editor]="editor ui tv settings runtime platform"
-  [reader]="reader editor ui msgbase qwk tv settings runtime platform"
-  [replies]="replies reader editor ui msgbase qwk tv settings runtime platform"
-  [managers]="managers replies reader editor ui msgbase qwk tv settings runtime platform"
-  [app]="app managers replies reader editor ui intake msgbase qwk tv settings runtime platform"
+  [reader]="reader outgoing editor ui msgbase qwk tv settings runtime platform"
+  [replies]="replies outgoing reader editor ui msgbase qwk tv settings runtime platform"
+  [managers]="managers outgoing reader editor ui msgbase qwk tv settings runtime platform"
+  [app]="app managers replies outgoing reader editor ui intake msgbase qwk tv settings runtime platform"
 )
-folders="platform runtime settings tv qwk msgbase intake ui editor reader replies managers app"
+folders="platform runtime settings tv qwk msgbase intake outgoing ui editor reader replies managers app"
 
 failed=0
 for layer in $folders; do

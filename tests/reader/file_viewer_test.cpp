@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include "msgbase/message_base.h"
+#include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "reader/bulletins.h"
 #include "settings/config.h"
@@ -97,10 +97,10 @@ TEST_F(FileViewerTest, TwoViewersUseTwoIndexFilesRemovedWithTheirWindows) {
 TEST_F(FileViewerTest, DoorInfoShowsTheValuesOrUnknown) {
     TConfigRec cfg = defaultConfig(dir.path());
     ScriptedUserPort port;
-    MessageBase base(port, cfg, "B");
     dir.write("B/door.id", "door = MyDoor 1.0\r\n  Version=2.5b  \r\n");
+    OpenBoard board(port, cfg, "B");
     HeadlessApp app;
-    app.desktopInsert(makeDoorInfoWindow(base));
+    app.desktopInsert(makeDoorInfoWindow(board));
     app.runUntilIdle();
     EXPECT_EQ(rowsOf(app, 6, 12),
               "╔═[■]══════ Info on QWK door used by B ══════════╗\n"

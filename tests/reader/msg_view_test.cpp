@@ -32,15 +32,17 @@ public:
     void showWelcome(const std::string& b) override { screens.push_back("WELCOME " + b); }
     void showGoodbye(const std::string& b) override { screens.push_back("GOODBYE " + b); }
     void playTune(Tune t) override { tunes.push_back(t); }
-    int buildRep(const std::string& b) override {
-        screens.push_back("REP " + b);
+    int buildRep(const OpenBoard& b) override {
+        screens.push_back("REP " + b.bbsId());
         return repResult;
     }
     int repResult = 0;
-    void openReplies(const std::string& b) override { screens.push_back("REPLIES " + b); }
-    void manageAreas(const std::string& b) override { screens.push_back("AREAS " + b); }
+    void openReplies(const std::shared_ptr<OpenBoard>& b) override { screens.push_back("REPLIES " + b->bbsId()); }
+    void manageAreas(OpenBoard& b) override { screens.push_back("AREAS " + b.bbsId()); }
     void compose(std::uint16_t command, TMsgView&) override { screens.push_back("COMPOSE " + std::to_string(command)); }
-    void openNewFiles(const std::string& b, const std::string& path) override { screens.push_back("NEWFILES " + b + " " + path); }
+    void openNewFiles(const std::shared_ptr<OpenBoard>& b, const std::string& path) override {
+        screens.push_back("NEWFILES " + b->bbsId() + " " + path);
+    }
     ScriptedUserPort port_;
     std::vector<std::string> screens;
     std::string board;
@@ -76,7 +78,8 @@ protected:
         services = std::make_unique<Services>(config(), *screen, app.app());
         EditorDialogProc = editorDialogs(*services);
         services->boardChanged = [this] { host.board = services->currentBoard(); };
-        auto* w = new TMsgView(app.app().deskTop->getExtent(), "B", 3, askClearReplies, host, *services);
+        auto opened = std::make_shared<OpenBoard>(host.port_, config(), "B");
+        auto* w = new TMsgView(app.app().deskTop->getExtent(), opened, 3, askClearReplies, host, *services);
         app.desktopInsert(w);
         app.runUntilIdle();
         return w;

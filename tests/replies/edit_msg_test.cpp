@@ -20,9 +20,10 @@
 #include "platform/swap_store.h"
 #include "reader/msg_text_view.h"
 #include "reader/msg_view.h"
+#include "outgoing/open_board.h"
 #include "replies/edit_msg.h"
 #include "replies/message_actions.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "quiet_host.h"
@@ -80,8 +81,8 @@ protected:
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app());
         EditorDialogProc = editorDialogs(*services);
-        services->setCurrentBoard("B");
-        auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
+        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
         return w;
@@ -100,7 +101,7 @@ protected:
 TEST_F(EditMsgTest, AReplyIsQuotedWrittenAndSent) {
     TMsgView* w = open();
     h.keys("Enter");  // the header dialog as it comes: to JOHN DOE, "Re: Question", quoted
-    reply_msg(*w);
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));
     h.runUntilIdle();
     EXPECT_EQ(dir.read("B/WORK/1.OUT"), "JOHN DOE wrote about Question:\r\nJD>Does it work?\r\n");
     EXPECT_FALSE(TView::commandEnabled(cmReply));  // the message commands rest meanwhile
@@ -125,7 +126,7 @@ TEST_F(EditMsgTest, AnUntouchedNewMessageLeavesNothingAndNoSendDeletesAnEntry) {
     h.keys("Tab");
     h.type("Hello");  // the subject
     h.keys("Enter");
-    post_message(*w);
+    post_message(w->services(), w->sharedBoard(), w->CurArea);
     h.runUntilIdle();
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     std::string shown;
@@ -141,7 +142,7 @@ TEST_F(EditMsgTest, AnUntouchedNewMessageLeavesNothingAndNoSendDeletesAnEntry) {
     e.Subject = "Stored";
     ASSERT_TRUE(store.writeHeader(1, e, nullptr));
     ASSERT_TRUE(store.writeText(1, "text\r\n", nullptr));
-    auto* editor = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 1, e, false, *services);
+    auto* editor = new TEditMsg(h.app().deskTop->getExtent(), services->board(), 1, 1, e, false, *services);
     editor->EditingExisting = true;
     h.desktopInsert(editor);
     h.runUntilIdle();
@@ -156,7 +157,7 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
     writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "JOHN DOE", "ALL", "Question"), "a\xE3" "b\xE3" "c\xE3" "d\xE3"}});
     TMsgView* w = open();
     h.keys("Enter");
-    reply_msg(*w);
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));
     h.runUntilIdle();
     h.keys("Ctrl-End");
     h.type("x");  // four quoted lines of five
@@ -190,7 +191,7 @@ bool diskFull(FileStep step) {
 TEST_F(EditMsgTest, ASendThatCannotBeSavedKeepsTheWindowWithItsTextAndSaysWhy) {
     TMsgView* w = open();
     h.keys("Enter");
-    reply_msg(*w);
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));
     h.runUntilIdle();
     const std::string quote = dir.read("B/WORK/1.OUT");
     h.keys("Ctrl-End");
@@ -228,7 +229,7 @@ TEST_F(EditMsgTest, AReplyFromTheScanResultGoesToTheMessagesOwnConference) {
     w->showUnmarked(kScanArea, 1);
     h.runUntilIdle();
     h.keys("Enter");
-    reply_msg(*w);
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));
     h.runUntilIdle();
     EXPECT_NE(h.screenText().find("Post Message in area General"), std::string::npos) << h.screenText();
     h.type("Mine.");
@@ -243,7 +244,7 @@ TEST_F(EditMsgTest, AReplyFromTheScanResultGoesToTheMessagesOwnConference) {
     std::string shown;
     h.then([&] { shown = h.screenText(); });
     h.keys("Enter");
-    post_message(*w);
+    post_message(w->services(), w->sharedBoard(), w->CurArea);
     h.runUntilIdle();
     EXPECT_NE(shown.find("Can`t post in this area!"), std::string::npos) << shown;
 }
@@ -254,7 +255,7 @@ TEST_F(EditMsgTest, ANewMessageStartsEmptyAndATerminatedEditorKeepsADraft) {
     h.keys("Tab");
     h.type("Fresh");
     h.keys("Enter");
-    post_message(*w);
+    post_message(w->services(), w->sharedBoard(), w->CurArea);
     h.runUntilIdle();
     auto* e = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
     ASSERT_NE(e, nullptr);
@@ -292,7 +293,7 @@ protected:
         h.keys("Tab");
         h.type("Hello");
         h.keys("Enter");
-        post_message(**w);
+        post_message((*w)->services(), (*w)->sharedBoard(), (*w)->CurArea);
         h.runUntilIdle();
         return dynamic_cast<TEditMsg*>(h.app().deskTop->current);
     }
@@ -463,7 +464,7 @@ TEST_F(SwapTest, AnEditorThatCannotBeReadBackSaysSoAndShowsWhatWasSaved) {
     useSwapMode(kSwapDisk);
     TMsgView* w = open();
     h.keys("Enter");
-    reply_msg(*w);  // 1.OUT holds the quote
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));  // 1.OUT holds the quote
     h.runUntilIdle();
     auto* e = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
     ASSERT_NE(e, nullptr);
@@ -555,11 +556,12 @@ protected:
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app());
         EditorDialogProc = editorDialogs(*services);
-        services->setCurrentBoard("B");
+        board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        services->setCurrentBoard("B", board);
         TView::disableCommands(TCommandSet{115});
         header.To = "ALL";
         header.Subject = "Keys";
-        editor = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 1, header, false, *services);
+        editor = new TEditMsg(h.app().deskTop->getExtent(), board, 1, 1, header, false, *services);
         h.desktopInsert(editor);
         h.runUntilIdle();
     }
@@ -591,6 +593,7 @@ protected:
     /// Boxes are shown on the screen, as the program shows them.
     std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
+    std::shared_ptr<OpenBoard> board;
     TReplyHeader header;
     TEditMsg* editor = nullptr;
 };
@@ -669,7 +672,7 @@ TEST_F(EditMsgKeysTest, TheIndicatorKeepsItsPlaceAndTheTitleStaysReadable) {
 TEST_F(EditMsgKeysTest, TheReplyTextIsAlwaysSavedAsCp437WithCrLf) {
     // A text another tool left as UTF-8 with LF line ends.
     dir.write("B/WORK/2.OUT", "Gr\xC3\xBC\xC3\x9F" "e\nzwei\n");
-    auto* second = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 2, header, false, *services);
+    auto* second = new TEditMsg(h.app().deskTop->getExtent(), board, 1, 2, header, false, *services);
     h.desktopInsert(second);
     h.runUntilIdle();
     h.type("!");

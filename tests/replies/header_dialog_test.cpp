@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "reader/choose_dialogs.h"
 #include "reader/line_index.h"
+#include "outgoing/open_board.h"
 #include "replies/header_dialog.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -47,7 +48,10 @@ protected:
         config() = TConfigRec{};
     }
     std::uint16_t run(TDialog* d) { return TProgram::deskTop->execView(d); }
-    TMsgHeaderDlg* make() { return new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, "B", *services); }
+    /// The board as opened now (its CONTROL.DAT is read once); kept as long
+    /// as the test runs, for the dialogs made on it.
+    OpenBoard& board() { return *boards.emplace_back(std::make_unique<OpenBoard>(port, config(), "B")); }
+    TMsgHeaderDlg* make() { return new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, board(), *services); }
     std::string captureBefore(const char* keys) {
         std::string shown;
         h.then([&] { shown = h.screenText(); });
@@ -62,6 +66,7 @@ protected:
     /// Boxes are shown on the screen, as the program shows them.
     std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
+    std::vector<std::unique_ptr<OpenBoard>> boards;
     TReplyHeader header;
 };
 
@@ -159,7 +164,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
 }
 
 TEST_F(HeaderDialogTest, TheAreaChooserKeepsWholeNumbersAndSameNames) {
-    std::unique_ptr<TAreaDlg> a(new TAreaDlg("B", *services));
+    std::unique_ptr<TAreaDlg> a(new TAreaDlg(board(), *services));
     std::vector<std::string> items(a->List->list()->begin(), a->List->list()->end());
     EXPECT_EQ(items, (std::vector<std::string>{"12    Announce", "2     General", "7     Linux", "40000 Linux"}));
 

@@ -4,8 +4,9 @@
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
 #include "reader/msg_view.h"
+#include "outgoing/open_board.h"
 #include "replies/message_actions.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "quiet_host.h"
@@ -57,7 +58,8 @@ protected:
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app());
         EditorDialogProc = editorDialogs(*services);
-        auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
+        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
         return w;
@@ -81,7 +83,7 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
     auto keepSaid = [&] { h.then([&] { said.push_back(h.screenText()); }); };
     keepSaid();
     h.keys("Enter");
-    forward_msg(*w, [](const std::string&) { return std::string(); });
+    forward_msg(w->services(), w->board(), w->message(w->CurMsg), [](const std::string&) { return std::string(); });
     ReplyStore here(dir.file("B/WORK"));
     TReplyHeader r;
     ASSERT_TRUE(here.readHeader(1, &r));
@@ -101,7 +103,7 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
     h.keys("Alt-S Enter");
     keepSaid();
     h.keys("Enter");
-    forward_msg(*w, [&](const std::string& t) {
+    forward_msg(w->services(), w->board(), w->message(w->CurMsg), [&](const std::string& t) {
         title = t;
         return std::string("OTHER");
     });
@@ -117,9 +119,9 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
 
     // Cancel, or no addressee, stores nothing and says nothing.
     h.keys("Esc");
-    forward_msg(*w, {});
+    forward_msg(w->services(), w->board(), w->message(w->CurMsg), {});
     h.keys("Enter");
-    forward_msg(*w, {});
+    forward_msg(w->services(), w->board(), w->message(w->CurMsg), {});
     EXPECT_EQ(here.nextFreeNumber(), 2);
     EXPECT_EQ(h.screenText().find("forwarded"), std::string::npos);
 }
@@ -135,14 +137,14 @@ TEST_F(MessageActionsTest, StealingATaglineAppendsItToTheTaglineFile) {
     TMsgView* w = open();
     dir.write("QWKTAGL.TXT", "Older tagline\r\n");
     h.keys("Enter");
-    steal_tag(*w);
+    steal_tag(w->services(), w->message(w->CurMsg));
     EXPECT_EQ(dir.read("QWKTAGL.TXT"), "Older tagline\r\nTime flies.\r\n");
 
     writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "A", "B", "s"), "no tear line\xE3"}});
     std::string shown;
     h.then([&] { shown = h.screenText(); });
     h.keys("Enter");
-    steal_tag(*w);
+    steal_tag(w->services(), w->message(w->CurMsg));
     EXPECT_NE(shown.find("No tagline found!"), std::string::npos) << shown;
 }
 

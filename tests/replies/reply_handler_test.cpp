@@ -3,6 +3,7 @@
 
 #include "editor/editor_dialog.h"
 #include "platform/file_system.h"
+#include "outgoing/open_board.h"
 #include "replies/reply_handler.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -49,7 +50,8 @@ protected:
         screen = std::make_unique<WindowedPort>(app.app());
         services = std::make_unique<Services>(config(), *screen, app.app());
         EditorDialogProc = editorDialogs(*services);
-        auto* w = new TReplyHandler(app.app().deskTop->getExtent(), "B", *services, {});
+        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        auto* w = new TReplyHandler(app.app().deskTop->getExtent(), board, *services, {});
         app.desktopInsert(w);
         app.runUntilIdle();
         return w;

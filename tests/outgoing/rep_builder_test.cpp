@@ -8,16 +8,13 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "replies/rep_builder.h"
-#include "replies/rep_window.h"
+#include "outgoing/open_board.h"
+#include "outgoing/rep_builder.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
-#include "support/tv/headless_app.h"
-#include "tv/tdesktop.h"
-#include "ui/services.h"
 
 namespace korvan {
 namespace {
@@ -106,7 +103,10 @@ struct Board {
             ASSERT_TRUE(s.writeText(n, text, nullptr));
         }
     }
-    int build() { return buildRep(port, cfg, clock, bbsId, dir.file("SYSTEMS.INF")); }
+    int build() {
+        OpenBoard board(port, cfg, bbsId, dir.file("SYSTEMS.INF"));
+        return buildRep(port, cfg, clock, board);
+    }
     std::string rep() const { return dir.file("REP/" + bbsId + ".REP"); }
 
     std::string bbsId;
@@ -180,22 +180,6 @@ TEST_P(RealRep, EveryEntryAndCopyReachesThePacket) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archivers, RealRep, ::testing::Values(0, 1, 2));
-
-TEST(RepBuild, TheWindowsBuildSaysCreatingThroughThePortUntilItIsDone) {
-    Board b(0);
-    TReplyHeader h;
-    h.To = "ALL";
-    h.Subject = "x";
-    b.add(1, h, "text\r\n");
-    testing::HeadlessApp app;
-    Services services(b.cfg, b.port, app.app());
-    std::size_t windows = app.app().deskTop->subviews().size();
-    EXPECT_EQ(buildRepShowingProgress(services, b.clock, b.bbsId), 0);
-    using P = testing::ScriptedUserPort::Progress;
-    EXPECT_EQ(b.port.progress(), (std::vector<P>{{P::Begin, ""}, {P::Step, "Creating REP file"}, {P::End, ""}}));
-    EXPECT_EQ(app.app().deskTop->subviews().size(), windows);
-    EXPECT_TRUE(fileExists(b.rep()));
-}
 
 TEST(RepBuild, ABbsIdLikeAnOptionIsPackedAsAFile) {
     Board b(0, "-RF");

@@ -1,4 +1,4 @@
-#include "replies/rep_builder.h"
+#include "outgoing/rep_builder.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 
-#include "msgbase/message_base.h"
+#include "msgbase/systems_list.h"
+#include "outgoing/file_requests.h"
+#include "outgoing/open_board.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/message_flags.h"
@@ -69,7 +71,8 @@ struct Entry {
 // The store's entries in number order (the directory's own order is not
 // stable on Linux), with the request list as a REQUEST message at the
 // next free number. Entries whose header cannot be read are left out.
-std::vector<Entry> entriesToSend(const ReplyStore& store, const MessageBase& base, const std::string& userName) {
+std::vector<Entry> entriesToSend(const OpenBoard& board) {
+    const ReplyStore& store = board.replies();
     std::vector<Entry> entries;
     for (long n : store.entries()) {
         if (store.isDraft(n)) continue;  // unsent until edited and sent
@@ -80,14 +83,14 @@ std::vector<Entry> entriesToSend(const ReplyStore& store, const MessageBase& bas
     }
     // Only a request list that can be read becomes a REQUEST message: an
     // empty one would ask the door for nothing.
-    std::string requests = store.dir() + base.bbsId() + ".REQ";
+    std::string requests = requestListPath(board);
     std::vector<std::string> requested;
     if (fileExists(requests) && readStoredTextLines(requests, &requested)) {
         Entry e{store.nextFreeNumber(), {}, std::move(requested)};
-        e.header.To = controlName(readDoorId(base.boardDir())).substr(0, 25);
+        e.header.To = controlName(board.doorId()).substr(0, 25);
         e.header.Subject = kRequestSubject;
         e.header.Private = true;
-        e.header.From = userName;
+        e.header.From = board.settings().userName;
         entries.push_back(std::move(e));
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
@@ -159,21 +162,19 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
     out->append(text);
 }
 
-int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const std::string& bbsId,
-             const std::string& systemsPath) {
-    MessageBase base(port, config, bbsId);
-    ReplyStore store(base.path("WORK"));
+int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const OpenBoard& board) {
+    const std::string& bbsId = board.bbsId();
+    const ReplyStore& store = board.replies();
     std::string rep = absolutePath(config.RepPath + bbsId + ".REP");
 
     std::string msgName = bbsId + ".MSG";
     std::string msg = store.dir() + msgName;
     removeIfPresent(msg);
-    SystemsList systems(port, config, systemsPath);
     std::string packet(kQwkBlockSize, ' ');
     packet.replace(0, std::min(bbsId.size(), kQwkBlockSize), bbsId.substr(0, kQwkBlockSize));
     std::vector<std::string> footer = userLinesOf(kFooterFile);
     bool messages = false;
-    for (const Entry& e : entriesToSend(store, base, systems.userNameOf(bbsId))) {
+    for (const Entry& e : entriesToSend(board)) {
         std::vector<std::string> lines = sentLines(e.header, e.text, footer, config.GenerateTagline != 0);
         appendRepMessage(&packet, e.header, e.header.To, clock.local(), lines);
         // A private message goes once more to each of its copy addressees.
@@ -206,7 +207,7 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
     // Nothing to send: an old packet would send the replies again.
     if (!messages) removeIfPresent(rep);
 
-    std::uint8_t code = systems.archiverOf(bbsId);
+    std::uint8_t code = board.settings().archiver;
     ArchiverType type = code < kNoArchiver ? archiverOfIndex(code + 1) : ArchiverType::Unknown;
     if (type == ArchiverType::Unknown) {
         // BBSID.MSG stays, for packing by hand.
