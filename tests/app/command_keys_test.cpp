@@ -14,6 +14,7 @@
 #include "app/tmyapp.h"
 #include "managers/pkt_manager.h"
 #include "managers/system_manager.h"
+#include "outgoing/open_board.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/key_codes.h"
@@ -164,13 +165,14 @@ TEST_F(CommandKeysTest, TheMessageEditorsHintsReachItsCommands) {
               "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\nGeneral\r\n");
     ASSERT_TRUE(makeDirectories(dir.file("B/WORK"), nullptr));
     app->swallow = false;
-    app->services().setCurrentBoard("B");
+    auto board = std::make_shared<OpenBoard>(app->services().port(), app->services().config(), "B");
+    app->services().setCurrentBoard("B", board);
     TReplyHeader header;
     header.To = "ALL";
     header.Subject = "Keys";
     for (int language : {kEnglish, kGerman}) {
         setLanguage(language);
-        auto* editor = new ProbeEditMsg(h.app().deskTop->getExtent(), "B", 1, 1, header, false, app->services());
+        auto* editor = new ProbeEditMsg(h.app().deskTop->getExtent(), board, 1, 1, header, false, app->services());
         h.desktopInsert(editor);
         h.runUntilIdle();
         int tried = 0;
@@ -232,7 +234,8 @@ TEST_F(CommandKeysTest, TheHintsTheMessageWindowMapsItselfMoveItWhereTheySay) {
                                 {testing::fixtureHeader(1, "B", "ALL", "two"), "2\xE3"},
                                 {testing::fixtureHeader(1, "C", "ALL", "three"), "3\xE3"}});
     app->swallow = false;
-    auto* view = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, *app, app->services());
+    auto board = std::make_shared<OpenBoard>(app->services().port(), app->services().config(), "B");
+    auto* view = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, *app, app->services());
     h.desktopInsert(view);
     h.runUntilIdle();
     TView::enableCommands(commandsWhen(When::BoardOpen));

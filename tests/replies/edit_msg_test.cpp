@@ -701,7 +701,7 @@ TEST_F(EditMsgKeysTest, TheMenuBarInBothLanguages) {
     std::string got;
     dumpMenu(*editor->MenuBar->menu, "", &got);
     setLanguage(kGerman);
-    auto* german = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 2, header, false, *services);
+    auto* german = new TEditMsg(h.app().deskTop->getExtent(), board, 1, 2, header, false, *services);
     h.desktopInsert(german);
     h.runUntilIdle();
     dumpMenu(*german->MenuBar->menu, "", &got);
