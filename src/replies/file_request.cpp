@@ -70,7 +70,7 @@ void requestFile(Services& services, OpenBoard& board, const std::string& fileNa
             return;
         case RequestPlan::Kind::ListLine:
             if (!appendRequestLine(board, fileName, nullptr))
-                messageBox(lang(txt::kErrorCreatingFile) + requestListPath(board), mfError | mfOKButton);
+                services.port().ask(lang(txt::kErrorCreatingFile) + requestListPath(board), mfError | mfOKButton);
             return;
     }
 }
