@@ -69,6 +69,8 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
       sound_(hardware_),
       services_(config(), port_, *this) {
     setOperation("TMyApp.init");
+    // The editors' questions and dialogs go where every window's do.
+    EditorDialogProc = editorDialogs(services_);
     sound_.adlib_detect();
     sound_.save_palette();
     installLanguageTexts();
@@ -99,6 +101,7 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
 TMyApp::~TMyApp() {
     // The status line outlives the services while the program comes down.
     if (statusLine) statusLine->hintHook = nullptr;
+    EditorDialogProc = nullptr;
     sound_.adlib_silence();
 }
 
@@ -458,7 +461,7 @@ void TMyApp::handleEvent(TEvent& event) {
     switch (event.message.command) {
         case cmHelp: show_help(); break;
         case cmPrinterSetup: {
-            auto* dialog = new TPrinterDlg;
+            auto* dialog = new TPrinterDlg(services_.port());
             deskTop->execView(dialog);
             delete dialog;
             break;

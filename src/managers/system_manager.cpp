@@ -3,6 +3,7 @@
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
 #include "msgbase/systems_list.h"
+#include "platform/user_port.h"
 #include "runtime/operation.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -43,7 +44,7 @@ std::optional<std::string> TSystemManager::selectedId() const {
 void TSystemManager::removeSelected() {
     auto id = selectedId();
     if (!id || id->empty()) return;
-    if (messageBox(lang(txt::kRemoveSystemQuestion) + *id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.port().ask(lang(txt::kRemoveSystemQuestion) + *id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     SystemsList(services_.port(), services_.config()).removeBoard(*id);
     services_.broadcast(cmSystemsListChanged);
 }

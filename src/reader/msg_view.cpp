@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/key_codes.h"
+#include "platform/user_port.h"
 #include "reader/choose_dialogs.h"
 #include "reader/list_lines.h"
 #include "reader/msg_text_view.h"
@@ -82,7 +83,7 @@ TMsgView::TMsgView(const TRect& bounds, std::shared_ptr<OpenBoard> board, int nu
     }
     next_unread();
     Show_Message(CurMsg);
-    if (!makeDirectory(workDir(), nullptr)) messageBox(lang(txt::kErrorCreatingFile) + workDir(), mfError | mfOKButton);
+    if (!makeDirectory(workDir(), nullptr)) services_.port().ask(lang(txt::kErrorCreatingFile) + workDir(), mfError | mfOKButton);
     if (askClearReplies) clear_replies();
     host_.showWelcome(bbsId);
 }
@@ -101,7 +102,7 @@ void TMsgView::setState(std::uint16_t flag, bool enable) {
         TextView->swapOut();
     } else if (TextView->swapFailed()) {
         reporting = true;
-        messageBox("Error swapping Message view back!", mfError | mfOKButton);
+        services_.port().ask("Error swapping Message view back!", mfError | mfOKButton);
         reporting = false;
         // The text is gone, the message is not: it is shown again.
         if (CurMsg != 0 && base().messageExists(CurArea, CurMsg)) showUnmarked(CurArea, CurMsg);
@@ -123,7 +124,7 @@ void TMsgView::done() {
     // A failed build loses nothing: the replies stay and are packed again
     // the next time the board is left.
     if (int result = host_.buildRep(*board_); result != 0)
-        messageBox(lang(txt::kErrorCompressingRepFile) + std::to_string(result), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorCompressingRepFile) + std::to_string(result), mfError | mfOKButton);
     TView::disableCommands(messageCommandSet());
     TView::enableCommands(openingCommands());
     host_.showGoodbye(BoardDir);
@@ -135,7 +136,7 @@ void TMsgView::done() {
 }
 
 void TMsgView::close() {
-    if (services_.config().ConfirmExit && messageBox(lang(txt::kClosePacket), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.config().ConfirmExit && services_.port().ask(lang(txt::kClosePacket), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     done();
     TWindow::close();
 }
@@ -154,7 +155,7 @@ void TMsgView::Show_Message(long n) {
     if (!fileExists(base().headerPath(CurArea))) return;
     TMsgHdrRec h;
     if (!base().readHeader(CurArea, n, &h)) {
-        messageBox(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
         return;
     }
     if (!fileExists(base().textPath(CurArea))) return;
@@ -201,7 +202,7 @@ void TMsgView::Show_Message(long n) {
     VScroll->setValue(0);
     CurMsg = n;
     if (services_.config().MarkRead && MarkOnShow && !base().markRead(CurArea, n))
-        messageBox(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea), mfError | mfOKButton);
 }
 
 void TMsgView::next_msg() {
@@ -236,7 +237,7 @@ void TMsgView::switch_area(bool advance) {
 
 bool TMsgView::choose_area(bool advance) {
     setOperation("TMsgView.choose_area");
-    return chooseArea(services_.desktop(), base(), advance, &CurArea);
+    return chooseArea(services_, base(), advance, &CurArea);
 }
 
 void TMsgView::choose_msg() {
@@ -261,7 +262,7 @@ void TMsgView::toggle_keep(long n) {
         return;
     }
     if (!base().toggleKeep(CurArea, n))
-        messageBox(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea), mfError | mfOKButton);
     Show_Message(n);
 }
 
@@ -271,11 +272,11 @@ void TMsgView::clear_replies() {
     bool any = false;
     for (const auto& f : files) any = any || !f.isDirectory;
     if (!any) return;
-    if (messageBox(lang(txt::kClearOldRepliesTo) + BoardDir + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.port().ask(lang(txt::kClearOldRepliesTo) + BoardDir + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     for (const auto& f : files)
         if (!f.isDirectory && !removeFile(joinPath(workDir(), f.name), nullptr))
             // Said without stopping the clearing: a box without buttons, Esc goes on.
-            messageBox(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfConfirmation);
+            services_.port().ask(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfConfirmation);
 }
 
 void TMsgView::type_msg(long n) {
@@ -306,7 +307,7 @@ void TMsgView::space() {
     next_unread();
     if (CurArea == before.area && CurMsg == before.msg) {
         host_.playTune(Tune::Area);
-        messageBox(lang(txt::kEndOfPacket), mfInformation | mfOKButton);
+        services_.port().ask(lang(txt::kEndOfPacket), mfInformation | mfOKButton);
     } else {
         Show_Message(CurMsg);
     }

@@ -18,12 +18,14 @@ class TCheckBoxes;
 class TInputLine;
 class TRadioButtons;
 class TListBox;
+class UserPort;
 
 /// Its Search button scans and then closes the dialog; found() tells
 /// whether area 999 now holds the result.
 class TScanDialog : public TDialog {
 public:
-    TScanDialog(MessageBase& base, int area);
+    /// `port` says what the scan found or why it failed.
+    TScanDialog(MessageBase& base, int area, UserPort& port);
     void handleEvent(TEvent& event) override;
     bool found() const { return found_; }
 
@@ -36,6 +38,7 @@ private:
 
     MessageBase& base_;
     int area_;
+    UserPort& port_;
     bool found_ = false;
 };
 

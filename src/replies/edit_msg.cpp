@@ -9,6 +9,7 @@
 #include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
 #include "replies/header_dialog.h"
 #include "replies/reply_handler.h"
@@ -24,20 +25,14 @@
 #include "tv/tmenuview.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
 namespace korvan {
 namespace {
 
-constexpr std::uint16_t cmChangeHeader = 124;
-constexpr std::uint16_t cmPreview = 139;
 constexpr std::uint16_t hcMessageEditor = 28;
-constexpr std::uint16_t kbCtrlB = 0x3002;
-constexpr std::uint16_t kbCtrlH = 0x2308;
-constexpr std::uint16_t kbCtrlV = 0x2F16;
-// Ctrl with the key labelled Z on a German keyboard.
-constexpr std::uint16_t kbCtrlZGerman = 0x151A;
 // The indicator's place on the top frame line: columns 5 to 19.
 constexpr int kIndicatorStart = 5;
 constexpr int kIndicatorEnd = 20;
@@ -46,8 +41,9 @@ constexpr int kIndicatorEnd = 20;
 
 TCommandSet messageEditorCommands() {
     TCommandSet set;
-    for (std::uint16_t c : {1, 108, 110, 111, 112, 114, 115, 117, 118, 119, 121, 122, 125, 127, 130, 133, 134, 136,
-                            137, 143, 152, 156})
+    for (std::uint16_t c : {cmQuit, cmSessionInfo, cmNextMsg, cmPrevMsg, cmReply, cmExport, cmWrite, cmChangeArea,
+                            cmListMsgs, cmType, cmPrint, cmShowMsg, cmDoorInfo, cmStealTag, cmNextOrPage, cmFirstMsg,
+                            cmLastMsg, cmBulletins, cmNewFiles, cmReplies, cmAreaManagement, cmGotoMsg})
         set.enable(c);
     return set;
 }
@@ -109,32 +105,17 @@ void TEditMsg::done() {
 }
 
 void TEditMsg::makeinterior() {
+    // Only the layout lives here; texts, keys and hints are the command
+    // table's rows of this window.
+    auto item = [](std::uint16_t command) { return windowItem(Scope::MessageEditor, command); };
     auto menu = std::make_unique<TMenu>();
     menu->items = {
-        subMenu(lang(txt::kFile), {
-            menuItem(lang(txt::kChangeHeader), cmChangeHeader, kbCtrlH, 0, "CTRL-H"),
-            menuItem(lang(txt::kViewButton), cmPreview, kbCtrlV, 0, "CTRL-V"),
-            menuItem(lang(txt::kInsertFileItem), cmEdInsertFile, kbF3, 0, "F3"),
-            menuLine(),
-            menuItem(lang(txt::kExit), cmClose, kbCtrlZGerman, 0, "CTRL-Z"),
-        }),
+        subMenu(lang(txt::kFile), {item(cmChangeHeader), item(cmPreview), item(cmEdInsertFile), menuLine(), item(cmClose)}),
         subMenu(lang(txt::kEdit), {
-            menuItem(lang(txt::kRestore), cmUndo),
-            menuItem(lang(txt::kCut), cmCut, kbShiftDel, 0, "Shift-DEL"),
-            menuItem(lang(txt::kCopy), cmCopy, kbCtrlIns, 0, "Ctrl-Ins"),
-            menuItem(lang(txt::kPaste), cmPaste, kbShiftIns, 0, "Shift-Ins"),
-            subMenu(lang(txt::kFormat), {
-                menuItem(lang(txt::kCenterLine), cmEdCenter, 0, 0, "^OC"),
-                menuItem(lang(txt::kReformatParagraph), cmEdReformatPara, kbCtrlB, 0, "^B"),
-                menuItem(lang(txt::kReformatText), cmEdReformatText, 0, 0, "^QU"),
-                menuItem(lang(txt::kGotoLine), cmEdGotoLine, 0, 0, "^JL"),
-            }),
+            item(cmUndo), item(cmCut), item(cmCopy), item(cmPaste),
+            subMenu(lang(txt::kFormat), {item(cmEdCenter), item(cmEdReformatPara), item(cmEdReformatText), item(cmEdGotoLine)}),
         }),
-        subMenu(lang(txt::kSearchMenu), {
-            menuItem(lang(txt::kFind), cmEdFind),
-            menuItem(lang(txt::kReplace), cmEdReplace),
-            menuItem(lang(txt::kSearchAgain), cmEdFindNext),
-        }),
+        subMenu(lang(txt::kSearchMenu), {item(cmEdFind), item(cmEdReplace), item(cmEdFindNext)}),
     };
     MenuBar = new TMenuBar(TRect(1, 1, size.x - 1, 2), std::move(menu));
     insert(MenuBar);
@@ -238,8 +219,8 @@ std::string TEditMsg::getTitle(int maxSize) {
 bool TEditMsg::confirm_close() {
     Send = false;
     if (!Editor->TextChanged && !EditingExisting)
-        return messageBox(lang(txt::kExitEditor), mfConfirmation | mfYesButton | mfNoButton) == cmYes;
-    std::uint16_t answer = messageBox(lang(txt::kSendMessage), mfConfirmation | mfYesNoCancel);
+        return services_.port().ask(lang(txt::kExitEditor), mfConfirmation | mfYesButton | mfNoButton) == cmYes;
+    std::uint16_t answer = services_.port().ask(lang(txt::kSendMessage), mfConfirmation | mfYesNoCancel);
     if (answer == cmCancel) return false;
     if (answer != cmYes) return true;
     Send = true;
@@ -261,7 +242,7 @@ bool TEditMsg::confirm_close() {
 void TEditMsg::save_header() {
     ReplyStore& store = this->store();
     if (!store.writeHeader(replyNumber_, header, nullptr))
-        messageBox(lang(txt::kErrorCreatingFile) + store.headerPath(replyNumber_), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorCreatingFile) + store.headerPath(replyNumber_), mfError | mfOKButton);
 }
 
 bool TEditMsg::saveEntry(ReplyStore::EntryState state, std::string* err) {

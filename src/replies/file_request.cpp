@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
 #include "reader/colour_codes.h"
 #include "outgoing/open_board.h"
@@ -21,8 +22,8 @@ namespace korvan {
 namespace {
 
 // The program's error signal; on a terminal its tones ring the bell once.
-void errorSound() {
-    TerminalPort port([] { TProgram::application->backend().bell(); });
+void errorSound(Services& services) {
+    TerminalPort port([&services] { services.program().backend().bell(); });
     Sound(port).signal_error();
 }
 
@@ -52,24 +53,24 @@ std::string requestedFileName(std::string_view line) {
 }
 
 void requestFile(Services& services, OpenBoard& board, const std::string& fileName, RequestForm form) {
-    if (messageBox(lang(txt::kRequestFile) + fileName + lang(txt::kRequestQuestionEnd),
+    if (services.port().ask(lang(txt::kRequestFile) + fileName + lang(txt::kRequestQuestionEnd),
                    mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
     RequestPlan plan = planRequest(board, fileName, form);
     switch (plan.kind) {
         case RequestPlan::Kind::NoControlName:
-            messageBox(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
+            services.port().ask(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
             return;
         case RequestPlan::Kind::NameTooLong:
-            errorSound();
-            messageBox(freqNameTooLongText(fileName), mfError | mfOKButton);
+            errorSound(services);
+            services.port().ask(freqNameTooLongText(fileName), mfError | mfOKButton);
             return;
         case RequestPlan::Kind::ControlMessage:
             (void)writeControlMsg(services.port(), board, plan.to, plan.subject, 0);
             return;
         case RequestPlan::Kind::ListLine:
             if (!appendRequestLine(board, fileName, nullptr))
-                messageBox(lang(txt::kErrorCreatingFile) + requestListPath(board), mfError | mfOKButton);
+                services.port().ask(lang(txt::kErrorCreatingFile) + requestListPath(board), mfError | mfOKButton);
             return;
     }
 }
@@ -89,15 +90,15 @@ std::string freqNameTooLongText(const std::string& fileName) {
 void TFIleRequest::requestLine(long k) {
     RequestForm form = requestForm(*board_);
     if (form == RequestForm::None) {
-        errorSound();
-        messageBox(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
+        errorSound(services_);
+        services_.port().ask(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
         return;
     }
     std::string line;
     index().getLine(k, &line);
     std::string name = requestedFileName(line);
     if (name.empty()) {
-        errorSound();
+        errorSound(services_);
         return;
     }
     requestFile(services_, *board_, name, form);

@@ -78,12 +78,15 @@ private:
 /// Ten carbon-copy addressees; Save and Load keep lists in .CCL files.
 class TCopyDlg : public TDialog {
 public:
-    explicit TCopyDlg(const std::array<std::string, kReplyCopies>& copies);
+    TCopyDlg(const std::array<std::string, kReplyCopies>& copies, Services& services);
     void handleEvent(TEvent& event) override;
     std::array<std::string, kReplyCopies> get_copies() const;
     void save_list();
     void load_list();
     std::array<TInputLine*, kReplyCopies> Inputs{};
+
+private:
+    Services& services_;
 };
 
 /// The lines of QWKTAGL.TXT in a list, read through a line index.

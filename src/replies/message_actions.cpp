@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
 #include "outgoing/compose.h"
 #include "replies/quoted_text.h"
@@ -20,13 +21,13 @@
 #include "tv/tinputline.h"
 #include "tv/tstatictext.h"
 #include "msgbase/records.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
 namespace korvan {
 namespace {
 
-constexpr std::uint16_t cmSelectSystem = 166;
 const std::string kForwardRule = " - - - - - - - - - - - - - - - - - - - - - - - - -";
 
 std::string withoutTilde(std::string s) {
@@ -44,7 +45,7 @@ public:
         insert(to);
         insert(new TButton(TRect(2, 5, 14, 7), "~O~K", cmOK, bfDefault));
         insert(new TButton(TRect(17, 5, 29, 7), lang(txt::kCancel), cmCancel, bfNormal));
-        insert(new TButton(TRect(30, 5, 47, 7), lang(txt::kSelectSystem), cmSelectSystem, bfNormal));
+        insert(commandButton(Scope::ForwardDialog, cmSelectSystem, TRect(30, 5, 47, 7), bfNormal));
         to->select();
     }
     void handleEvent(TEvent& event) override {
@@ -89,7 +90,7 @@ void forward_msg(Services& services, OpenBoard& board, const ShownMessage& messa
     long n = store.nextFreeNumber();
 
     if (!fileExists(message.headerPath)) {
-        messageBox(lang(txt::kErrorOpeningFile) + message.headerPath, mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorOpeningFile) + message.headerPath, mfError | mfOKButton);
         return;
     }
     if (!message.header) return;
@@ -110,16 +111,16 @@ void forward_msg(Services& services, OpenBoard& board, const ShownMessage& messa
     header.Private = true;
     // The text first: an entry exists once its header does.
     if (!store.writeText(n, text, nullptr)) {
-        messageBox(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
         return;
     }
     if (!store.writeHeader(n, header, nullptr)) {
-        messageBox(lang(txt::kErrorCreatingFile) + store.headerPath(n), mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorCreatingFile) + store.headerPath(n), mfError | mfOKButton);
         return;
     }
     services.broadcast(cmReplyStoreChanged);
     // No editor opens: without a word the user cannot tell it happened.
-    messageBox(forwardedText(to, target == here ? "" : target), mfInformation | mfOKButton);
+    services.port().ask(forwardedText(to, target == here ? "" : target), mfInformation | mfOKButton);
 }
 
 namespace {
@@ -154,7 +155,7 @@ void openEditor(Services& services, const std::shared_ptr<OpenBoard>& board, con
 
 void post_message(Services& services, const std::shared_ptr<OpenBoard>& board, int area) {
     if (area == kScanArea) {
-        messageBox(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
+        services.port().ask(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
         return;
     }
     TReplyHeader header;
@@ -170,11 +171,11 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
     if (message.header) {
         quoted = *message.header;
     } else {
-        messageBox(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
+        services.port().ask(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
     }
     int area = replyArea(message.area, quoted);
     if (area < 0) {
-        messageBox(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
+        services.port().ask(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
         return;
     }
     TReplyHeader header;
@@ -198,7 +199,7 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
         for (const std::string& line : lines) text += line + "\r\n";
         // A leftover text of that number (without a header) is replaced.
         if (!store.writeText(n, text, nullptr)) {
-            messageBox(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
+            services.port().ask(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
             return;
         }
     } else {
@@ -211,7 +212,7 @@ void steal_tag(Services& services, const ShownMessage& message) {
     std::optional<std::string> tag;
     if (message.header) tag = tagLineOf(message.text.value_or(""));
     if (!tag) {
-        messageBox(lang(txt::kNoTaglineFound), mfInformation | mfOKButton);
+        services.port().ask(lang(txt::kNoTaglineFound), mfInformation | mfOKButton);
         return;
     }
     auto* dialog = new TDialog(TRect(1, 7, 78, 14), "Tagline");
@@ -227,7 +228,7 @@ void steal_tag(Services& services, const ShownMessage& message) {
     delete dialog;
     if (result != cmOK || text.empty()) return;
     if (!appendUserLines(kTaglineFile, {text}, nullptr))
-        messageBox(lang(txt::kErrorSavingFile) + kTaglineFile, mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorSavingFile) + kTaglineFile, mfError | mfOKButton);
 }
 
 }  // namespace korvan

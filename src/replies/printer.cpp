@@ -26,6 +26,7 @@
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/services.h"
 
 namespace korvan {
@@ -33,7 +34,6 @@ namespace {
 
 constexpr std::size_t kCodes = 25;
 constexpr std::size_t kOffsets[] = {1, 27, 53, 79, 105};  // LqOn, LqOff, BoldOn, BoldOff, InitCodes
-constexpr std::uint16_t cmLoadPrinter = 160;
 constexpr std::uint16_t hcPrinterSetup = 29;
 // Lines are sent in pieces of this many characters at most.
 constexpr std::size_t kPieceLength = 250;
@@ -237,11 +237,11 @@ void export_message(Services& services, const ShownMessage& message) {
     delete dialog;
     if (file.empty()) return;
     if (!message.header) {
-        messageBox(lang(txt::kErrorOpeningFile) + message.headerPath, mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorOpeningFile) + message.headerPath, mfError | mfOKButton);
         return;
     }
     if (!message.text) {
-        messageBox(lang(txt::kErrorOpeningFile) + message.textPath, mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorOpeningFile) + message.textPath, mfError | mfOKButton);
         return;
     }
     // A text file for the tools of this system: UTF-8, LF line ends.
@@ -251,11 +251,12 @@ void export_message(Services& services, const ShownMessage& message) {
     // Written beside and renamed over: an existing file is replaced whole,
     // a link in its place is replaced, not followed.
     if (!writeFileVia(file, file + ".$$$", data, nullptr))
-        messageBox(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
 }
 
-TPrinterDlg::TPrinterDlg(std::string setupPath, std::string definitions)
+TPrinterDlg::TPrinterDlg(UserPort& port, std::string setupPath, std::string definitions)
     : TDialog(TRect(4, 5, 75, 20), lang(txt::kPrinterSetup)),
+      userPort_(port),
       setupPath_(std::move(setupPath)),
       definitions_(std::move(definitions)) {
     helpCtx = hcPrinterSetup;
@@ -274,7 +275,7 @@ TPrinterDlg::TPrinterDlg(std::string setupPath, std::string definitions)
     insert(bar);
     Printers = new TListBox(TRect(41, 2, 67, 11), 1, bar);
     insert(Printers);
-    insert(new TButton(TRect(41, 12, 67, 14), lang(txt::kLoad), cmLoadPrinter, bfNormal));
+    insert(commandButton(Scope::PrinterDialog, cmLoadPrinter, TRect(41, 12, 67, 14), bfNormal));
     insert(new TButton(TRect(2, 12, 15, 14), "~O~K", cmOK, bfDefault));
     insert(new TButton(TRect(17, 12, 30, 14), lang(txt::kCancel), cmCancel, bfNormal));
     load_printers();
@@ -309,7 +310,7 @@ bool TPrinterDlg::save_setup() {
     // A failed save leaves the old set-up whole.
     if (!writeFileVia(setupPath_, setupPath_ + ".$$$",
                       std::string_view(reinterpret_cast<const char*>(r.data()), r.size()), nullptr)) {
-        messageBox("Error saving Printer Setup!", mfError | mfOKButton);
+        userPort_.ask("Error saving Printer Setup!", mfError | mfOKButton);
         return false;
     }
     return true;

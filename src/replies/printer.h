@@ -92,7 +92,9 @@ std::vector<std::string> exportLines(const std::string& areaName, const struct T
 /// Options > Printer: the set-up, and printers to take it from.
 class TPrinterDlg : public TDialog {
 public:
-    explicit TPrinterDlg(std::string setupPath = kPrinterSetupFile, std::string definitions = kPrinterDefinitions);
+    /// `port` tells the user what failed.
+    explicit TPrinterDlg(UserPort& port, std::string setupPath = kPrinterSetupFile,
+                         std::string definitions = kPrinterDefinitions);
     void handleEvent(TEvent& event) override;
     void load_setup();
     void load_printers();
@@ -105,6 +107,7 @@ public:
     TListBox* Printers = nullptr;
 
 private:
+    UserPort& userPort_;
     std::string setupPath_;
     std::string definitions_;
 };

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "qwk/door_id.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
 #include "reader/file_viewer.h"
 #include "reader/msg_text_view.h"
@@ -23,6 +24,7 @@
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
@@ -32,9 +34,6 @@ namespace {
 // The line of the file-request list starts so; entries start with their number.
 constexpr const char* kRequestLineStart = "REQ ";
 
-constexpr std::uint16_t cmDeleteReply = 144;
-constexpr std::uint16_t cmEditReply = 145;
-constexpr std::uint16_t cmViewReply = 148;
 constexpr std::size_t kPreviewBuffer = 16384;
 
 TRect lowerHalf(TRect r) {
@@ -115,9 +114,9 @@ TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::shared_ptr<OpenBoa
     insert(new TStaticText(TRect(35, 1, 43, 2), "Subject"));
     scrollBar_ = new TScrollBar(TRect(65, 2, 66, h - 1));
     insert(scrollBar_);
-    insert(new TButton(TRect(67, 2, 78, 4), lang(txt::kDeleteItem), cmDeleteReply, bfNormal));
-    insert(new TButton(TRect(67, 4, 78, 6), "~E~dit", cmEditReply, bfNormal));
-    insert(new TButton(TRect(67, 6, 78, 8), lang(txt::kViewItem), cmViewReply, bfNormal));
+    insert(commandButton(Scope::ReplyList, cmDeleteReply, TRect(67, 2, 78, 4), bfNormal));
+    insert(commandButton(Scope::ReplyList, cmEditReply, TRect(67, 4, 78, 6), bfNormal));
+    insert(commandButton(Scope::ReplyList, cmViewReply, TRect(67, 6, 78, 8), bfNormal));
     insert(new TButton(TRect(67, 9, 78, 11), lang(txt::kCancel), cmClose, bfDefault));
     list_ = new TListBox(TRect(1, 2, 65, h - 1), 1, scrollBar_);
     insert(list_);
@@ -157,7 +156,7 @@ void TReplyHandler::load_replies() {
         why += (why.empty() ? "" : "\r") + name + (language() == kGerman ? " ist ein Verweis: \x81" "bergangen" : " is a symbolic link: skipped");
     if (why.empty()) return;
     warned_ = true;
-    messageBox(why, mfError | mfOKButton);
+    services_.port().ask(why, mfError | mfOKButton);
 }
 
 std::string TReplyHandler::requestsPath() const { return requestListPath(*board_); }
@@ -179,7 +178,7 @@ long TReplyHandler::selected() {
     std::size_t space = text.find(' ');
     long n = 0;
     if (space == std::string::npos || !parseDecimal(text.substr(0, space), &n) || n < 0) {
-        messageBox(lang(txt::kInvalidSelection), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kInvalidSelection), mfError | mfOKButton);
         return -1;
     }
     return n;
@@ -187,10 +186,10 @@ long TReplyHandler::selected() {
 
 void TReplyHandler::delete_msg() {
     if (list_->focusedText().empty()) return;
-    if (messageBox(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.port().ask(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     if (requestLineFocused()) {
         if (fileExists(requestsPath()) && !removeFile(requestsPath(), nullptr))
-            messageBox(lang(txt::kErrorErasing) + requestsPath(), mfError | mfOKButton);
+            services_.port().ask(lang(txt::kErrorErasing) + requestsPath(), mfError | mfOKButton);
         reread_list();
         return;
     }
@@ -199,7 +198,7 @@ void TReplyHandler::delete_msg() {
     // The header first: without it nothing of the entry is sent.
     for (const std::string& path : {store_.headerPath(n), store_.textPath(n), store_.draftPath(n)})
         if (fileExists(path) && !removeFile(path, nullptr))
-            messageBox(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
+            services_.port().ask(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
     reread_list();
 }
 
@@ -218,7 +217,7 @@ void TReplyHandler::EditMsg() {
     if (n <= 0 || !editEntry_) return;
     TReplyHeader header;
     if (!store_.readHeader(n, &header)) {
-        messageBox(lang(txt::kErrorOpeningFile) + store_.headerPath(n), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorOpeningFile) + store_.headerPath(n), mfError | mfOKButton);
         return;
     }
     editEntry_(n, header);
@@ -230,7 +229,7 @@ void TReplyHandler::handleEvent(TEvent& event) {
         clearEvent(event);
         return;
     }
-    if (event.what == evKeyDown && event.keyDown.keyCode == kbDel) {
+    if (event.what == evKeyDown && windowKeyCommand(Scope::ReplyList, event.keyDown.keyCode) == cmDeleteReply) {
         clearEvent(event);
         delete_msg();
         return;

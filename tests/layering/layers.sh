@@ -76,6 +76,20 @@ if grep -rnE '\bprogramClock[[:space:]]*\(' "$src" | grep -vE "^$src/(platform|a
   failed=1
 fi
 
+# A window reaches the program, the desktop and the user through the
+# services it is given; only the windowing library and the application
+# reach the program's statics. Boxes are asked through the user port, whose
+# windowed form (ui/windowed_port.cpp) is the one place below the
+# application that makes them.
+if grep -rnE '\bTProgram::(application|deskTop|menuBar|statusLine)\b' "$src" | grep -vE "^$src/(tv|app)/"; then
+  echo "a TProgram static reached below the application: use the services"
+  failed=1
+fi
+if grep -rnE '\bmessageBox[[:space:]]*\(' "$src" | grep -vE "^$src/(tv|app)/|^$src/ui/windowed_port\.cpp:"; then
+  echo "messageBox() called below the application: ask through the services' port"
+  failed=1
+fi
+
 if [ $failed = 0 ]; then
   echo "1 passed, 0 failed"
 else

@@ -1,3 +1,4 @@
+#include "editor/editor_dialog.h"
 #include "reader/msg_view.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "tv/tdesktop.h"
 #include "tv/tstatusline.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -66,12 +68,15 @@ protected:
                   "1\r\nGeneral\r\n2\r\nChat\r\n");
     }
     ~MsgViewTest() override {
+        EditorDialogProc = nullptr;
         config() = TConfigRec{};
         setLanguage(kEnglish);
     }
 
     TMsgView* open(HeadlessApp& app, bool askClearReplies = false) {
-        services = std::make_unique<Services>(config(), host.port_, app.app());
+        screen = std::make_unique<WindowedPort>(app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app());
+        EditorDialogProc = editorDialogs(*services);
         services->boardChanged = [this] { host.board = services->currentBoard(); };
         auto opened = std::make_shared<OpenBoard>(host.port_, config(), "B");
         auto* w = new TMsgView(app.app().deskTop->getExtent(), opened, 3, askClearReplies, host, *services);
@@ -84,6 +89,8 @@ protected:
     WorkingDirectory cwd;
     std::string board;
     RecordingHost host;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
+#include "editor/editor_dialog.h"
 #include "editor/edit_indicator.h"
 #include "editor/file_editor.h"
 #include "editor/text_editor.h"
@@ -35,6 +39,7 @@
 #include "tv/tprogram.h"
 #include "ui/commands.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -68,10 +73,15 @@ protected:
         writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "JOHN DOE", "ALL", "Question"), "Does it work?\xE3"}});
         dir.write("QWKQUOTE.TXT", "%F wrote about %S:\r\n");
     }
-    ~EditMsgTest() override { config() = TConfigRec{}; }
+    ~EditMsgTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
     TMsgView* open() {
-        services = std::make_unique<Services>(config(), port, h.app());
-        auto board = std::make_shared<OpenBoard>(port, config(), "B");
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
+        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
         auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
@@ -83,6 +93,8 @@ protected:
     HeadlessApp h;
     ScriptedUserPort port;
     QuietHost host;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 
@@ -541,8 +553,10 @@ protected:
         dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\n" +
                                        area + "\r\n");
         EXPECT_TRUE(makeDirectories(dir.file("B/WORK"), nullptr));
-        services = std::make_unique<Services>(config(), port, h.app());
-        board = std::make_shared<OpenBoard>(port, config(), "B");
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
+        board = std::make_shared<OpenBoard>(*screen, config(), "B");
         services->setCurrentBoard("B", board);
         TView::disableCommands(TCommandSet{115});
         header.To = "ALL";
@@ -551,7 +565,10 @@ protected:
         h.desktopInsert(editor);
         h.runUntilIdle();
     }
-    ~EditMsgKeysTest() override { config() = TConfigRec{}; }
+    ~EditMsgKeysTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
 
     /// Feeds `bytes` as a terminal whose Backspace sends DEL sends them.
     void send(std::string_view bytes) {
@@ -573,6 +590,8 @@ protected:
     WorkingDirectory cwd;
     HeadlessApp h;
     ScriptedUserPort port;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
     std::shared_ptr<OpenBoard> board;
     TReplyHeader header;
@@ -660,6 +679,34 @@ TEST_F(EditMsgKeysTest, TheReplyTextIsAlwaysSavedAsCp437WithCrLf) {
     h.runUntilIdle();
     ASSERT_TRUE(second->Editor->save());
     EXPECT_EQ(dir.read("B/WORK/2.OUT"), "!Gr\x81\xE1" "e\r\nzwei\r\n");
+}
+
+/// Every item of `menu` as "path|name|command|key|help|label", one a line.
+void dumpMenu(const TMenu& menu, const std::string& path, std::string* out) {
+    for (const TMenuItem& i : menu.items) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s|%s|%u|%04X|%u|%s\n", path.c_str(), i.name.c_str(), i.command, i.keyCode,
+                      i.helpCtx, i.param.c_str());
+        *out += line;
+        if (i.subMenu) dumpMenu(*i.subMenu, path + ">" + i.name, out);
+    }
+}
+
+TEST_F(EditMsgKeysTest, TheMenuBarInBothLanguages) {
+    // message_editor_menu.txt holds every item, English then German: texts,
+    // commands, hot keys and hints are exact.
+    std::ifstream in(std::string(KORVAN_SOURCE_DIR) + "/tests/replies/message_editor_menu.txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string got;
+    dumpMenu(*editor->MenuBar->menu, "", &got);
+    setLanguage(kGerman);
+    auto* german = new TEditMsg(h.app().deskTop->getExtent(), board, 1, 2, header, false, *services);
+    h.desktopInsert(german);
+    h.runUntilIdle();
+    dumpMenu(*german->MenuBar->menu, "", &got);
+    setLanguage(kEnglish);
+    EXPECT_EQ(got, want);
 }
 
 class LongTitleTest : public EditMsgKeysTest {

@@ -1,3 +1,4 @@
+#include "editor/editor_dialog.h"
 #include "replies/file_request.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "support/tv/headless_app.h"
 #include "tv/tdesktop.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -37,9 +39,14 @@ protected:
         config() = defaultConfig(dir.path());
         dir.write("B/NEWFILES.DAT", "New files\r\n\r\nFILE1.ZIP  1234  First\r\nFILE2.ZIP  99  Second\r\n");
         dir.write("B/WORK/.keep", "");
-        services = std::make_unique<Services>(config(), port, app.app());
+        screen = std::make_unique<WindowedPort>(app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app());
+        EditorDialogProc = editorDialogs(*services);
     }
-    ~FileRequestTest() override { config() = TConfigRec{}; }
+    ~FileRequestTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
     void system(std::uint8_t canRequest, const std::string& doorId) {
         TSystemRec b;
         b.BBSID = "B";
@@ -67,6 +74,8 @@ protected:
     WorkingDirectory cwd;
     HeadlessApp app;
     ScriptedUserPort port;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/editor_dialog.h"
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
 #include "reader/msg_view.h"
@@ -16,6 +17,7 @@
 #include "tv/tdesktop.h"
 #include "tv/tprogram.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -47,11 +49,16 @@ protected:
         writeAreaMessages(dir.file("B/"), 1,
                           {{h, "Hello all.\xE3\xE3---\xE3\xFE" "Reader 2\xFE Time flies.\xE3"}});
     }
-    ~MessageActionsTest() override { config() = TConfigRec{}; }
+    ~MessageActionsTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
 
     TMsgView* open() {
-        services = std::make_unique<Services>(config(), port, h.app());
-        auto board = std::make_shared<OpenBoard>(port, config(), "B");
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
+        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
         auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
@@ -63,6 +70,8 @@ protected:
     HeadlessApp h;
     ScriptedUserPort port;
     QuietHost host;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 

@@ -172,7 +172,7 @@ TEST_F(PrintTest, TheSetupDialogSavesTypedCodesAndTakesPrinters) {
     slot(1, 2, "\x1B(s3B");
     slot(1, 20, "\x01");
     dir.write("KORVAN.PRD", prd);
-    std::unique_ptr<TPrinterDlg> d(new TPrinterDlg);
+    std::unique_ptr<TPrinterDlg> d(new TPrinterDlg(port));
     EXPECT_EQ(d->Printers->range, 2);
     d->Printers->focusItem(1);
     d->take_printer();
