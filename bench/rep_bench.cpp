@@ -18,8 +18,9 @@
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/user_port.h"
-#include "replies/rep_builder.h"
-#include "replies/reply_store.h"
+#include "outgoing/open_board.h"
+#include "outgoing/rep_builder.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "tv/string_collection.h"
 
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
 
     long long msgSize = 0;
     double build = bestOf(runs, [&] {
-        int status = buildRep(port, config, programClock(), "BENCH", systems);
+        OpenBoard board(port, config, "BENCH", systems);
+        int status = buildRep(port, config, programClock(), board);
         msgSize = fileSize(dir + "BENCH/WORK/BENCH.MSG");
         return status == 0;
     });

@@ -6,8 +6,9 @@
 
 #include "fuzz_support.h"
 #include "platform/clock.h"
-#include "replies/rep_builder.h"
-#include "replies/reply_store.h"
+#include "outgoing/open_board.h"
+#include "outgoing/rep_builder.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 
 using namespace korvan;
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.RepPath = top;
     fuzz::QuietPort port;
     FixedClock clock(1797465600);  // 16 Dec 2026
-    (void)buildRep(port, config, clock, "BOARD", top + "SYSTEMS.INF");
+    OpenBoard board(port, config, "BOARD", top + "SYSTEMS.INF");
+    (void)buildRep(port, config, clock, board);
     // The store is never changed by building.
     if (store.entries().size() != 2) std::abort();
     return 0;

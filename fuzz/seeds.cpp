@@ -114,6 +114,13 @@ int main(int argc, char** argv) {
     } else if (target == "message_block") {
         for (const auto& p : all)
             for (const auto& m : p.messages) seed(builder::headerBlock(m, 3));
+    } else if (target == "board_links") {
+        seed(joined({"# mail run\n\n[MYBBS]\nurl=ftp://bbs.example.org:2121/qwk/\nuser=john\ntls=explicit\n"
+                     "packet=MYBBS.QWK\nrep=up/MYBBS.REP\npin=sha256//AAAA=\nwarned=cleartext\n"
+                     "sent=3000:0123456789abcdef 1 2 7\n\n[WEB]\r\nurl = https://w.example.org/\r\n",
+                     "machine bbs.example.org login john password secret\nmacdef init\nx\n\n"
+                     "default login guest password guests\n"}));
+        seed(joined({"[A]\nurl=ftpes://h/\n", "ftp://john@bbs.example.org/MY%20BBS.QWK"}));
     } else if (target == "config") {
         Bytes cfg = encodeConfig(defaultConfig("/home/user/"));
         seed({reinterpret_cast<const char*>(cfg.data()), cfg.size()});

@@ -10,7 +10,8 @@
 #include "msgbase/records.h"
 #include "qwk/text_lines.h"
 #include "reader/line_index.h"
-#include "replies/compose.h"
+#include "outgoing/compose.h"
+#include "replies/quoted_text.h"
 #include "replies/header_dialog.h"
 #include "replies/printer.h"
 

@@ -41,6 +41,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.packet = args[i + 1];
             return cl;
         }
+        if (arg == "--mail-run") {
+            cl.mailRun = true;
+            cl.boards.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            return cl;
+        }
         if (isSlashOption(arg) || (arg.size() > 1 && arg[0] == '-')) {
             std::string upper = upperCp437(arg);
             if (upper == "/NC" || upper == "-NC") cl.showClock = false;
@@ -62,6 +67,7 @@ std::string packetPath(std::string_view packet, std::string_view qwkPath) {
 std::string usageText() {
     return "Usage: korvan [options] [packet]\n"
            "       korvan --import PACKET\n"
+           "       korvan --mail-run [BBSID|URL...]\n"
            "\n"
            "An offline mail reader for QWK packets.\n"
            "\n"
@@ -70,6 +76,13 @@ std::string usageText() {
            "  /NC, -nc         do not run the clock\n"
            "  --import PACKET  import a packet without windows and exit\n"
            "                   (status 0 when imported, 1 otherwise)\n"
+           "  --mail-run [BBSID|URL...]\n"
+           "                   for each board named (all boards of KORVAN.NET when\n"
+           "                   none is), send the REP that waits, fetch the new\n"
+           "                   packet and import it; a board not yet known is named\n"
+           "                   by its packet's URL (ftp://USER@HOST/BBSID.QWK).\n"
+           "                   Passwords come from ~/.netrc or are asked on the\n"
+           "                   terminal. Status 0 when every board is done, 1 otherwise\n"
            "  --utf8           write UTF-8 to the terminal even when the locale\n"
            "                   is ASCII or 8-bit (frames and letters are drawn\n"
            "                   with look-alikes there otherwise)\n"

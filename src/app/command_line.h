@@ -16,6 +16,8 @@ struct CommandLine {
     bool version = false;    ///< --version
     bool import = false;     ///< --import PACKET: no windows, for scripts
     bool utf8 = false;       ///< --utf8: write UTF-8 whatever the locale says
+    bool mailRun = false;    ///< --mail-run [BOARD...]: no windows, for scripts and cron
+    std::vector<std::string> boards;  ///< BBSIDs or packet URLs after --mail-run; empty: all
     std::string packet;      ///< as given; empty when none
     std::string error;       ///< a usage error to print (exit status 2)
 };

@@ -16,7 +16,7 @@ TMenuBar* buildMenuBar(TRect r) {
     m->items = {
         subMenu("~\xF0~", {item(cmAbout), item(cmDosShell), menuLine(), item(cmHelp), item(cmQuit)}),
         subMenu(lang(txt::kPacketMenu), {
-            item(cmOpenPacket), item(cmClose), menuLine(),
+            item(cmOpenPacket), item(cmMailRun), item(cmClose), menuLine(),
             item(cmBulletins), item(cmNewFiles), item(cmSessionInfo),
         }),
         subMenu(lang(txt::kMessageMenu), {

@@ -1,4 +1,5 @@
 #include "app/tmyapp.h"
+#include "app/mail_run_dialogs.h"
 
 #include <algorithm>
 #include <csignal>
@@ -23,6 +24,7 @@
 #include "managers/area_management.h"
 #include "msgbase/import_journal.h"
 #include "msgbase/systems_list.h"
+#include "outgoing/open_board.h"
 #include "managers/board_chooser.h"
 #include "managers/pkt_manager.h"
 #include "managers/system_manager.h"
@@ -68,6 +70,8 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
       sound_(hardware_),
       services_(config(), port_, *this, fs) {
     setOperation("TMyApp.init");
+    // The editors' questions and dialogs go where every window's do.
+    EditorDialogProc = editorDialogs(services_);
     sound_.adlib_detect();
     sound_.save_palette();
     installLanguageTexts();
@@ -98,6 +102,7 @@ TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clo
 TMyApp::~TMyApp() {
     // The status line outlives the services while the program comes down.
     if (statusLine) statusLine->hintHook = nullptr;
+    EditorDialogProc = nullptr;
     sound_.adlib_silence();
 }
 
@@ -231,7 +236,11 @@ void TMyApp::open_named_packet(const std::string& name) {
 void TMyApp::openMessageWindow(const std::string& bbsId, bool freshPacket) {
     if (messageWindow()) return;  // one at a time; the opening commands are disabled meanwhile
     TRect r = deskTop->getExtent();
-    auto* window = new TMsgView(r, bbsId, 3, freshPacket, *this, services_);
+    // The board is the application's while its window is open: the window
+    // makes it the services' open board, and every window made for the
+    // board holds it too.
+    auto board = std::make_shared<OpenBoard>(port_, config(), bbsId, kSystemsInf, fs_);
+    auto* window = new TMsgView(r, std::move(board), 3, freshPacket, *this, services_);
     if (!insertWindow(window)) return;
     if (config().StartInAreaList) putEvent(TEvent::command(evCommand, cmChangeArea));
 }
@@ -250,38 +259,41 @@ void TMyApp::playTune(Tune tune) {
         sound_.signal_area(adlib);
 }
 
-int TMyApp::buildRep(const std::string& bbsId) { return buildRepShowingProgress(services_, clock_, bbsId); }
+int TMyApp::buildRep(const OpenBoard& board) { return buildRepShowingProgress(services_, clock_, board); }
 
-void TMyApp::manageAreas(const std::string& bbsId) {
-    auto* dialog = new TAreaManagement(bbsId, services_, kSystemsInf);
+void TMyApp::manageAreas(OpenBoard& board) {
+    auto* dialog = new TAreaManagement(board, services_);
     deskTop->execView(dialog);
     delete dialog;
 }
 
 void TMyApp::compose(std::uint16_t command, TMsgView& view) {
+    const std::shared_ptr<OpenBoard>& board = view.sharedBoard();
     switch (command) {
         case cmForward:
-            forward_msg(view, [this](const std::string& title) { return chooseBoard(services_, title); });
+            forward_msg(services_, *board, view.message(view.CurMsg),
+                        [this](const std::string& title) { return chooseBoard(services_, title); });
             break;
-        case cmStealTag: steal_tag(view); break;
-        case cmWrite: post_message(view); break;
-        case cmReply: reply_msg(view); break;
-        case cmPrint: print_msg(view, view.CurMsg); break;
-        case cmExport: export_message(view, view.CurMsg); break;
+        case cmStealTag: steal_tag(services_, view.message(view.CurMsg)); break;
+        case cmWrite: post_message(services_, board, view.CurArea); break;
+        case cmReply: reply_msg(services_, board, view.message(view.CurMsg)); break;
+        case cmPrint: print_msg(services_, view.message(view.CurMsg)); break;
+        case cmExport: export_message(services_, view.message(view.CurMsg)); break;
         default: break;
     }
 }
 
-void TMyApp::openReplies(const std::string& bbsId) {
-    deskTop->insert(new TReplyHandler(deskTop->getExtent(), bbsId, services_, [this, bbsId](long n, const TReplyHeader& h) {
-        auto* editor = new TEditMsg(deskTop->getExtent(), bbsId, h.Area, n, h, false, services_);
+void TMyApp::openReplies(const std::shared_ptr<OpenBoard>& board) {
+    // The editor is made for the list's board, even once that is closed.
+    deskTop->insert(new TReplyHandler(deskTop->getExtent(), board, services_, [this, board](long n, const TReplyHeader& h) {
+        auto* editor = new TEditMsg(deskTop->getExtent(), board, h.Area, n, h, false, services_);
         editor->EditingExisting = true;
         deskTop->insert(editor);
     }));
 }
 
-void TMyApp::openNewFiles(const std::string& bbsId, const std::string& path) {
-    auto* w = new TFileRequestWindow(deskTop->getExtent(), path, bbsId, services_);
+void TMyApp::openNewFiles(const std::shared_ptr<OpenBoard>& board, const std::string& path) {
+    auto* w = new TFileRequestWindow(deskTop->getExtent(), path, board, services_);
     deskTop->insert(w);
 }
 
@@ -303,6 +315,18 @@ void TMyApp::open_packet() {
 }
 
 void TMyApp::enter_box(const std::string& bbsId) { openMessageWindow(bbsId, false); }
+
+void TMyApp::editConnection(const std::string& bbsId) { korvan::editConnection(services_, bbsId); }
+
+void TMyApp::mailRun() {
+    setOperation("TMyApp.mail_run");
+    std::vector<std::string> imported = runMailRunWindowed(services_, clock_);
+    if (!imported.empty()) {
+        CurrentBbsId = imported.front();
+        openMessageWindow(imported.front(), true);
+    }
+    redraw();
+}
 
 void TMyApp::remove_system() { removeSystem(services_); }
 
@@ -438,7 +462,7 @@ void TMyApp::handleEvent(TEvent& event) {
     switch (event.message.command) {
         case cmHelp: show_help(); break;
         case cmPrinterSetup: {
-            auto* dialog = new TPrinterDlg;
+            auto* dialog = new TPrinterDlg(services_.port());
             deskTop->execView(dialog);
             delete dialog;
             break;
@@ -447,6 +471,7 @@ void TMyApp::handleEvent(TEvent& event) {
         case cmLines25: setScreenLines(false); break;
         case cmLines4350: setScreenLines(true); break;
         case cmOpenPacket: open_packet(); break;
+        case cmMailRun: mailRun(); break;
         case cmRemoveSystem: remove_system(); break;
         case cmDosShell: dosShell(); break;
         case cmEditQuoteHeader: EditCtrlFile("QWKQUOTE.TXT"); break;

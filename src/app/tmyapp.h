@@ -72,13 +72,17 @@ public:
     void showWelcome(const std::string& bbsId) override { show_welcome(bbsId); }
     void showGoodbye(const std::string& bbsId) override { show_goodbye(bbsId); }
     void playTune(Tune tune) override;
-    int buildRep(const std::string& bbsId) override;
-    void openReplies(const std::string& bbsId) override;
-    void manageAreas(const std::string& bbsId) override;
-    void openNewFiles(const std::string& bbsId, const std::string& path) override;
+    int buildRep(const OpenBoard& board) override;
+    void openReplies(const std::shared_ptr<OpenBoard>& board) override;
+    void manageAreas(OpenBoard& board) override;
+    void openNewFiles(const std::shared_ptr<OpenBoard>& board, const std::string& path) override;
     void compose(std::uint16_t command, TMsgView& view) override;
     void openNamedPacket(const std::string& path) override { open_named_packet(path); }
     void enterBoard(const std::string& bbsId) override { enter_box(bbsId); }
+    void editConnection(const std::string& bbsId) override;
+    /// Packet > Mail run: every board's REP up, its packet down and
+    /// imported; the first board imported opens as after Open.
+    void mailRun();
 
     /// The open message window, if any.
     TMsgView* messageWindow() const;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tv/commands.h"
+#include "ui/commands.h"
 
 namespace korvan {
 
@@ -51,17 +52,12 @@ constexpr std::uint16_t cmEdSetMark9 = 231;
 constexpr std::uint16_t cmEdGotoMark0 = 206;  // .. cmEdGotoMark9 = 215
 constexpr std::uint16_t cmEdGotoMark9 = 215;
 
-// Shaping, dialogs and search.
-constexpr std::uint16_t cmEdInsertFile = 235;
+// Shaping, dialogs and search. The ones the message editor's menu shows
+// (cmEdInsertFile, cmEdCenter, cmEdReformatPara, cmEdReformatText,
+// cmEdGotoLine, cmEdFind, cmEdReplace, cmEdFindNext) are numbered in the
+// command table (ui/commands.h) with their texts and keys.
 constexpr std::uint16_t cmEdTab = 233;
-constexpr std::uint16_t cmEdCenter = 200;
-constexpr std::uint16_t cmEdReformatPara = 217;
-constexpr std::uint16_t cmEdReformatText = 216;
 constexpr std::uint16_t cmEdMarginDialog = 218;
 constexpr std::uint16_t cmEdTabDialog = 232;
-constexpr std::uint16_t cmEdGotoLine = 205;
-constexpr std::uint16_t cmEdFind = 82;
-constexpr std::uint16_t cmEdReplace = 83;
-constexpr std::uint16_t cmEdFindNext = 84;
 
 }  // namespace korvan

@@ -5,6 +5,9 @@
 #include "editor/text_editor.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
+#include "platform/user_port.h"
+#include "settings/language.h"
+#include "settings/text_ids.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
 #include "tv/tcluster.h"
@@ -14,20 +17,15 @@
 #include "tv/thistory.h"
 #include "tv/tinputline.h"
 #include "tv/tlabel.h"
-#include "tv/tprogram.h"
 #include "tv/tstatictext.h"
+#include "ui/services.h"
 
 namespace korvan {
 
-EditorDialogFunc EditorDialogProc = defaultEditorDialog;
+EditorDialogFunc EditorDialogProc;
 
 namespace {
 
-// The editor's texts are English whatever language is chosen; "\x03"
-// centres a message box text and "\r" breaks its lines.
-std::uint16_t errorBox(std::string_view text) { return messageBox(text, mfError | mfOKButton); }
-
-std::uint16_t askBox(std::string_view text) { return messageBox(text, mfInformation | mfYesNoCancel); }
 
 /// A file name as the boxes show it: the path's UTF-8 in CP437.
 std::string fileName(void* arg) { return arg ? utf8ToCp437(static_cast<const char*>(arg)) : std::string(); }
@@ -50,9 +48,20 @@ V* add(TDialog* dialog, V* view, std::uint16_t help) {
     return view;
 }
 
+/// The dialogs and boxes, on the desktop and through the port the
+/// services give. The editor's texts are English whatever language is
+/// chosen; "\x03" centres a message box text and "\r" breaks its lines.
+struct Dialogs {
+    Services& services;
+
+    std::uint16_t errorBox(std::string_view text) const { return services.port().ask(text, mfError | mfOKButton); }
+    std::uint16_t askBox(std::string_view text) const {
+        return services.port().ask(text, mfInformation | mfYesNoCancel);
+    }
+
 /// A dialog of `width` x `height` centred on the desktop.
 TDialog* centredDialog(int width, int height, std::string title) {
-    TPoint desk = TProgram::deskTop->size;
+    TPoint desk = services.desktop().size;
     TRect r(0, 0, width, height);
     r.move(std::max(0, (desk.x - width) / 2), std::max(0, (desk.y - height) / 2));
     return new TDialog(r, std::move(title));
@@ -74,7 +83,7 @@ void okCancel(TDialog* d, const TRect& ok, std::string okText, const TRect& canc
 template <class Fill>
 std::uint16_t runDialog(TDialog* d, TView* first, Fill fill) {
     first->select();
-    std::uint16_t result = TProgram::deskTop->execView(d);
+    std::uint16_t result = services.desktop().execView(d);
     if (result != cmCancel) fill();
     delete d;
     return result;
@@ -141,19 +150,19 @@ std::uint16_t lineDialog(const LineDialog& layout, std::string& value,
 }
 
 std::uint16_t jumpToDialog(std::string& line) {
-    static const LineDialog layout{26, 8, "Jump To", TRect(15, 2, 21, 3), 4, TRect(21, 2, 24, 3), 12,
+    const LineDialog layout{26, 8, "Jump To", TRect(15, 2, 21, 3), 4, TRect(21, 2, 24, 3), 12,
                                  hcEdLineNumber, TRect(2, 5, 12, 7), "~O~K", TRect(14, 5, 24, 7)};
     return lineDialog(layout, line, [](TDialog* d) { d->insert(new TStaticText(TRect(3, 2, 15, 3), "Line Number:")); });
 }
 
 std::uint16_t marginDialog(std::string& margin) {
-    static const LineDialog layout{26, 8, "Right Margin", TRect(13, 2, 18, 3), 3, TRect(18, 2, 21, 3), 13,
+    const LineDialog layout{26, 8, "Right Margin", TRect(13, 2, 18, 3), 3, TRect(18, 2, 21, 3), 13,
                                  hcEdMargin, TRect(2, 5, 12, 7), "OK", TRect(14, 5, 24, 7)};
     return lineDialog(layout, margin, [](TDialog* d) { d->insert(new TStaticText(TRect(5, 2, 13, 3), "Setting:")); });
 }
 
 std::uint16_t tabDialog(std::string& ruler) {
-    static const LineDialog layout{80, 8, "Tab Settings", TRect(2, 3, 78, 4), static_cast<int>(kMaxTabRuler),
+    const LineDialog layout{80, 8, "Tab Settings", TRect(2, 3, 78, 4), static_cast<int>(kMaxTabRuler),
                                  TRect(38, 5, 41, 6), 14, hcEdRuler, TRect(27, 5, 37, 7), "~O~K",
                                  TRect(42, 5, 52, 7)};
     return lineDialog(layout, ruler, [](TDialog* d) {
@@ -180,7 +189,7 @@ std::uint16_t reformatDialog(std::uint16_t& choice) {
 /// The question sits at the desktop's top unless the cursor's line is
 /// there; then it goes down to end two lines above the desktop's bottom.
 std::uint16_t replacePrompt(const TPoint* cursor) {
-    TDeskTop* desk = TProgram::deskTop;
+    TDeskTop* desk = &services.desktop();
     TRect r(0, 1, 40, 8);
     r.move((desk->size.x - r.b.x) / 2, 0);
     TPoint below = desk->makeGlobal({0, r.b.y});
@@ -192,16 +201,23 @@ std::uint16_t saveAsDialog(std::string& name) {
     std::string dir = name.empty() ? currentDirectory() : dirName(name);
     auto* d = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101, dir);
     d->helpCtx = hcEdOK;
-    std::uint16_t result = TProgram::deskTop->execView(d);
+    std::uint16_t result = services.desktop().execView(d);
     if (result != cmCancel) name = d->getFileName();
     delete d;
     return result;
 }
 
-}  // namespace
+std::uint16_t insertFileDialog(std::string& name) {
+    auto* d = new TFileDialog("*.*", lang(txt::kInsertFileTitle), lang(txt::kEnterFileName), fdOpenButton, 2,
+                              currentDirectory());
+    std::uint16_t result = services.desktop().execView(d);
+    if (result != cmCancel) name = d->getFileName();
+    delete d;
+    return result;
+}
 
-std::uint16_t defaultEditorDialog(int code, void* arg) {
-    const bool dialogs = TProgram::application && TProgram::deskTop;
+std::uint16_t operator()(int code, void* arg) {
+    const bool dialogs = true;
     switch (code) {
         case edOutOfMemory:
             return errorBox("Not enough memory for this operation.");
@@ -239,10 +255,19 @@ std::uint16_t defaultEditorDialog(int code, void* arg) {
             return dialogs && arg ? marginDialog(*static_cast<std::string*>(arg)) : cmCancel;
         case edSetTabStops:
             return dialogs && arg ? tabDialog(*static_cast<std::string*>(arg)) : cmCancel;
+        case edSwapInError:
+            return errorBox("Error swapping Editor back in!");
+        case edInsertFile:
+            return arg ? insertFileDialog(*static_cast<std::string*>(arg)) : cmCancel;
         default:
             return cmCancel;  // edReadError shows nothing
     }
 }
+};
+
+}  // namespace
+
+EditorDialogFunc editorDialogs(Services& services) { return Dialogs{services}; }
 
 std::uint16_t editorDialog(int code, void* arg) {
     return EditorDialogProc ? EditorDialogProc(code, arg) : cmCancel;

@@ -10,6 +10,8 @@
 
 namespace korvan {
 
+class Services;
+
 // The codes of the hook. The argument is named after each code: file
 // names are const char* (the Save As name, in and out, std::string*),
 // texts the dialog shows and changes std::string*, the find and replace
@@ -34,15 +36,18 @@ constexpr int edReformatNotPossible = 15; // none
 constexpr int edReplaceNotPossible = 16;  // none
 constexpr int edRightMargin = 17;         // margin text
 constexpr int edSetTabStops = 18;         // ruler text
+constexpr int edSwapInError = 19;         // none: the text could not be swapped back in
+constexpr int edInsertFile = 20;          // the chosen file name (std::string*), out
 
 using EditorDialogFunc = std::function<std::uint16_t(int code, void* arg)>;
 
-/// The hook itself; empty means every call answers cmCancel unseen.
+/// The hook itself; empty (until the program installs its dialogs) means
+/// every call answers cmCancel unseen.
 extern EditorDialogFunc EditorDialogProc;
 
-/// The editor's own dialog function: message boxes and the dialogs, run
-/// in the desktop; without an application every call answers cmCancel.
-std::uint16_t defaultEditorDialog(int code, void* arg);
+/// The editor's own dialog function: message boxes through the services'
+/// port, the dialogs run in their desktop.
+EditorDialogFunc editorDialogs(Services& services);
 
 /// Calls the hook (cmCancel when none is installed).
 std::uint16_t editorDialog(int code, void* arg = nullptr);

@@ -78,7 +78,7 @@ void ensureClipboard(TGroup& desktop) {
     desktop.insert(window);
     ClipboardWindow = window;
     ClipboardEditor = window->EditorView;
-    ClipboardEditor->UndoEnabled = false;
+    ClipboardEditor->setUndoEnabled(false);
 }
 
 }  // namespace korvan

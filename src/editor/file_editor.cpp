@@ -22,8 +22,6 @@
 #include "settings/text_ids.h"
 #include "tv/tscrollbar.h"
 #include "tv/tdesktop.h"
-#include "tv/tfiledialog.h"
-#include "tv/tprogram.h"
 
 namespace korvan {
 
@@ -269,13 +267,8 @@ bool TTextEditor::insertFileNamed(const std::string& path) {
 }
 
 void TTextEditor::insertFile() {
-    if (!TProgram::deskTop) return;
-    auto* dialog = new TFileDialog("*.*", lang(txt::kInsertFileTitle), lang(txt::kEnterFileName), fdOpenButton, 2,
-                                   currentDirectory());
     std::string chosen;
-    if (TProgram::deskTop->execView(dialog) != cmCancel) chosen = dialog->getFileName();
-    delete dialog;
-    if (!chosen.empty()) insertFileNamed(chosen);
+    if (editorDialog(edInsertFile, &chosen) != cmCancel && !chosen.empty()) insertFileNamed(chosen);
 }
 
 }  // namespace korvan

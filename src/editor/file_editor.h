@@ -43,6 +43,13 @@ public:
     void refreshCommands() override;
     void setState(std::uint16_t flag, bool enable) override;
 
+    /// Saves the text as one of KORVAN's stored formats, CP437 with CR LF,
+    /// whatever form the file was loaded in; right after making the editor.
+    void useStoredForm() {
+        StoredForm = true;
+        Form = TextFileForm{};
+    }
+
     bool loadFile();
     bool save();
     bool saveAs();
@@ -51,8 +58,8 @@ public:
     std::string FileName;
     TextFileForm Form;
     /// The file is one of KORVAN's stored formats (a reply's n.OUT): it is
-    /// saved as CP437 with CR LF whatever form it was loaded in. Set it
-    /// together with Form = {} right after making the editor.
+    /// saved as CP437 with CR LF whatever form it was loaded in. Set by
+    /// useStoredForm().
     bool StoredForm = false;
     /// How the last load ended. A text that failed to load for any reason
     /// but a missing file is never saved over that file.

@@ -90,7 +90,7 @@ bool TTextEditor::swapIn() {
     if (ok) return true;
     if (!TextBuf) (void)allocBuffer(capacity);
     reportingSwapError = true;
-    messageBox("Error swapping Editor back in!", mfError | mfOKButton);
+    (void)editorDialog(edSwapInError);
     reportingSwapError = false;
     textLost();
     return false;

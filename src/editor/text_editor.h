@@ -159,6 +159,10 @@ public:
     bool wrap();
     bool reformatParagraph();
     void reformatDocument();
+    /// Makes the edits of a shaping plan whose positions count from
+    /// `from`; false when an insertion found no memory (the edits before it
+    /// stand).
+    bool makeEdits(const std::vector<ShapeEdit>& edits, std::uint16_t from);
     void centreLine();
     void marginDialog();
     void tabDialog();
@@ -182,6 +186,14 @@ public:
     /// window that stores the text itself and knows better.
     void markChanged() { TextChanged = true; }
     void markUnchanged() { TextChanged = false; }
+    /// Turns wrapping while typing on or off (the indicator shows it).
+    void setWordWrap(bool on) {
+        WordWrap = on;
+        update(ufUpdate);
+    }
+    /// Keeps no undo record: for the clipboard, whose changes are pastes
+    /// and copies of other editors' text.
+    void setUndoEnabled(bool on) { UndoEnabled = on; }
 
     // Place marks: numbers 1..10 (mark 10 is the one ^K0 and ^Q0 use).
     std::uint16_t placeMark(int number) const { return PlaceMarks[number - 1]; }

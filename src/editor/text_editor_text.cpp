@@ -35,7 +35,15 @@ std::string TTextEditor::textRange(std::uint32_t from, std::uint32_t to) const {
     std::string s;
     if (!TextBuf) return s;
     to = std::min<std::uint32_t>(to, TextLen);
-    for (std::uint32_t p = from; p < to; ++p) s.push_back(static_cast<char>(charAt(p)));
+    if (from >= to) return s;
+    s.reserve(to - from);
+    // The part before the cursor, then the part behind the gap.
+    const char* buf = reinterpret_cast<const char*>(TextBuf.get());
+    if (from < Caret) s.append(buf + from, std::min<std::uint32_t>(to, Caret) - from);
+    if (to > Caret) {
+        std::uint32_t after = std::max<std::uint32_t>(from, Caret);
+        s.append(buf + after + GapLen, to - after);
+    }
     return s;
 }
 
@@ -51,17 +59,35 @@ std::uint16_t TTextEditor::prevChar(std::uint16_t p) const {
     return static_cast<std::uint16_t>(p - 1);
 }
 
+// The line steps look for CR in the text before the gap and behind it as
+// two runs of bytes, not a byte at a time through charAt.
 std::uint16_t TTextEditor::lineStart(std::uint16_t p) const {
-    std::uint32_t i = p;
-    while (i > 0 && charAt(i - 1) != kCR) --i;
+    if (!TextBuf) return 0;
+    const std::uint8_t* buf = TextBuf.get();
+    std::uint32_t i = 0;
+    if (p > Caret) {
+        const void* cr = ::memrchr(buf + Caret + GapLen, kCR, p - Caret);
+        if (cr) i = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(cr) - buf) - GapLen + 1;
+    }
+    if (i == 0) {
+        const void* cr = ::memrchr(buf, kCR, std::min<std::uint32_t>(p, Caret));
+        if (cr) i = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(cr) - buf) + 1;
+    }
     if (i > 0 && i < TextLen && charAt(i) == kLF) ++i;
     return static_cast<std::uint16_t>(i);
 }
 
 std::uint16_t TTextEditor::lineEnd(std::uint16_t p) const {
-    std::uint32_t i = p;
-    while (i < TextLen && charAt(i) != kCR) ++i;
-    return static_cast<std::uint16_t>(i);
+    if (!TextBuf) return TextLen;
+    const std::uint8_t* buf = TextBuf.get();
+    if (p < Caret) {
+        const void* cr = std::memchr(buf + p, kCR, Caret - p);
+        if (cr) return static_cast<std::uint16_t>(static_cast<const std::uint8_t*>(cr) - buf);
+        p = Caret;
+    }
+    if (p >= TextLen) return TextLen;
+    const void* cr = std::memchr(buf + p + GapLen, kCR, TextLen - p);
+    return cr ? static_cast<std::uint16_t>(static_cast<const std::uint8_t*>(cr) - buf - GapLen) : TextLen;
 }
 
 std::uint16_t TTextEditor::nextLine(std::uint16_t p) const { return nextChar(lineEnd(p)); }

@@ -43,6 +43,48 @@ struct WrapPlan {
 /// trailing blanks before it breaks.
 WrapPlan wrapPlan(std::string_view line, std::size_t caret, int margin, bool indentMode);
 
+/// One change a shaping plan makes: the cursor goes to `at`, `erase` bytes
+/// go from there and `insert` comes in their place; with `track` the view
+/// then follows the cursor (as it does after each line wrap breaks).
+struct ShapeEdit {
+    std::size_t at = 0;
+    std::size_t erase = 0;
+    std::string insert;
+    bool track = false;
+
+    bool operator==(const ShapeEdit&) const = default;
+};
+
+/// What reformatting a paragraph does.
+struct ReformatPlan {
+    enum class Outcome {
+        Done,         ///< reformatted, or an empty line passed: the cursor moves on
+        NotPossible,  ///< the first word or indentation leaves no room below the margin: nothing changes
+        Stopped,      ///< a line could not be broken: the edits up to there stand
+    };
+    Outcome outcome = Outcome::Done;
+    /// In order; each position as the text is when that edit is made.
+    std::vector<ShapeEdit> edits;
+    /// The cursor once the edits are made.
+    std::size_t caret = 0;
+    /// Just after the paragraph's last line break (the start of the empty
+    /// line that ends it, or the text end), as found before the edits;
+    /// none when the cursor's line was empty.
+    std::optional<std::size_t> paragraphEnd;
+};
+
+/// Reformats the paragraph of the cursor's line, from that line down to
+/// the next empty line or the text end: each line has the next joined to
+/// it (two blanks after '!', '.', ':' or '?', else one) and is broken as
+/// typing would break it at `margin` (wrapPlan, with `indentMode`), until
+/// the paragraph's last line; then the cursor goes to the line after it.
+/// On an empty line the cursor only moves down. `text` has CR LF line
+/// ends and may start anywhere up to the cursor's line start; `caret` and
+/// every position of the plan count from its start. A line is not broken
+/// once fewer than two bytes are left below `capacity`.
+ReformatPlan reformatPlan(std::string_view text, std::size_t caret, int margin, bool indentMode,
+                          std::size_t capacity);
+
 /// How a line is centred: so many leading blanks go, so many come.
 struct CentreEdit {
     std::size_t dropLeading = 0;

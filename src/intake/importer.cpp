@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <span>
 
+#include "intake/intake_plan.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -75,6 +76,26 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     setOperation("TMyApp.import_from");
     MessageBase base(port_, config_, bbsId, fs_);
     base_ = &base;
+    startImport();
+    in_ = fs_.open(path, O_RDONLY | O_CLOEXEC);
+    if (!in_) {
+        port_.ask(lang(txt::kErrorOpeningFile) + path, mfError | mfOKButton);
+        base_ = nullptr;
+        return false;
+    }
+    inBuffer_.resize(kInputBuffer);
+    inAt_ = inEnd_ = 0;
+    port_.beginProgress(lang(txt::kImportingFrom) + bbsId);
+    bool hasBlock0 = takeBlocks(1) != nullptr;
+    prepareBoard();
+    readMessages(hasBlock0);
+    bool ok = finishImport();
+    port_.endProgress();
+    base_ = nullptr;
+    return ok;
+}
+
+void Importer::startImport() {
     today_ = importDateText(clock_.local());
     areasMet_.clear();
     met_.assign(kMaxAreaNumber + 1, false);
@@ -89,43 +110,35 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     writeFailed_ = false;
     endsInsideMessage_ = false;
     toScratch_ = config_.MaxMsgsPerArea != 0;
+}
 
-    in_ = fs_.open(path, O_RDONLY | O_CLOEXEC);
-    if (!in_) {
-        port_.ask(lang(txt::kErrorOpeningFile) + path, mfError | mfOKButton);
-        base_ = nullptr;
-        return false;
-    }
-    inBuffer_.resize(kInputBuffer);
-    inAt_ = inEnd_ = 0;
-    port_.beginProgress(lang(txt::kImportingFrom) + bbsId);
-
-    bool hasBlock0 = takeBlocks(1) != nullptr;
-
+void Importer::prepareBoard() {
     // A board directory that cannot be made shows below, as AREAS.INF
     // failing to open.
-    (void)makeDirectory(fs_, base.boardDir(), nullptr);
+    (void)makeDirectory(fs_, base_->boardDir(), nullptr);
     RecordFile areas(kAreaRecSize, fs_);
-    if (!areas.open(base.path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr) &&
-        !areas.open(base.path(kAreasInf), RecordFile::Mode::Create, nullptr))
-        port_.ask(lang(txt::kErrorOpeningFile) + base.path(kAreasInf), mfError | mfOKButton);
+    if (!areas.open(base_->path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr) &&
+        !areas.open(base_->path(kAreasInf), RecordFile::Mode::Create, nullptr))
+        port_.ask(lang(txt::kErrorOpeningFile) + base_->path(kAreasInf), mfError | mfOKButton);
     areas.close();
-    if (fileExists(fs_, base.path(kPersonalDir)) && !fs_.remove(base.path(kPersonalDir)))
-        port_.ask(ioError("Error deleting", base.path(kPersonalDir)), mfError | mfOKButton);
+    // Rebuilt at the end, from the areas as they are then.
+    if (fileExists(fs_, base_->path(kPersonalDir)) && !fs_.remove(base_->path(kPersonalDir)))
+        port_.ask(ioError("Error deleting", base_->path(kPersonalDir)), mfError | mfOKButton);
+    // What a join cut short left.
+    std::vector<DirEntry> leftovers;
+    for (const char* pattern : {"*.H$!", "*.M$!"}) {
+        if (listDirectory(fs_, base_->boardDir() + "/", pattern, &leftovers, nullptr))
+            for (const DirEntry& e : leftovers) removeIfPresent(fs_, base_->path(e.name));
+    }
+}
 
+void Importer::readMessages(bool hasBlock0) {
     struct stat st;
     totalBlocks_ = ::fstat(in_.get(), &st) == 0 ? static_cast<long>(st.st_size / kBlockSize) : 0;
     blocksRead_ = hasBlock0 ? 1 : 0;
     std::string bar(kBarLength, '\xB0');
     int last = 1;
     port_.stepProgress("Process : " + bar);
-
-    std::vector<DirEntry> leftovers;
-    for (const char* pattern : {"*.H$!", "*.M$!"}) {
-        if (listDirectory(fs_, base.boardDir() + "/", pattern, &leftovers, nullptr))
-            for (const DirEntry& e : leftovers) removeIfPresent(fs_, base.path(e.name));
-    }
-
     while (hasBlock0 && blocksRead_ < totalBlocks_) {
         Next next = importNext();
         if (advanceProgress(blocksRead_, totalBlocks_, &last, &bar))
@@ -137,6 +150,9 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     if (hasBlock0 && blocksRead_ == totalBlocks_ && st.st_size % kBlockSize != 0 &&
         (inAt_ < inEnd_ || fs_.read(in_.get(), &extra, 1, -1) == 1))
         port_.ask(lang(txt::kErrorReadingMessageHeader), mfError | mfOKButton);
+}
+
+bool Importer::finishImport() {
     // After a failed write the rest is not written: the import is undone.
     if (writeFailed_) open_.clear();
     else (void)closeAreaFiles();
@@ -148,19 +164,14 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
         joinAndExpire();
     }
     // A failed write has shown its one box; the caller puts the base back.
-    if (writeFailed_) {
-        port_.endProgress();
-        base_ = nullptr;
-        return false;
-    }
+    if (writeFailed_) return false;
     if (endsInsideMessage_)
         port_.ask("MESSAGES.DAT ends inside a message; its text is kept as far as it goes",
                   mfError | mfOKButton);
-    reportSkipped();
+    for (const Notice& notice : skipNotices(expired_, skippedNumber_, skippedFull_))
+        port_.ask(notice.text, (notice.error ? mfError : mfInformation) | mfOKButton);
     port_.stepProgress("Updating pointers and searching");
     updatePointers();
-    port_.endProgress();
-    base_ = nullptr;
     return !writeFailed_;
 }
 
@@ -214,14 +225,17 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     if (failed_.count(area)) return nullptr;
     if (open_.size() >= kMaxOpenAreas && !closeAreaFiles()) return nullptr;
 
-    bool scratch = toScratch_ || throughScratch_.count(area);
-    if (scratch) throughScratch_.insert(area);
-    bool fresh = scratch && scratchMade_.insert(area).second;
-    std::string name = "AREA" + std::to_string(area);
-    std::string msgPath = scratch ? scratchDir_ + name + ".M$$" : base_->textPath(area);
-    std::string hdrPath = scratch ? scratchDir_ + name + ".H$$" : base_->headerPath(area);
-    // Scratch files start new in every import, whatever the packet held
-    // under their names (even a link to a file elsewhere).
+    AreaFilesPlan where = planAreaFiles(area, toScratch_, throughScratch_.count(area) != 0,
+                                        scratchMade_.count(area) != 0, scratchDir_, base_->headerPath(area),
+                                        base_->textPath(area));
+    bool scratch = where.scratch;
+    bool fresh = where.fresh;
+    if (scratch) {
+        throughScratch_.insert(area);
+        scratchMade_.insert(area);
+    }
+    const std::string& msgPath = where.msgPath;
+    const std::string& hdrPath = where.hdrPath;
     if (fresh) {
         removeIfPresent(fs_, msgPath);
         removeIfPresent(fs_, hdrPath);
@@ -332,71 +346,74 @@ Importer::Next Importer::importNext() {
         return Next::Stop;
     }
     QwkHeader q = parseQwkHeader(std::span<const std::uint8_t, kBlockSize>(block, kBlockSize));
-    // A count past the end of the file is cut to what the file holds.
-    long b = std::min(q.textBlocks, totalBlocks_ - blocksRead_);
-    if (b < 0) b = 0;
-    if (b < q.textBlocks) endsInsideMessage_ = true;
-
-    if (q.conference > kMaxAreaNumber || q.conference == kScanArea) {
+    MessagePlan plan = planMessage(q.conference, q.textBlocks, totalBlocks_ - blocksRead_);
+    if (plan.cutShort) endsInsideMessage_ = true;
+    if (plan.fate == MessagePlan::Fate::NotAnArea) {
         ++skippedNumber_[q.conference];
-        ++notStored_;
-        skipBlocks(b);
-        return Next::Ok;
+        return passOver(plan.textBlocks);
     }
-    int area = q.conference;
-    OpenArea* files = areaFiles(area);
+    OpenArea* files = nullptr;
+    Next next = filesWithRoom(plan, &files);
+    if (!files) return next;
+    return storeMessage(q, plan, *files);
+}
+
+Importer::Next Importer::passOver(long textBlocks) {
+    ++notStored_;
+    skipBlocks(textBlocks);
+    return Next::Ok;
+}
+
+Importer::Next Importer::filesWithRoom(const MessagePlan& plan, OpenArea** files) {
+    int area = plan.area;
+    OpenArea* open = areaFiles(area);
     if (writeFailed_) return Next::Stop;
-    if (!files) {
-        ++notStored_;
-        skipBlocks(b);
-        return Next::Ok;
-    }
-    AreaRoom room = roomInArea(files->records, files->blocks, b, !toScratch_ && !throughScratch_.count(area));
+    if (!open) return passOver(plan.textBlocks);
+    AreaRoom room = roomInArea(open->records, open->blocks, plan.textBlocks,
+                               !toScratch_ && !throughScratch_.count(area));
     if (room == AreaRoom::CollectInScratch) {
         if (!closeArea(area)) return Next::Stop;
         throughScratch_.insert(area);
-        files = areaFiles(area);
-        if (!files) {
-            ++notStored_;
-            skipBlocks(b);
-            return Next::Ok;
-        }
-        room = roomInArea(files->records, files->blocks, b, false);
+        open = areaFiles(area);
+        if (!open) return passOver(plan.textBlocks);
+        room = roomInArea(open->records, open->blocks, plan.textBlocks, false);
     }
     if (room == AreaRoom::Full) {
         ++skippedFull_[area];
-        ++notStored_;
-        skipBlocks(b);
-        return Next::Ok;
+        return passOver(plan.textBlocks);
     }
-    long firstBlock = files->blocks;
+    *files = open;
+    return Next::Ok;
+}
 
+Importer::Next Importer::storeMessage(const QwkHeader& q, const MessagePlan& plan, OpenArea& files) {
+    long firstBlock = files.blocks;
     // The text is read straight into the area's buffer, which is written
     // out whenever it is full (a long message on the way too).
     long copied = 0;
-    while (copied < b) {
-        long n = std::min(kCopyChunkBlocks, b - copied);
+    while (copied < plan.textBlocks) {
+        long n = std::min(kCopyChunkBlocks, plan.textBlocks - copied);
         const std::uint8_t* blocks = takeBlocks(n);
         if (!blocks) break;
-        files->text.append(reinterpret_cast<const char*>(blocks), static_cast<std::size_t>(n) * kBlockSize);
+        files.text.append(reinterpret_cast<const char*>(blocks), static_cast<std::size_t>(n) * kBlockSize);
         copied += n;
-        if (files->text.size() + files->headers.size() >= kAreaBuffer && !flush(*files)) {
+        if (files.text.size() + files.headers.size() >= kAreaBuffer && !flush(files)) {
             ++notStored_;
             return Next::Stop;
         }
     }
-    TMsgHdrRec h = headerRecordOf(q, area, today_, firstBlock, copied);
+    TMsgHdrRec h = headerRecordOf(q, plan.area, today_, firstBlock, copied);
     std::uint8_t rec[kMsgHdrRecSize];
     encodeMsgHdrRec(h, rec);
-    files->headers.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);
-    if (files->text.size() + files->headers.size() >= kAreaBuffer && !flush(*files)) {
+    files.headers.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);
+    if (files.text.size() + files.headers.size() >= kAreaBuffer && !flush(files)) {
         ++notStored_;
         return Next::Stop;
     }
-    files->blocks += copied;
-    files->records += 1;
+    files.blocks += copied;
+    files.records += 1;
     ++stored_;
-    noteArea(area);
+    noteArea(plan.area);
     return Next::Ok;
 }
 
@@ -421,21 +438,6 @@ void Importer::joinArea(int area) {
     }
 }
 
-void Importer::reportSkipped() {
-    for (const auto& [area, count] : expired_)
-        port_.ask("Area " + std::to_string(area) + " is full: " + std::to_string(count) +
-                      " old messages expired to make room",
-                  mfInformation | mfOKButton);
-    for (const auto& [conference, count] : skippedNumber_)
-        port_.ask("Conference " + std::to_string(conference) + " cannot be stored: " +
-                      std::to_string(count) + " messages skipped",
-                  mfError | mfOKButton);
-    for (const auto& [area, count] : skippedFull_)
-        port_.ask("Area " + std::to_string(area) + " is full: " + std::to_string(count) +
-                      " messages skipped",
-                  mfError | mfOKButton);
-}
-
 void Importer::updatePointers() {
     if (areasMet_.empty()) return;
     // Without the personal index the areas are still counted, so that the
@@ -450,27 +452,9 @@ void Importer::updatePointers() {
         std::string records;
         if (!fileExists(fs_, base_->headerPath(area))) continue;
         if (!readWholeRecords(fs_, base_->headerPath(area), kMsgHdrRecSize, &records)) continue;
-        long count = static_cast<long>(records.size() / kMsgHdrRecSize);
-        long lastRead = 0;
-        for (long p = 1; p <= count; ++p) {
-            auto raw = recordAt<kMsgHdrRecSize>(records, static_cast<std::size_t>(p - 1));
-            if (msgHdrIsRead(raw)) {
-                lastRead = p;
-                continue;
-            }
-            // Without a user name (CONTROL.DAT lacks it) no message is the
-            // user's. Two fields first: the whole record only for a hit.
-            if (!userName_.empty() && msgHdrImportDate(raw) == today_ &&
-                upperAscii(msgHdrToName(raw)) == userName_) {
-                TMsgHdrRec h = decodeMsgHdrRec(raw);
-                TPersonalRec rec{static_cast<std::int16_t>(area), static_cast<std::int16_t>(p),
-                                 h.FromName, h.Subject};
-                std::uint8_t buf[kPersonalRecSize];
-                encodePersonalRec(rec, buf);
-                out.append(reinterpret_cast<const char*>(buf), kPersonalRecSize);
-            }
-        }
-        tallies.push_back({area, count, lastRead});
+        AreaPointers pointers = pointersOf(records, area, today_, userName_);
+        out += pointers.personal;
+        tallies.push_back({area, pointers.count, pointers.lastRead});
     }
     // Reports its own failures.
     if (!base_->setAreaTallies(tallies)) {

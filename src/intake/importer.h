@@ -32,6 +32,7 @@ namespace korvan {
 
 struct TConfigRec;
 struct QwkHeader;
+struct MessagePlan;
 class Clock;
 class UserPort;
 
@@ -93,11 +94,25 @@ private:
     };
     enum class Next { Ok, Stop };
 
+    void startImport();
+    /// Makes sure of AREAS.INF and clears what the import rebuilds or an
+    /// earlier join left.
+    void prepareBoard();
+    void readMessages(bool hasBlock0);
+    /// Writes out or drops what is buffered, joins, reports and recounts;
+    /// false after a failed write.
+    bool finishImport();
     Next importNext();
+    /// Counts a message not stored and passes over its text.
+    Next passOver(long textBlocks);
+    /// The files of the message's area with room for it (`*files`), moved
+    /// to scratch files when the area can number no more. Leaves `*files`
+    /// null when the message was passed over, or after a failed write.
+    Next filesWithRoom(const MessagePlan& plan, OpenArea** files);
+    Next storeMessage(const QwkHeader& q, const MessagePlan& plan, OpenArea& files);
     void joinAndExpire();
     void joinArea(int area);
     void updatePointers();
-    void reportSkipped();
 
     OpenArea* areaFiles(int area);
     /// Writes out the area's buffers; false after a failed write.

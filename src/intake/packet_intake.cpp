@@ -14,6 +14,7 @@
 #include "settings/text_ids.h"
 #include "qwk/archiver.h"
 #include "intake/importer.h"
+#include "intake/intake_plan.h"
 #include "qwk/control_file.h"
 #include "qwk/message_block.h"
 #include "msgbase/import_journal.h"
@@ -183,73 +184,18 @@ bool PacketIntake::unpack(const std::string& name) {
 }
 
 bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type) {
-    // arj reads "NAME.arj" when given a name without an extension: such a
-    // packet is given to it through a link that has one.
-    std::string source = packet;
-    if (baseName(packet).find('.') == std::string::npos) {
-        std::string link = scratch_ + "$PKT$/PACKET" + archiveExtension(type);
-        if (makeDirectory(fs_, scratch_ + "$PKT$", nullptr) && ::symlink(packet.c_str(), link.c_str()) == 0)
-            source = link;
-    }
-    ProcessSpec unpacker = archiverCommand(config_, type, false, {source}, scratch_);
-    unpacker.banner = lang(txt::kDecompressing);
-    std::string tail;
-    unpacker.errorTail = &tail;
-    int status = port_.runSuspended(unpacker);
-    bool diskFull = status != 0 && noSpaceLeft(scratch_);
-    removeScratch(fs_, scratch_ + "$PKT$");
-    archiver_ = type;
-    dropSpecialFiles(fs_, scratch_);
-
-    std::string found;
-    bool already = findFileNoCase(fs_, scratch_, kFlagFile, &found);
-    // Only a packet that really unpacked is flagged. Some archivers report
-    // success on a broken archive; packing the flag into it would replace
-    // the user's file with a new archive.
-    if (status != 0) {
-        std::string text = lang(txt::kErrorUncompressingQwkFile) + " : " + std::to_string(status);
-        // 127: the program could not be started, most often not installed.
-        if (status == 127)
-            text += "\nProgram not found: " + (unpacker.program.empty() ? "(none set)" : unpacker.program) +
-                    (config_.PackerDir.empty() ? " (searched along PATH)" : "") +
-                    "\nArchivers: KORVAN.CFG, Options > Archivers";
-        else if (!tail.empty())
-            text += "\n" + tail;
-        if (diskFull) text += "\nThere is not enough space on the disk: " + std::string(std::strerror(ENOSPC));
-        errorBox(port_, text);
-        return false;
-    }
+    bool already = false;
+    if (!unpackInto(packet, type, &already)) return false;
     std::string messages;
-    if (!findFileNoCase(fs_, scratch_, "MESSAGES.DAT", &messages)) {
-        errorBox(port_, lang(txt::kNoMessagesDat));
-        return false;
-    }
-    // Zeros or random bytes would otherwise become thousands of empty
-    // messages in area 0.
-    if (!plausibleMessagesFile(messages)) {
-        errorBox(port_, "MESSAGES.DAT holds no message!");
-        return false;
-    }
     std::vector<std::string> control;
-    if (!readScratchControl(fs_, scratch_, &control)) {
-        errorBox(port_, lang(txt::kFileNotFound) + kControlDat);
-        return false;
-    }
     std::string bbsId;
-    // A board directory that is the scratch directory would be emptied
-    // with it at the end.
-    if (!bbsIdOf(control, &bbsId) || !boardDirUsable(bbsId)) {
-        errorBox(port_, lang(txt::kNoBbsId));
-        return false;
-    }
+    if (!checkUnpacked(&messages, &control, &bbsId)) return false;
     bbsId_ = bbsId;
     // What an import cut short left is finished before the board is touched.
     recoverImport(boardDir(bbsId), systemsPath_, &port_, fs_);
     // A packet that could not be flagged is known by its fingerprint.
     std::string fingerprint = fingerprintOf(fs_, packet);
-    if (!already && !fingerprint.empty())
-        for (const std::string& line : rememberedPackets(fs_, boardDir(bbsId)))
-            if (line == fingerprint) already = true;
+    if (!already && !fingerprint.empty()) already = knownPacket(fingerprint, rememberedPackets(fs_, boardDir(bbsId)));
     if (already &&
         port_.ask(lang(txt::kQwkPacketAlreadyImported) + "\n" + lang(txt::kProceed), mfConfirmation | mfYesButton | mfNoButton) == cmNo)
         return false;
@@ -269,29 +215,13 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         return false;
     }
 
-    // Each step reports its own failure; the first one undoes the import.
-    bool ok = areaListUpdate(bbsId) && moveScreens(bbsId);
-    for (const char* name : {"CONTROL.DAT", "NEWFILES.DAT", "DOOR.ID", "SESSION.TXT"})
-        ok = ok && moveIntoBoard(name, name, bbsId);
     std::vector<DirEntry> bulletins;
-    if (ok && listDirectory(fs_, scratch_, "BLT*.*", &bulletins, nullptr))
-        for (const DirEntry& e : bulletins)
-            if (!e.isDirectory) ok = ok && moveIntoBoard(e.name, e.name, bbsId);
-    if (ok && !config_.MarkRead) ok = markAllRead(bbsId);
-    if (!ok) {
+    if (!listDirectory(fs_, scratch_, "BLT*.*", &bulletins, nullptr)) bulletins.clear();
+    if (!fillBoard(planBoardFill(control, bulletins, config_.MarkRead), bbsId)) {
         transaction.rollback();
         return false;
     }
-
-    std::vector<std::string> lines;
-    std::string boardControl;
-    user_.clear();
-    if (findFileNoCase(fs_, boardDir(bbsId) + "/", kControlDat, &boardControl) &&
-        readTextLines(boardControl, &lines, fs_)) {
-        user_ = upperAscii(lines.size() >= 7 ? lines[6] : std::string());
-    } else {
-        errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
-    }
+    user_ = boardUser(bbsId);
 
     Importer importer(port_, config_, clock_, scratch_, user_, fs_);
     if (!importer.importFrom(bbsId, messages)) {
@@ -313,20 +243,101 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         systemsChanged_ = false;
         return false;
     }
-    // A flag that cannot be added loses nothing: the fingerprint keeps the
-    // packet from being taken for a new one.
+    if (!commitFlagged(packet, type, remember, &transaction)) {
+        complete_ = false;
+        systemsChanged_ = false;
+        return false;
+    }
+
+    std::vector<DirEntry> includes;
+    if (listDirectory(fs_, scratch_, "INCLUDE.*", &includes, nullptr))
+        for (const DirEntry& e : includes)
+            if (!e.isDirectory) unpackInclude(scratch_ + e.name, bbsId);
+    return true;
+}
+
+bool PacketIntake::unpackInto(const std::string& packet, ArchiverType type, bool* flagged) {
+    std::string source = packet;
+    std::string link = extensionLinkFor(packet, scratch_, archiveExtension(type));
+    if (!link.empty() && makeDirectory(fs_, scratch_ + "$PKT$", nullptr) && ::symlink(packet.c_str(), link.c_str()) == 0)
+        source = link;
+    ProcessSpec unpacker = archiverCommand(config_, type, false, {source}, scratch_);
+    unpacker.banner = lang(txt::kDecompressing);
+    std::string tail;
+    unpacker.errorTail = &tail;
+    int status = port_.runSuspended(unpacker);
+    bool diskFull = status != 0 && noSpaceLeft(scratch_);
+    removeScratch(fs_, scratch_ + "$PKT$");
+    archiver_ = type;
+    dropSpecialFiles(fs_, scratch_);
+
+    std::string found;
+    *flagged = findFileNoCase(fs_, scratch_, kFlagFile, &found);
+    // Only a packet that really unpacked is flagged. Some archivers report
+    // success on a broken archive; packing the flag into it would replace
+    // the user's file with a new archive.
+    if (status == 0) return true;
+    errorBox(port_, unpackFailureText(status, unpacker.program, config_.PackerDir.empty(), tail, diskFull));
+    return false;
+}
+
+bool PacketIntake::checkUnpacked(std::string* messages, std::vector<std::string>* control, std::string* bbsId) {
+    if (!findFileNoCase(fs_, scratch_, "MESSAGES.DAT", messages)) {
+        errorBox(port_, lang(txt::kNoMessagesDat));
+        return false;
+    }
+    // Zeros or random bytes would otherwise become thousands of empty
+    // messages in area 0.
+    if (!plausibleMessagesFile(*messages)) {
+        errorBox(port_, "MESSAGES.DAT holds no message!");
+        return false;
+    }
+    if (!readScratchControl(fs_, scratch_, control)) {
+        errorBox(port_, lang(txt::kFileNotFound) + kControlDat);
+        return false;
+    }
+    // A board directory that is the scratch directory would be emptied
+    // with it at the end.
+    if (!bbsIdOf(*control, bbsId) || !boardDirUsable(*bbsId)) {
+        errorBox(port_, lang(txt::kNoBbsId));
+        return false;
+    }
+    return true;
+}
+
+// Each step reports its own failure; the first one undoes the import.
+bool PacketIntake::fillBoard(const BoardFillPlan& plan, const std::string& bbsId) {
+    if (plan.followConferences && !MessageBase(port_, config_, bbsId, fs_).followConferenceList(plan.conferences))
+        return false;
+    for (const BoardMove& move : plan.moves)
+        if (!moveIntoBoard(move.name, move.target, bbsId)) return false;
+    return !plan.markStoredRead || markAllRead(bbsId);
+}
+
+std::string PacketIntake::boardUser(const std::string& bbsId) {
+    std::vector<std::string> lines;
+    std::string boardControl;
+    if (findFileNoCase(fs_, boardDir(bbsId) + "/", kControlDat, &boardControl) && readTextLines(boardControl, &lines, fs_))
+        return upperAscii(lines.size() >= 7 ? lines[6] : std::string());
+    errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
+    return {};
+}
+
+// A flag that cannot be added loses nothing: the fingerprint keeps the
+// packet from being taken for a new one.
+bool PacketIntake::commitFlagged(const std::string& packet, ArchiverType type, bool remember,
+                                 ImportTransaction* transaction) {
     std::string why;
-    bool flagged = remember && flagPacket(packet, type, &transaction, &why);
+    bool flagged = remember && flagPacket(packet, type, transaction, &why);
     // The flagged copy keeps its inode when it takes the packet's name.
     struct stat copy{};
-    if (flagged && !fs_.stat(transaction.holdingPath(), &copy)) {
+    if (flagged && !fs_.stat(transaction->holdingPath(), &copy)) {
         flagged = false;
         why = "The flagged copy is gone.";
     }
-    if (!transaction.commit(&err)) {
+    std::string err;
+    if (!transaction->commit(&err)) {
         errorBox(port_, err);
-        complete_ = false;
-        systemsChanged_ = false;
         return false;
     }
     // The flagged copy replaces the packet after the commit; a packet still
@@ -340,11 +351,6 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
         port_.ask("Could not mark " + packet + " as imported.\n" + why +
                       "\nOpening it again will ask whether to import it again.",
                   mfWarning | mfOKButton);
-
-    std::vector<DirEntry> includes;
-    if (listDirectory(fs_, scratch_, "INCLUDE.*", &includes, nullptr))
-        for (const DirEntry& e : includes)
-            if (!e.isDirectory) unpackInclude(scratch_ + e.name, bbsId);
     return true;
 }
 
@@ -402,9 +408,7 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
 // whose flagged copy did not reach it) from being imported twice unasked.
 bool PacketIntake::rememberPacket(const std::string& bbsId, const std::string& fingerprint) {
     if (fingerprint.empty()) return true;
-    std::vector<std::string> lines = rememberedPackets(fs_, boardDir(bbsId));
-    lines.push_back(fingerprint);
-    if (lines.size() > kRememberedPackets) lines.erase(lines.begin(), lines.end() - kRememberedPackets);
+    std::vector<std::string> lines = rememberedWith(rememberedPackets(fs_, boardDir(bbsId)), fingerprint, kRememberedPackets);
     std::string data;
     for (const std::string& line : lines) data += line + "\r\n";
     std::string path = boardDir(bbsId) + "/" + kImportedPackets;
@@ -491,25 +495,9 @@ bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, Impo
 bool PacketIntake::areaListUpdate(const std::string& bbsId) {
     std::vector<std::string> lines;
     if (!readScratchControl(fs_, scratch_, &lines)) return true;
-    ConferenceList list = conferenceListOf(lines);
-    // Without a readable conference list nothing is known to be gone.
-    if (!list.valid) return true;
-    return MessageBase(port_, config_, bbsId, fs_).followConferenceList(list);
-}
-
-bool PacketIntake::moveScreens(const std::string& bbsId) {
-    std::vector<std::string> lines;
-    if (!readScratchControl(fs_, scratch_, &lines)) {
-        errorBox(port_, lang(txt::kErrorOpeningFile) + kScratchDir + "/" + kControlDat);
-        return true;
-    }
-    std::string welcome, goodbye;
-    if (!welcomeGoodbyeNames(lines, &welcome, &goodbye)) return true;
-    for (const auto& [name, target] : {std::pair{welcome, "WELCOME"}, std::pair{goodbye, "GOODBYE"}}) {
-        // A name from the packet must name a file right inside the scratch directory.
-        if (isPlainFileName(name) && !moveIntoBoard(name, target, bbsId)) return false;
-    }
-    return true;
+    BoardFillPlan plan = planBoardFill(lines, {}, true);
+    plan.moves.clear();
+    return fillBoard(plan, bbsId);
 }
 
 bool PacketIntake::moveIntoBoard(const std::string& name, const std::string& target,

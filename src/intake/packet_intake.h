@@ -23,6 +23,7 @@
 
 namespace korvan {
 
+struct BoardFillPlan;
 struct TConfigRec;
 class Clock;
 class ImportTransaction;
@@ -68,9 +69,6 @@ public:
     /// Renumbers, renames and drops stored areas to follow the scratch
     /// CONTROL.DAT's conference list.
     bool areaListUpdate(const std::string& bbsId);
-    /// Moves the welcome and goodbye screens named in the scratch
-    /// CONTROL.DAT to the board's WELCOME and GOODBYE.
-    bool moveScreens(const std::string& bbsId);
     /// Moves the scratch file `name` (any case) into the board directory as
     /// `target`; nothing when it is not there.
     bool moveIntoBoard(const std::string& name, const std::string& target, const std::string& bbsId);
@@ -91,6 +89,21 @@ private:
     bool rememberPacket(const std::string& bbsId, const std::string& fingerprint);
     bool recordBoard(const std::string& bbsId);
     bool unpackAndImport(const std::string& packet, ArchiverType type);
+    /// Runs the unpacker into the scratch directory; `*flagged` when the
+    /// packet holds the flag file. False after saying why it failed.
+    bool unpackInto(const std::string& packet, ArchiverType type, bool* flagged);
+    /// Finds MESSAGES.DAT, CONTROL.DAT and the board; false after saying
+    /// what is missing.
+    bool checkUnpacked(std::string* messages, std::vector<std::string>* control, std::string* bbsId);
+    /// Carries out the steps of `plan`; false after the first failure.
+    bool fillBoard(const BoardFillPlan& plan, const std::string& bbsId);
+    /// The upper-cased user name of the board's CONTROL.DAT; empty, after
+    /// saying so, when it cannot be read.
+    std::string boardUser(const std::string& bbsId);
+    /// Flags the packet when `remember`, commits, and says when the flag
+    /// did not reach the packet; false when the commit failed.
+    bool commitFlagged(const std::string& packet, ArchiverType type, bool remember,
+                       ImportTransaction* transaction);
 
     FileSystem& fs_;
     UserPort& port_;

@@ -4,10 +4,12 @@
 
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
+#include "platform/user_port.h"
 #include "qwk/control_file.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"
-#include "replies/reply_store.h"
+#include "outgoing/open_board.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -16,15 +18,13 @@
 #include "tv/tbutton.h"
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
 namespace korvan {
 namespace {
 
-constexpr std::uint16_t cmAddArea = 153;
-constexpr std::uint16_t cmDropArea = 154;
-constexpr std::uint16_t cmDeleteArea = 155;
 constexpr std::uint16_t hcAreaManagement = 30;
 
 // The leading number of a list line; -1 when it does not start with one.
@@ -56,33 +56,30 @@ int compareManagedAreaLines(std::string_view a, std::string_view b, std::size_t 
     return 0;
 }
 
-TAreaManagement::TAreaManagement(std::string bbsId, Services& services, std::string systemsPath)
+TAreaManagement::TAreaManagement(OpenBoard& board, Services& services)
     : TDialog(TRect(1, 1, 79, 22), "Area Management"),
-      BoardDir(std::move(bbsId)),
-      services_(services),
-      systemsPath_(std::move(systemsPath)) {
+      board_(board),
+      services_(services) {
     helpCtx = hcAreaManagement;
     auto* bar = new TScrollBar(TRect(66, 1, 67, 20));
     insert(bar);
     List = new TListBox(TRect(1, 1, 66, 20), 3, bar);
     insert(List);
-    insert(new TButton(TRect(67, 4, 77, 6), "~A~dd", cmAddArea, bfNormal));
-    insert(new TButton(TRect(67, 6, 77, 8), "~D~rop", cmDropArea, bfNormal));
-    insert(new TButton(TRect(67, 8, 77, 10), lang(txt::kDeleteHotE), cmDeleteArea, bfNormal));
+    insert(commandButton(Scope::AreaManagement, cmAddArea, TRect(67, 4, 77, 6), bfNormal));
+    insert(commandButton(Scope::AreaManagement, cmDropArea, TRect(67, 6, 77, 8), bfNormal));
+    insert(commandButton(Scope::AreaManagement, cmDeleteArea, TRect(67, 8, 77, 10), bfNormal));
     insert(new TButton(TRect(67, 11, 77, 13), lang(txt::kCancel), cmCancel, bfDefault));
     FillList();
     List->select();
 }
 
 void TAreaManagement::FillList() {
-    MessageBase base(services_.port(), services_.config(), BoardDir, services_.fs());
-    std::string control;
-    std::vector<std::string> lines;
-    if (!findFileNoCase(base.boardDir() + "/", kControlDat, &control) || !readTextLines(control, &lines)) {
-        messageBox(lang(txt::kErrorOpeningFile) + base.path(kControlDat), mfError | mfOKButton);
+    const MessageBase& base = board_.base();
+    if (!board_.conferenceList()) {
+        services_.port().ask(lang(txt::kErrorOpeningFile) + board_.path(kControlDat), mfError | mfOKButton);
         return;
     }
-    ConferenceList list = conferenceListOf(lines);
+    const ConferenceList& list = *board_.conferenceList();
     std::size_t width = 3;
     for (const auto& [number, name] : list.pairs) width = std::max(width, trimBlanks(number).size());
     auto items = std::make_unique<TStringCollection>(
@@ -101,7 +98,7 @@ void TAreaManagement::DoSelected(Action action) {
     if (line.empty()) return;
     long n = lineNumber(line);
     if (n < 0) {
-        messageBox(lang(txt::kInvalidSelection), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kInvalidSelection), mfError | mfOKButton);
         return;
     }
     switch (action) {
@@ -115,35 +112,33 @@ void TAreaManagement::AddArea(long n) { controlMessage(n, "ADD"); }
 void TAreaManagement::DropArea(long n) { controlMessage(n, "DROP"); }
 
 void TAreaManagement::controlMessage(long n, const char* word) {
-    MessageBase base(services_.port(), services_.config(), BoardDir, services_.fs());
-    std::vector<std::string> lines = readDoorId(base.boardDir());
+    const std::vector<std::string>& lines = board_.doorId();
     if (!doorIdHasFeature(lines, word)) {
-        messageBox(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
+        services_.port().ask(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
         return;
     }
     std::string name = controlName(lines);
     if (name.empty()) {
-        messageBox(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
         return;
     }
-    if (writeControlMsg(services_.port(), services_.config(), BoardDir, name, word, static_cast<std::int16_t>(n),
-                        systemsPath_, services_.fs()) != 0)
+    if (writeControlMsg(services_.port(), board_, name, word, static_cast<std::int16_t>(n)) != 0)
         message(owner, evBroadcast, cmReplyStoreChanged, nullptr);
 }
 
 void TAreaManagement::DeleteMessages(long n) {
-    MessageBase base(services_.port(), services_.config(), BoardDir, services_.fs());
+    MessageBase& base = board_.base();
     std::string hdr = base.headerPath(n), msg = base.textPath(n);
     if (!fileExists(hdr) && !fileExists(msg)) {
-        messageBox(lang(txt::kNoMessagesInThisArea), mfInformation | mfOKButton);
+        services_.port().ask(lang(txt::kNoMessagesInThisArea), mfInformation | mfOKButton);
         return;
     }
-    if (messageBox(lang(txt::kDeleteMessagesFromArea) + std::to_string(n) + lang(txt::kQuestionEnd),
+    if (services_.port().ask(lang(txt::kDeleteMessagesFromArea) + std::to_string(n) + lang(txt::kQuestionEnd),
                    mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
     if (n == kScanArea) {
         // The scan result's record goes with its messages.
-        if (!base.removeArea(n)) messageBox(lang(txt::kErrorRemovingArea), mfError | mfOKButton);
+        if (!base.removeArea(n)) services_.port().ask(lang(txt::kErrorRemovingArea), mfError | mfOKButton);
         return;
     }
     bool erased = true;
@@ -151,7 +146,7 @@ void TAreaManagement::DeleteMessages(long n) {
         if (fileExists(path) && !removeFile(path, nullptr)) erased = false;
     // The area's record must not go on counting messages that are gone.
     if (erased && !base.setAreaTallies({{n, 0, 0}})) erased = false;
-    if (!erased) messageBox(lang(txt::kErrorDeletingMessagesFrom) + std::to_string(n) + "!", mfError | mfOKButton);
+    if (!erased) services_.port().ask(lang(txt::kErrorDeletingMessagesFrom) + std::to_string(n) + "!", mfError | mfOKButton);
 }
 
 void TAreaManagement::handleEvent(TEvent& event) {

@@ -10,6 +10,7 @@
 
 namespace korvan {
 
+class OpenBoard;
 class Services;
 class TListBox;
 
@@ -17,9 +18,9 @@ class TAreaManagement : public TDialog {
 public:
     enum class Action { Add, Drop, Delete };
 
-    /// The dialog for `bbsId` on the desktop's columns 1-78, lines 1-21.
-    /// `systemsPath`: the systems list, for the user name of control messages.
-    TAreaManagement(std::string bbsId, Services& services, std::string systemsPath);
+    /// The dialog for `board` (which must outlive it) on the desktop's
+    /// columns 1-78, lines 1-21.
+    TAreaManagement(OpenBoard& board, Services& services);
 
     void handleEvent(TEvent& event) override;
 
@@ -34,9 +35,8 @@ public:
 private:
     void controlMessage(long n, const char* word);
 
-    std::string BoardDir;
+    OpenBoard& board_;
     Services& services_;
-    std::string systemsPath_;
 };
 
 /// The list line of an area: its number padded to `width`, "*" when

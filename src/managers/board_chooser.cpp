@@ -11,6 +11,7 @@
 #include "settings/text_ids.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"
+#include "platform/user_port.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
 #include "tv/tdesktop.h"
@@ -61,7 +62,7 @@ void removeSystem(Services& services) {
     title.erase(std::remove(title.begin(), title.end(), '~'), title.end());
     std::string id = chooseBoard(services, title);
     if (id.empty()) return;
-    if (messageBox(lang(txt::kRemoveSystemQuestion) + id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services.port().ask(lang(txt::kRemoveSystemQuestion) + id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     SystemsList(services.port(), services.config()).removeBoard(id);
     services.broadcast(cmSystemsListChanged);
 }

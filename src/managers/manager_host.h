@@ -15,6 +15,8 @@ public:
     virtual void openNamedPacket(const std::string& path) = 0;
     /// Opens the board's message window without a packet.
     virtual void enterBoard(const std::string& bbsId) = 0;
+    /// Edits how the board is reached for the mail run.
+    virtual void editConnection(const std::string& /*bbsId*/) {}
 };
 
 }  // namespace korvan

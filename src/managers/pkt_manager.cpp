@@ -5,6 +5,7 @@
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
 #include "platform/file_system.h"
+#include "platform/user_port.h"
 #include "runtime/operation.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -66,11 +67,11 @@ void TPktManager::deleteSelected() {
     if (!name) return;
     std::string path = services_.config().QwkPath + *name;
     if (!fileExists(path)) {
-        messageBox(lang(txt::kPacketLabel) + " " + *name + lang(txt::kNotFound), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kPacketLabel) + " " + *name + lang(txt::kNotFound), mfError | mfOKButton);
         return;
     }
-    if (messageBox(lang(txt::kDeletePacket) + *name + " ?", mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    if (!removeFile(path, nullptr)) messageBox(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
+    if (services_.port().ask(lang(txt::kDeletePacket) + *name + " ?", mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (!removeFile(path, nullptr)) services_.port().ask(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
     rebuildList();
 }
 

@@ -3,6 +3,7 @@
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
 #include "msgbase/systems_list.h"
+#include "platform/user_port.h"
 #include "runtime/operation.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -43,7 +44,7 @@ std::optional<std::string> TSystemManager::selectedId() const {
 void TSystemManager::removeSelected() {
     auto id = selectedId();
     if (!id || id->empty()) return;
-    if (messageBox(lang(txt::kRemoveSystemQuestion) + *id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.port().ask(lang(txt::kRemoveSystemQuestion) + *id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     SystemsList(services_.port(), services_.config()).removeBoard(*id);
     services_.broadcast(cmSystemsListChanged);
 }
@@ -66,6 +67,9 @@ void TSystemManager::doCommand(std::uint16_t command) {
             if (auto id = selectedId()) host_.enterBoard(*id);
             break;
         case cmSystemInfo: showInfo(); break;
+        case cmConnection:
+            if (auto id = selectedId()) host_.editConnection(*id);
+            break;
         // Delete follows Management > Remove System in the command table:
         // while a board is open it waits until the board is closed.
         case cmRemoveSelected: removeSelected(); break;

@@ -15,7 +15,6 @@
 #include "tv/tbutton.h"
 #include "tv/tdesktop.h"
 #include "tv/tlistbox.h"
-#include "tv/tprogram.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
 #include "runtime/operation.h"
@@ -33,8 +32,8 @@ std::string bulletinLine(const std::string& name, int day, int month, int year) 
     return line + date + y;
 }
 
-TBulletinView::TBulletinView(const std::string& boardDir)
-    : TWindow(TRect(18, 3, 62, 19), "Bulletins", wnNoNumber), boardDir_(boardDir) {
+TBulletinView::TBulletinView(const std::string& boardDir, TDeskTop& desktop)
+    : TWindow(TRect(18, 3, 62, 19), "Bulletins", wnNoNumber), boardDir_(boardDir), desktop_(desktop) {
     setOperation("TBulletinView.init");
     flags = wfMove | wfClose;
     helpCtx = hcBulletins;
@@ -89,9 +88,8 @@ bool TBulletinView::showFocused() {
     std::string path = boardDir_ + name;
     // A bulletin gone since the list was made opens nothing.
     if (!plainFileExists(path)) return false;
-    TDeskTop* desk = TProgram::deskTop;
     // The board's art is shown in colour even with the colour switch off.
-    desk->insert(makeTextFileWindow(desk->getExtent(), name, path, true));
+    desktop_.insert(makeTextFileWindow(desktop_.getExtent(), name, path, true));
     return true;
 }
 

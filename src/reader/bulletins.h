@@ -10,6 +10,7 @@
 
 namespace korvan {
 
+class TDeskTop;
 class TListBox;
 
 /// A list line: the file name cut or padded to 15 columns, then its date
@@ -18,8 +19,9 @@ std::string bulletinLine(const std::string& name, int day, int month, int year);
 
 class TBulletinView : public TWindow {
 public:
-    /// Lists the bulletins in `boardDir` (ending in "/").
-    explicit TBulletinView(const std::string& boardDir);
+    /// Lists the bulletins in `boardDir` (ending in "/"); a bulletin
+    /// opens in `desktop`.
+    TBulletinView(const std::string& boardDir, TDeskTop& desktop);
     ~TBulletinView() override;
     void handleEvent(TEvent& event) override;
     const TPalette* getPalette() const override;
@@ -33,6 +35,7 @@ private:
     void fillList();
 
     std::string boardDir_;
+    TDeskTop& desktop_;
     /// The real file name of each line, in list order: a name longer than
     /// the column or with blanks still opens its own file.
     std::vector<std::string> names_;

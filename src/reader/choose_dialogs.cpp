@@ -11,6 +11,7 @@
 #include "qwk/control_file.h"
 #include "qwk/text_lines.h"
 #include "platform/key_codes.h"
+#include "platform/user_port.h"
 #include "reader/list_lines.h"
 #include "reader/msg_view.h"
 #include "ui/services.h"
@@ -61,7 +62,8 @@ void TChooseDlg::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
 }
 
-std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advance, int* area) {
+std::uint16_t chooseArea(Services& services, const MessageBase& base, bool advance, int* area) {
+    TDeskTop& desktop = services.desktop();
     std::vector<TAreaRec> areas;
     if (!base.readAreas(&areas)) return cmCancel;
     // 76 columns wide as on an 80-column screen, wider on a wider one.
@@ -106,7 +108,7 @@ std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advanc
     list->newList(std::move(lines));
     dialog->insert(list);
     if (advance) ++focus;
-    if (focus >= count && advance) messageBox(lang(txt::kEndOfPacket), mfInformation | mfOKButton);
+    if (focus >= count && advance) services.port().ask(lang(txt::kEndOfPacket), mfInformation | mfOKButton);
     if (focus < 0 || focus >= count) focus = 0;
     list->focusItemNum(focus);
     dialog->insert(new TButton(TRect(right + 2, 5, right + 12, 7), "~O~K", cmOK, bfDefault));
@@ -118,7 +120,7 @@ std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advanc
         if (auto chosen = areaOfLine(list->focusedText()))
             *area = *chosen;
         else
-            messageBox(lang(txt::kInvalidSelection), mfError | mfOKButton);
+            services.port().ask(lang(txt::kInvalidSelection), mfError | mfOKButton);
     }
     delete dialog;
     return result;

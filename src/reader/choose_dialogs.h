@@ -8,6 +8,7 @@
 namespace korvan {
 
 class MessageBase;
+class Services;
 class TDeskTop;
 class TMsgView;
 class TStaticText;
@@ -42,7 +43,7 @@ public:
 /// Runs the area list; on OK with a valid line sets `*area`. With `advance`
 /// the line after the current area is focused ("End of Packet" past the
 /// last). Returns the dialog's result (cmCancel when AREAS.INF is missing).
-std::uint16_t chooseArea(TDeskTop& desktop, const MessageBase& base, bool advance, int* area);
+std::uint16_t chooseArea(Services& services, const MessageBase& base, bool advance, int* area);
 
 /// The message list of the window's current area, in the lower half of the
 /// desktop: Goto shows the focused message and closes, Show shows it and

@@ -1,6 +1,6 @@
 #include "reader/file_viewer.h"
 
-#include "msgbase/message_base.h"
+#include "outgoing/open_board.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"
 #include "platform/file_system.h"
@@ -94,10 +94,10 @@ void TFileViewer::draw() {
     }
 }
 
-TWindow* makeDoorInfoWindow(const MessageBase& base) {
-    auto* w = new TWindow(TRect(15, 5, 65, 12), lang(txt::kInfoOnDoor) + base.bbsId(), wnNoNumber);
+TWindow* makeDoorInfoWindow(const OpenBoard& board) {
+    auto* w = new TWindow(TRect(15, 5, 65, 12), lang(txt::kInfoOnDoor) + board.bbsId(), wnNoNumber);
     w->flags = wfMove | wfClose;
-    std::vector<std::string> lines = readDoorId(base.boardDir());
+    const std::vector<std::string>& lines = board.doorId();
     const struct { int label; const char* key; } rows[] = {
         {txt::kDoorProgramLabel, "DOOR"}, {txt::kDoorVersion, "VERSION"}, {txt::kBbsSystem, "SYSTEM"}};
     int y = 1;

@@ -13,7 +13,7 @@
 
 namespace korvan {
 
-class MessageBase;
+class OpenBoard;
 
 class TFileViewer : public TScroller {
 public:
@@ -44,7 +44,7 @@ private:
 
 /// The door's identification from DOOR.ID: DOOR, VERSION and SYSTEM, each
 /// "<unknown>" when the file does not give it. Not modal.
-TWindow* makeDoorInfoWindow(const MessageBase& base);
+TWindow* makeDoorInfoWindow(const OpenBoard& board);
 
 /// A window over `bounds` with the message window's colours showing the
 /// file in a viewer with a vertical scroll bar; `forceColours` as for

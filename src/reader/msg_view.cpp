@@ -6,9 +6,11 @@
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "msgbase/systems_list.h"
+#include "outgoing/shown_message.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/key_codes.h"
+#include "platform/user_port.h"
 #include "reader/choose_dialogs.h"
 #include "reader/list_lines.h"
 #include "reader/msg_text_view.h"
@@ -51,17 +53,18 @@ const TPalette& msgViewPalette() {
     return p;
 }
 
-TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bool askClearReplies,
+TMsgView::TMsgView(const TRect& bounds, std::shared_ptr<OpenBoard> board, int number, bool askClearReplies,
                    MsgViewHost& host, Services& services)
-    : TWindow(bounds, lang(txt::kQwkPacketFrom) + bbsId.substr(0, 80), number),
+    : TWindow(bounds, lang(txt::kQwkPacketFrom) + board->bbsId().substr(0, 80), number),
       host_(host),
       services_(services),
-      base_(services.port(), services.config(), bbsId, services.fs()) {
+      board_(std::move(board)) {
     setOperation("TMsgView.Init");
     helpCtx = hcMessageWindow;
+    const std::string& bbsId = board_->bbsId();
     BoardDir = bbsId;
-    UserName = SystemsList(services_.port(), services_.config()).userNameOf(bbsId);
-    services_.setCurrentBoard(bbsId);
+    UserName = board_->settings().userName;
+    services_.setCurrentBoard(bbsId, board_);
 
     TRect r = getExtent();
     VScroll = standardScrollBar(this, sbVertical | sbHandleKeyboard);
@@ -74,13 +77,13 @@ TMsgView::TMsgView(const TRect& bounds, const std::string& bbsId, int number, bo
     TView::disableCommands(openingCommands());
 
     std::vector<TAreaRec> areas;
-    if (base_.readAreas(&areas) && !areas.empty()) {
+    if (base().readAreas(&areas) && !areas.empty()) {
         CurArea = areas.front().AreaNum;
-        CurMsg = base_.firstToShow(CurArea);
+        CurMsg = base().firstToShow(CurArea);
     }
     next_unread();
     Show_Message(CurMsg);
-    if (!makeDirectory(workDir(), nullptr)) messageBox(lang(txt::kErrorCreatingFile) + workDir(), mfError | mfOKButton);
+    if (!makeDirectory(workDir(), nullptr)) services_.port().ask(lang(txt::kErrorCreatingFile) + workDir(), mfError | mfOKButton);
     if (askClearReplies) clear_replies();
     host_.showWelcome(bbsId);
 }
@@ -99,14 +102,16 @@ void TMsgView::setState(std::uint16_t flag, bool enable) {
         TextView->swapOut();
     } else if (TextView->swapFailed()) {
         reporting = true;
-        messageBox("Error swapping Message view back!", mfError | mfOKButton);
+        services_.port().ask("Error swapping Message view back!", mfError | mfOKButton);
         reporting = false;
         // The text is gone, the message is not: it is shown again.
-        if (CurMsg != 0 && base_.messageExists(CurArea, CurMsg)) showUnmarked(CurArea, CurMsg);
+        if (CurMsg != 0 && base().messageExists(CurArea, CurMsg)) showUnmarked(CurArea, CurMsg);
     }
 }
 
-std::string TMsgView::workDir() const { return base_.path("WORK"); }
+std::string TMsgView::workDir() const { return board_->workDir(); }
+
+ShownMessage TMsgView::message(long n) const { return readShownMessage(*board_, CurArea, n); }
 
 void TMsgView::done() {
     if (done_) return;
@@ -114,12 +119,12 @@ void TMsgView::done() {
     setOperation("TMsgView.done");
     // The scan result goes without a word; what stays is tried again at
     // the next close.
-    if (fileExists(base_.textPath(kScanArea))) (void)base_.removeArea(kScanArea);
+    if (fileExists(base().textPath(kScanArea))) (void)base().removeArea(kScanArea);
     services_.setCurrentBoard("");
     // A failed build loses nothing: the replies stay and are packed again
     // the next time the board is left.
-    if (int result = host_.buildRep(BoardDir); result != 0)
-        messageBox(lang(txt::kErrorCompressingRepFile) + std::to_string(result), mfError | mfOKButton);
+    if (int result = host_.buildRep(*board_); result != 0)
+        services_.port().ask(lang(txt::kErrorCompressingRepFile) + std::to_string(result), mfError | mfOKButton);
     TView::disableCommands(messageCommandSet());
     TView::enableCommands(openingCommands());
     host_.showGoodbye(BoardDir);
@@ -131,13 +136,13 @@ void TMsgView::done() {
 }
 
 void TMsgView::close() {
-    if (services_.config().ConfirmExit && messageBox(lang(txt::kClosePacket), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.config().ConfirmExit && services_.port().ask(lang(txt::kClosePacket), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     done();
     TWindow::close();
 }
 
 void TMsgView::next_unread() {
-    auto found = nextUnread(base_, {CurArea, CurMsg});
+    auto found = nextUnread(base(), {CurArea, CurMsg});
     if (!found) return;
     if (found->area != CurArea) host_.playTune(Tune::Area);
     CurArea = found->area;
@@ -147,19 +152,20 @@ void TMsgView::next_unread() {
 void TMsgView::Show_Message(long n) {
     setOperation("TMsgView.Show_Message");
     if (n == 0) return;
-    if (!fileExists(base_.headerPath(CurArea))) return;
+    if (!fileExists(base().headerPath(CurArea))) return;
     TMsgHdrRec h;
-    if (!base_.readHeader(CurArea, n, &h)) {
-        messageBox(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
+    if (!base().readHeader(CurArea, n, &h)) {
+        services_.port().ask(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
         return;
     }
-    if (!fileExists(base_.textPath(CurArea))) return;
-    std::string text = base_.readText(CurArea, h);
+    if (!fileExists(base().textPath(CurArea))) return;
+    std::string text = base().readText(CurArea, h);
 
     TextView->hide();
     TextView->clear();
 
-    title = CurArea == kScanArea ? lang(txt::kFoundInArea) + base_.areaName(h.AreaNum) : "Area : " + base_.areaName(CurArea);
+    title = CurArea == kScanArea ? lang(txt::kFoundInArea) + board_->areaName(h.AreaNum)
+                                 : "Area : " + board_->areaName(CurArea);
     if (frame) frame->drawView();
 
     for (TStaticText*& line : HeaderLines) {
@@ -169,7 +175,7 @@ void TMsgView::Show_Message(long n) {
         line = nullptr;
     }
     HeaderFields fields{h.FromName, h.ToName, h.Subject, h.MsgDate, h.MsgTime, h.IsKept == 1, h.IsRead != 0};
-    HeaderTexts t = headerTexts(fields, n, base_.messageCount(CurArea));
+    HeaderTexts t = headerTexts(fields, n, base().messageCount(CurArea));
     int right = size.x - 1;
     const struct { TRect r; std::string* text; } places[] = {
         {TRect(1, 1, right, 2), &t.from},      {TRect(1, 2, right, 3), &t.to},
@@ -186,7 +192,7 @@ void TMsgView::Show_Message(long n) {
     RenderOptions options;
     options.useColours = runTimeCopies().useColours;
     options.showIncludes = services_.config().ShowIncludes != 0;
-    options.boardDir = base_.boardDir() + "/";
+    options.boardDir = base().boardDir() + "/";
     options.msgBasePath = services_.config().MsgBasePath;
     TextView->colour.index = kWhite;
     LineWriter(*TextView, TextView->colour, options).render(text);
@@ -195,12 +201,12 @@ void TMsgView::Show_Message(long n) {
     TextView->scrollTo(0, 0);
     VScroll->setValue(0);
     CurMsg = n;
-    if (services_.config().MarkRead && MarkOnShow && !base_.markRead(CurArea, n))
-        messageBox(lang(txt::kErrorUpdatingArea) + base_.areaName(CurArea), mfError | mfOKButton);
+    if (services_.config().MarkRead && MarkOnShow && !base().markRead(CurArea, n))
+        services_.port().ask(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea), mfError | mfOKButton);
 }
 
 void TMsgView::next_msg() {
-    if (CurMsg == base_.messageCount(CurArea)) {
+    if (CurMsg == base().messageCount(CurArea)) {
         host_.playTune(Tune::Area);
         switch_area(true);
     } else {
@@ -218,20 +224,20 @@ void TMsgView::prev_msg() {
 }
 
 void TMsgView::first_msg() { Show_Message(1); }
-void TMsgView::last_msg() { Show_Message(base_.messageCount(CurArea)); }
+void TMsgView::last_msg() { Show_Message(base().messageCount(CurArea)); }
 
 void TMsgView::switch_area(bool advance) {
     int before = CurArea;
     choose_area(advance);
     if (CurArea == before) return;
-    CurMsg = base_.firstToShow(CurArea);
+    CurMsg = base().firstToShow(CurArea);
     if (CurMsg == 0) CurMsg = 1;
     Show_Message(CurMsg);
 }
 
 bool TMsgView::choose_area(bool advance) {
     setOperation("TMsgView.choose_area");
-    return chooseArea(services_.desktop(), base_, advance, &CurArea);
+    return chooseArea(services_, base(), advance, &CurArea);
 }
 
 void TMsgView::choose_msg() {
@@ -241,8 +247,8 @@ void TMsgView::choose_msg() {
 
 void TMsgView::goto_msg_num() {
     setOperation("TMsgView.goto_msg_num");
-    long count = base_.messageCount(CurArea);
-    if (!fileExists(base_.headerPath(CurArea))) return;
+    long count = base().messageCount(CurArea);
+    if (!fileExists(base().headerPath(CurArea))) return;
     long n = askMessageNumber(services_.desktop(), count);
     if (n >= 1 && n <= count) {
         CurMsg = n;
@@ -251,36 +257,36 @@ void TMsgView::goto_msg_num() {
 }
 
 void TMsgView::toggle_keep(long n) {
-    if (!fileExists(base_.headerPath(CurArea))) {
-        (void)base_.toggleKeep(CurArea, n);  // reports the missing file
+    if (!fileExists(base().headerPath(CurArea))) {
+        (void)base().toggleKeep(CurArea, n);  // reports the missing file
         return;
     }
-    if (!base_.toggleKeep(CurArea, n))
-        messageBox(lang(txt::kErrorUpdatingArea) + base_.areaName(CurArea), mfError | mfOKButton);
+    if (!base().toggleKeep(CurArea, n))
+        services_.port().ask(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea), mfError | mfOKButton);
     Show_Message(n);
 }
 
 void TMsgView::clear_replies() {
     std::vector<DirEntry> files;
-    if (!listDirectory(base_.fs(), workDir(), "*", &files, nullptr)) return;
+    if (!listDirectory(base().fs(), workDir(), "*", &files, nullptr)) return;
     bool any = false;
     for (const auto& f : files) any = any || !f.isDirectory;
     if (!any) return;
-    if (messageBox(lang(txt::kClearOldRepliesTo) + BoardDir + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.port().ask(lang(txt::kClearOldRepliesTo) + BoardDir + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     for (const auto& f : files)
-        if (!f.isDirectory && !removeFile(base_.fs(), joinPath(workDir(), f.name), nullptr))
+        if (!f.isDirectory && !removeFile(base().fs(), joinPath(workDir(), f.name), nullptr))
             // Said without stopping the clearing: a box without buttons, Esc goes on.
-            messageBox(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfConfirmation);
+            services_.port().ask(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfConfirmation);
 }
 
 void TMsgView::type_msg(long n) {
     TMsgHdrRec h;
-    if (n == 0 || !fileExists(base_.headerPath(CurArea)) || !base_.readHeader(CurArea, n, &h)) return;
-    if (!fileExists(base_.textPath(CurArea))) return;
-    std::string text = base_.readText(CurArea, h);
+    if (n == 0 || !fileExists(base().headerPath(CurArea)) || !base().readHeader(CurArea, n, &h)) return;
+    if (!fileExists(base().textPath(CurArea))) return;
+    std::string text = base().readText(CurArea, h);
     RenderOptions options;
     options.showIncludes = services_.config().ShowIncludes != 0;
-    options.boardDir = base_.boardDir() + "/";
+    options.boardDir = base().boardDir() + "/";
     options.msgBasePath = services_.config().MsgBasePath;
     services_.program().runSuspended([&] {
         consoleClear();
@@ -301,7 +307,7 @@ void TMsgView::space() {
     next_unread();
     if (CurArea == before.area && CurMsg == before.msg) {
         host_.playTune(Tune::Area);
-        messageBox(lang(txt::kEndOfPacket), mfInformation | mfOKButton);
+        services_.port().ask(lang(txt::kEndOfPacket), mfInformation | mfOKButton);
     } else {
         Show_Message(CurMsg);
     }
@@ -343,8 +349,8 @@ void TMsgView::handleEvent(TEvent& event) {
         case cmGotoMsg: goto_msg_num(); break;
         case cmKeep: toggle_keep(CurMsg); break;
         case cmSpace: space(); break;
-        case cmReplies: host_.openReplies(BoardDir); break;
-        case cmAreaManagement: host_.manageAreas(BoardDir); break;
+        case cmReplies: host_.openReplies(board_); break;
+        case cmAreaManagement: host_.manageAreas(*board_); break;
         case cmForward:
         case cmWrite:
         case cmReply:

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "msgbase/message_base.h"
+#include "outgoing/open_board.h"
+#include "outgoing/shown_message.h"
 #include "reader/navigation.h"
 #include "tv/twindow.h"
 
@@ -31,27 +33,27 @@ public:
     virtual void playTune(Tune tune) = 0;
     /// Builds the board's REP packet from its replies; 0 when it was packed
     /// or there was nothing to pack, else the archiver's status.
-    virtual int buildRep(const std::string& bbsId) = 0;
+    virtual int buildRep(const OpenBoard& board) = 0;
     /// Opens the board's reply list.
-    virtual void openReplies(const std::string& bbsId) = 0;
+    virtual void openReplies(const std::shared_ptr<OpenBoard>& board) = 0;
     /// Runs the board's Area Management dialog.
-    virtual void manageAreas(const std::string& bbsId) = 0;
+    virtual void manageAreas(OpenBoard& board) = 0;
     /// A command that writes something from the current message (forward,
     /// steal tagline ...): the reply store is the application's.
     virtual void compose(std::uint16_t command, TMsgView& view) = 0;
     /// Opens the board's new-files window on `path` (its NEWFILES.DAT),
     /// from which files are requested.
-    virtual void openNewFiles(const std::string& bbsId, const std::string& path) = 0;
+    virtual void openNewFiles(const std::shared_ptr<OpenBoard>& board, const std::string& path) = 0;
 };
 
 class TMsgView : public TWindow {
 public:
     /// Opens the board's window: number `number`, and when `askClearReplies`
     /// the question whether to delete old replies. Shows the first unread
-    /// message and makes the board the services' current board. `host` and
-    /// `services` must outlive the window.
-    TMsgView(const TRect& bounds, const std::string& bbsId, int number, bool askClearReplies, MsgViewHost& host,
-             Services& services);
+    /// message and makes the board the services' open board until the
+    /// window closes. `host` and `services` must outlive the window.
+    TMsgView(const TRect& bounds, std::shared_ptr<OpenBoard> board, int number, bool askClearReplies,
+             MsgViewHost& host, Services& services);
     ~TMsgView() override;
 
     void handleEvent(TEvent& event) override;
@@ -100,8 +102,14 @@ public:
     std::string UserName;
     TStaticText* HeaderLines[5] = {};
 
-    MessageBase& base() { return base_; }
+    MessageBase& base() { return board_->base(); }
+    OpenBoard& board() { return *board_; }
+    const std::shared_ptr<OpenBoard>& sharedBoard() const { return board_; }
     Services& services() { return services_; }
+
+    /// Message `n` of the current area (CurMsg: the one shown), for what a
+    /// command does with it.
+    ShownMessage message(long n) const;
 
 private:
     void space();
@@ -110,7 +118,7 @@ private:
 
     MsgViewHost& host_;
     Services& services_;
-    MessageBase base_;
+    std::shared_ptr<OpenBoard> board_;
     bool done_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "msgbase/scan.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
+#include "platform/user_port.h"
 #include "reader/bulletins.h"
 #include "reader/file_viewer.h"
 #include "reader/msg_view.h"
@@ -22,7 +23,7 @@ namespace korvan {
 void TMsgView::showUnmarked(int area, long n) {
     // PERSONAL.DIR may name a message the base no longer has.
     if (!base().messageExists(area, n)) {
-        messageBox(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
+        services().port().ask(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
         return;
     }
     CurArea = area;
@@ -34,7 +35,7 @@ void TMsgView::showUnmarked(int area, long n) {
 
 void TMsgView::search_msgs() {
     setOperation("TMsgView.search_msgs");
-    auto* dialog = new TScanDialog(base(), CurArea);
+    auto* dialog = new TScanDialog(base(), CurArea, services().port());
     services().desktop().execView(dialog);
     bool found = dialog->found();
     delete dialog;
@@ -46,13 +47,13 @@ void TMsgView::search_msgs() {
 
 void TMsgView::personal_msgs() {
     if (!fileExists(base().path(kPersonalDir))) {
-        messageBox(lang(txt::kNoMessagesForYou), mfInformation | mfOKButton);
+        services().port().ask(lang(txt::kNoMessagesForYou), mfInformation | mfOKButton);
         return;
     }
     TDeskTop& desktop = services().desktop();
     TRect r = desktop.getExtent();
     r.a.y = r.b.y / 2;
-    auto* dialog = new TPersonalDlg(r, base(), CurArea, CurMsg);
+    auto* dialog = new TPersonalDlg(r, board(), CurArea, CurMsg);
     desktop.execView(dialog);
     bool chosen = dialog->chosen;
     int area = dialog->chosenArea;
@@ -65,12 +66,12 @@ void TMsgView::personal_msgs() {
 void TMsgView::next_personal() {
     std::string path = base().path(kPersonalDir);
     if (!fileExists(path)) {
-        messageBox(lang(txt::kNoMessagesForYou), mfInformation | mfOKButton);
+        services().port().ask(lang(txt::kNoMessagesForYou), mfInformation | mfOKButton);
         return;
     }
     std::string data;
     if (!readWholeFile(path, &data, nullptr)) {
-        messageBox("Error opening PERSONAL.DIR", mfError | mfOKButton);
+        services().port().ask("Error opening PERSONAL.DIR", mfError | mfOKButton);
         return;
     }
     if (auto next = nextPersonal(readPersonal(base()), CurArea, CurMsg)) showUnmarked(next->AreaNum, next->MsgNum);
@@ -78,24 +79,24 @@ void TMsgView::next_personal() {
 
 void TMsgView::system_info() {
     setOperation("TMsgView.system_info");
-    services().desktop().insert(makeDoorInfoWindow(base()));
+    services().desktop().insert(makeDoorInfoWindow(board()));
 }
 
 void TMsgView::show_new_files() {
     setOperation("TMsgView.show_new_files");
     std::string path;
     if (!findFileNoCase(base().boardDir() + "/", "NEWFILES.DAT", &path) || !plainFileExists(path)) {
-        messageBox(lang(txt::kFileNotFound) + "NEWFILES.DAT", mfError | mfOKButton);
+        services().port().ask(lang(txt::kFileNotFound) + "NEWFILES.DAT", mfError | mfOKButton);
         return;
     }
-    host_.openNewFiles(BoardDir, path);
+    host_.openNewFiles(board_, path);
 }
 
 void TMsgView::session_info() {
     setOperation("TMsgView.session_info");
     std::string path;
     if (!findFileNoCase(base().boardDir() + "/", "SESSION.TXT", &path) || !plainFileExists(path)) {
-        messageBox(lang(txt::kNoSessionInfoFound), mfError | mfOKButton);
+        services().port().ask(lang(txt::kNoSessionInfoFound), mfError | mfOKButton);
         return;
     }
     TDeskTop& desktop = services().desktop();
@@ -103,7 +104,7 @@ void TMsgView::session_info() {
 }
 
 void TMsgView::show_bulletins() {
-    services().desktop().insert(new TBulletinView(base().boardDir() + "/"));
+    services().desktop().insert(new TBulletinView(base().boardDir() + "/", services().desktop()));
 }
 
 }  // namespace korvan

@@ -2,7 +2,9 @@
 
 #include "msgbase/message_base.h"
 #include "msgbase/scan.h"
+#include "outgoing/open_board.h"
 #include "platform/record_io.h"
+#include "platform/user_port.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/msgbox.h"
@@ -12,13 +14,12 @@
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 
 namespace korvan {
 namespace {
 
-// The Search button's command: the dialog scans, then closes as cancelled.
-constexpr std::uint16_t cmDoScan = 129;
 constexpr int kMaxSearch = 80;
 
 std::string fit(std::string s, std::size_t width) {
@@ -28,8 +29,8 @@ std::string fit(std::string s, std::size_t width) {
 
 }  // namespace
 
-TScanDialog::TScanDialog(MessageBase& base, int area)
-    : TDialog(TRect(15, 6, 65, 18), lang(txt::kScanMessages)), base_(base), area_(area) {
+TScanDialog::TScanDialog(MessageBase& base, int area, UserPort& port)
+    : TDialog(TRect(15, 6, 65, 18), lang(txt::kScanMessages)), base_(base), area_(area), port_(port) {
     helpCtx = hcMessageWindow;
     insert(new TStaticText(TRect(2, 2, 30, 3), lang(txt::kStringToLookFor)));
     input = new TInputLine(TRect(2, 3, 45, 4), kMaxSearch);
@@ -40,7 +41,8 @@ TScanDialog::TScanDialog(MessageBase& base, int area)
     insert(what);
     flags = new TCheckBoxes(TRect(24, 5, 45, 7), {lang(txt::kCaseSensitive), lang(txt::kScanAllAreas)});
     insert(flags);
-    insert(new TButton(TRect(2, 9, 12, 11), lang(txt::kSearchButton), cmDoScan, bfDefault));
+    // Search scans, then the dialog closes as cancelled.
+    insert(commandButton(Scope::ScanDialog, cmDoScan, TRect(2, 9, 12, 11), bfDefault));
     insert(new TButton(TRect(14, 9, 24, 11), lang(txt::kCancel), cmCancel, bfNormal));
     input->select();
 }
@@ -63,13 +65,13 @@ void TScanDialog::doScan() {
     ScanOutcome out = scanBoard(base_, q, (flags->value & 2) != 0, area_);
     switch (out.status) {
         case ScanOutcome::Status::Found: found_ = true; break;
-        case ScanOutcome::Status::NotFound: messageBox(lang(txt::kStringNotFound), mfInformation | mfOKButton); break;
-        case ScanOutcome::Status::NoAreaList: messageBox(lang(txt::kNoAreaListPresent), mfConfirmation); break;
+        case ScanOutcome::Status::NotFound: port_.ask(lang(txt::kStringNotFound), mfInformation | mfOKButton); break;
+        case ScanOutcome::Status::NoAreaList: port_.ask(lang(txt::kNoAreaListPresent), mfConfirmation); break;
         case ScanOutcome::Status::WriteFailed:
             if (out.failedPath == base_.path(kAreasInf))
-                messageBox(lang(txt::kErrorOpeningFile) + " " + kAreasInf, mfError | mfOKButton);
+                port_.ask(lang(txt::kErrorOpeningFile) + " " + kAreasInf, mfError | mfOKButton);
             else
-                messageBox(lang(txt::kErrorCreatingFile) + out.failedPath, mfError | mfOKButton);
+                port_.ask(lang(txt::kErrorCreatingFile) + out.failedPath, mfError | mfOKButton);
             break;
     }
 }
@@ -94,8 +96,8 @@ std::optional<TPersonalRec> nextPersonal(const std::vector<TPersonalRec>& list, 
     return list.front();
 }
 
-TPersonalDlg::TPersonalDlg(const TRect& bounds, const MessageBase& base, int area, long msg)
-    : TDialog(bounds, "Personal Messages"), base_(base) {
+TPersonalDlg::TPersonalDlg(const TRect& bounds, const OpenBoard& board, int area, long msg)
+    : TDialog(bounds, "Personal Messages"), base_(board.base()) {
     helpCtx = hcMessageWindow;
     TRect r = getExtent();
     int w = r.b.x, h = r.b.y;
@@ -105,14 +107,10 @@ TPersonalDlg::TPersonalDlg(const TRect& bounds, const MessageBase& base, int are
     list->doubleClickCommand = cmOK;
     auto lines = std::make_unique<TStringCollection>(TStringCollection::unsorted());
     int focus = -1;
-    std::vector<TPersonalRec> records = readPersonal(base);
-    // Area names come from CONTROL.DAT: read each once.
-    std::vector<std::pair<int, std::string>> names;
+    std::vector<TPersonalRec> records = readPersonal(base_);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const TPersonalRec& rec = records[i];
-        auto known = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == rec.AreaNum; });
-        if (known == names.end()) known = names.insert(names.end(), {rec.AreaNum, base.areaName(rec.AreaNum)});
-        lines->insert(personalLine(known->second, rec));
+        lines->insert(personalLine(board.areaName(rec.AreaNum), rec));
         if (focus < 0 && rec.AreaNum == area && rec.MsgNum == msg) focus = static_cast<int>(i);
     }
     list->newList(std::move(lines));

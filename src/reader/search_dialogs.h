@@ -13,16 +13,19 @@
 namespace korvan {
 
 class MessageBase;
+class OpenBoard;
 class TCheckBoxes;
 class TInputLine;
 class TRadioButtons;
 class TListBox;
+class UserPort;
 
 /// Its Search button scans and then closes the dialog; found() tells
 /// whether area 999 now holds the result.
 class TScanDialog : public TDialog {
 public:
-    TScanDialog(MessageBase& base, int area);
+    /// `port` says what the scan found or why it failed.
+    TScanDialog(MessageBase& base, int area, UserPort& port);
     void handleEvent(TEvent& event) override;
     bool found() const { return found_; }
 
@@ -35,6 +38,7 @@ private:
 
     MessageBase& base_;
     int area_;
+    UserPort& port_;
     bool found_ = false;
 };
 
@@ -55,7 +59,9 @@ std::optional<TPersonalRec> nextPersonal(const std::vector<TPersonalRec>& list, 
 /// focused line's message.
 class TPersonalDlg : public TDialog {
 public:
-    TPersonalDlg(const TRect& bounds, const MessageBase& base, int area, long msg);
+    /// Lists the board's personal messages, naming their areas as the
+    /// board's CONTROL.DAT did when it was opened; `board` outlives it.
+    TPersonalDlg(const TRect& bounds, const OpenBoard& board, int area, long msg);
     void handleEvent(TEvent& event) override;
 
     bool chosen = false;

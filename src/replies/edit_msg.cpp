@@ -6,9 +6,10 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_editor.h"
-#include "msgbase/message_base.h"
+#include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
 #include "replies/header_dialog.h"
 #include "replies/reply_handler.h"
@@ -24,20 +25,14 @@
 #include "tv/tmenuview.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
 namespace korvan {
 namespace {
 
-constexpr std::uint16_t cmChangeHeader = 124;
-constexpr std::uint16_t cmPreview = 139;
 constexpr std::uint16_t hcMessageEditor = 28;
-constexpr std::uint16_t kbCtrlB = 0x3002;
-constexpr std::uint16_t kbCtrlH = 0x2308;
-constexpr std::uint16_t kbCtrlV = 0x2F16;
-// Ctrl with the key labelled Z on a German keyboard.
-constexpr std::uint16_t kbCtrlZGerman = 0x151A;
 // The indicator's place on the top frame line: columns 5 to 19.
 constexpr int kIndicatorStart = 5;
 constexpr int kIndicatorEnd = 20;
@@ -46,8 +41,9 @@ constexpr int kIndicatorEnd = 20;
 
 TCommandSet messageEditorCommands() {
     TCommandSet set;
-    for (std::uint16_t c : {1, 108, 110, 111, 112, 114, 115, 117, 118, 119, 121, 122, 125, 127, 130, 133, 134, 136,
-                            137, 143, 152, 156})
+    for (std::uint16_t c : {cmQuit, cmSessionInfo, cmNextMsg, cmPrevMsg, cmReply, cmExport, cmWrite, cmChangeArea,
+                            cmListMsgs, cmType, cmPrint, cmShowMsg, cmDoorInfo, cmStealTag, cmNextOrPage, cmFirstMsg,
+                            cmLastMsg, cmBulletins, cmNewFiles, cmReplies, cmAreaManagement, cmGotoMsg})
         set.enable(c);
     return set;
 }
@@ -62,14 +58,11 @@ bool mostlyQuoted(const std::vector<std::string>& lines) {
     return static_cast<double>(quoted) > 0.75 * static_cast<double>(lines.size());
 }
 
-TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, long replyNumber,
+TEditMsg::TEditMsg(const TRect& bounds, std::shared_ptr<OpenBoard> board, std::int16_t area, long replyNumber,
                    const TReplyHeader& h, bool isReply, Services& services)
-    : TWindow(bounds,
-              lang(txt::kPostMessageInArea) +
-                  MessageBase(services.port(), services.config(), bbsId, services.fs()).areaName(static_cast<std::uint16_t>(area)),
-              wnNoNumber),
+    : TWindow(bounds, lang(txt::kPostMessageInArea) + board->areaName(static_cast<std::uint16_t>(area)), wnNoNumber),
       header(h),
-      bbsId_(std::move(bbsId)),
+      board_(std::move(board)),
       area_(area),
       replyNumber_(replyNumber),
       isReply_(isReply),
@@ -89,10 +82,9 @@ TEditMsg::TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, lo
     // A link in WORK is never read through.
     Editor = new TFileTextEditor(TRect(1, 2, w - 1, hgt - 1), hbar, vbar, Indicator, ReplyFile, false);
     Editor->helpCtx = hcMessageEditor;
-    Editor->WordWrap = true;
+    Editor->setWordWrap(true);
     // n.OUT goes into the REP as it is: always CP437 with CR LF.
-    Editor->StoredForm = true;
-    Editor->Form = TextFileForm{};
+    Editor->useStoredForm();
     insert(Editor);
     makeinterior();
     TView::disableCommands(messageEditorCommands());
@@ -113,32 +105,17 @@ void TEditMsg::done() {
 }
 
 void TEditMsg::makeinterior() {
+    // Only the layout lives here; texts, keys and hints are the command
+    // table's rows of this window.
+    auto item = [](std::uint16_t command) { return windowItem(Scope::MessageEditor, command); };
     auto menu = std::make_unique<TMenu>();
     menu->items = {
-        subMenu(lang(txt::kFile), {
-            menuItem(lang(txt::kChangeHeader), cmChangeHeader, kbCtrlH, 0, "CTRL-H"),
-            menuItem(lang(txt::kViewButton), cmPreview, kbCtrlV, 0, "CTRL-V"),
-            menuItem(lang(txt::kInsertFileItem), cmEdInsertFile, kbF3, 0, "F3"),
-            menuLine(),
-            menuItem(lang(txt::kExit), cmClose, kbCtrlZGerman, 0, "CTRL-Z"),
-        }),
+        subMenu(lang(txt::kFile), {item(cmChangeHeader), item(cmPreview), item(cmEdInsertFile), menuLine(), item(cmClose)}),
         subMenu(lang(txt::kEdit), {
-            menuItem(lang(txt::kRestore), cmUndo),
-            menuItem(lang(txt::kCut), cmCut, kbShiftDel, 0, "Shift-DEL"),
-            menuItem(lang(txt::kCopy), cmCopy, kbCtrlIns, 0, "Ctrl-Ins"),
-            menuItem(lang(txt::kPaste), cmPaste, kbShiftIns, 0, "Shift-Ins"),
-            subMenu(lang(txt::kFormat), {
-                menuItem(lang(txt::kCenterLine), cmEdCenter, 0, 0, "^OC"),
-                menuItem(lang(txt::kReformatParagraph), cmEdReformatPara, kbCtrlB, 0, "^B"),
-                menuItem(lang(txt::kReformatText), cmEdReformatText, 0, 0, "^QU"),
-                menuItem(lang(txt::kGotoLine), cmEdGotoLine, 0, 0, "^JL"),
-            }),
+            item(cmUndo), item(cmCut), item(cmCopy), item(cmPaste),
+            subMenu(lang(txt::kFormat), {item(cmEdCenter), item(cmEdReformatPara), item(cmEdReformatText), item(cmEdGotoLine)}),
         }),
-        subMenu(lang(txt::kSearchMenu), {
-            menuItem(lang(txt::kFind), cmEdFind),
-            menuItem(lang(txt::kReplace), cmEdReplace),
-            menuItem(lang(txt::kSearchAgain), cmEdFindNext),
-        }),
+        subMenu(lang(txt::kSearchMenu), {item(cmEdFind), item(cmEdReplace), item(cmEdFindNext)}),
     };
     MenuBar = new TMenuBar(TRect(1, 1, size.x - 1, 2), std::move(menu));
     insert(MenuBar);
@@ -153,7 +130,7 @@ void TEditMsg::setState(std::uint16_t flag, bool enable) {
 }
 
 void TEditMsg::change_header() {
-    auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, bbsId_, services_);
+    auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, *board_, services_);
     if (services_.desktop().execView(dialog) == cmOK) {
         dialog->get_header(&header);
         HeaderChanged = true;
@@ -163,9 +140,9 @@ void TEditMsg::change_header() {
     // keeps it off until it closes.
 }
 
-ReplyStore TEditMsg::store() const {
-    return ReplyStore(MessageBase(services_.port(), services_.config(), bbsId_, services_.fs()).path("WORK"), services_.fs());
-}
+ReplyStore& TEditMsg::store() const { return board_->replies(); }
+
+const std::string& TEditMsg::bbsId() const { return board_->bbsId(); }
 
 std::string TEditMsg::savedText() const { return textToFile(Editor->text(), Editor->Form); }
 
@@ -204,7 +181,7 @@ void TEditMsg::MsgPreview() {
         saveFailed(ReplyFile, err);
         return;
     }
-    showReplyPreview(services_, bbsId_, ReplyFile, false);
+    showReplyPreview(services_, *board_, ReplyFile, false);
     markUnsent();
 }
 
@@ -242,8 +219,8 @@ std::string TEditMsg::getTitle(int maxSize) {
 bool TEditMsg::confirm_close() {
     Send = false;
     if (!Editor->TextChanged && !EditingExisting)
-        return messageBox(lang(txt::kExitEditor), mfConfirmation | mfYesButton | mfNoButton) == cmYes;
-    std::uint16_t answer = messageBox(lang(txt::kSendMessage), mfConfirmation | mfYesNoCancel);
+        return services_.port().ask(lang(txt::kExitEditor), mfConfirmation | mfYesButton | mfNoButton) == cmYes;
+    std::uint16_t answer = services_.port().ask(lang(txt::kSendMessage), mfConfirmation | mfYesNoCancel);
     if (answer == cmCancel) return false;
     if (answer != cmYes) return true;
     Send = true;
@@ -263,13 +240,13 @@ bool TEditMsg::confirm_close() {
 }
 
 void TEditMsg::save_header() {
-    ReplyStore store = this->store();
+    ReplyStore& store = this->store();
     if (!store.writeHeader(replyNumber_, header, nullptr))
-        messageBox(lang(txt::kErrorCreatingFile) + store.headerPath(replyNumber_), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorCreatingFile) + store.headerPath(replyNumber_), mfError | mfOKButton);
 }
 
 bool TEditMsg::saveEntry(ReplyStore::EntryState state, std::string* err) {
-    ReplyStore store = this->store();
+    ReplyStore& store = this->store();
     if (!Editor->swapIn()) {
         if (err) *err = "The text could not be read back.";
         return false;
@@ -314,7 +291,7 @@ void TEditMsg::close() {
         }
     } else {
         // The header first: without it there is no entry to send.
-        ReplyStore store = this->store();
+        ReplyStore& store = this->store();
         removeIfPresent(store.headerPath(replyNumber_));
         removeIfPresent(ReplyFile);
         removeIfPresent(store.draftPath(replyNumber_));

@@ -7,13 +7,15 @@
 /// is removed. On a hangup or termination the text is kept as a draft.
 /// While it is open the message window's commands are off.
 
+#include <memory>
 #include <string>
 
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "tv/twindow.h"
 
 namespace korvan {
 
+class OpenBoard;
 class Services;
 class TEditIndicator;
 class TFileTextEditor;
@@ -21,8 +23,10 @@ class TMenuBar;
 
 class TEditMsg : public TWindow {
 public:
-    TEditMsg(const TRect& bounds, std::string bbsId, std::int16_t area, long replyNumber, const TReplyHeader& header,
-             bool isReply, Services& services);
+    /// Writes entry `replyNumber` of `board`'s reply store; the window keeps
+    /// the board while it is open.
+    TEditMsg(const TRect& bounds, std::shared_ptr<OpenBoard> board, std::int16_t area, long replyNumber,
+             const TReplyHeader& header, bool isReply, Services& services);
     ~TEditMsg() override;
 
     void handleEvent(TEvent& event) override;
@@ -49,7 +53,7 @@ public:
     /// counts as done); for the end of the program on a signal.
     bool saveDraft(std::string* err);
     long replyNumber() const { return replyNumber_; }
-    const std::string& bbsId() const { return bbsId_; }
+    const std::string& bbsId() const;
     /// The window has closed: reply lists re-read, the message commands
     /// are back.
     void done();
@@ -67,10 +71,10 @@ private:
     void makeinterior();
     /// The bytes n.OUT gets for the editor's text.
     std::string savedText() const;
-    ReplyStore store() const;
+    ReplyStore& store() const;
     void markUnsent();
 
-    std::string bbsId_;
+    std::shared_ptr<OpenBoard> board_;
     std::int16_t area_;
     long replyNumber_;
     bool isReply_;

@@ -1,20 +1,13 @@
 #include "replies/file_request.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 
-#include "msgbase/message_base.h"
-#include "msgbase/systems_list.h"
-#include "platform/file_system.h"
-#include "platform/record_io.h"
-#include "platform/unique_fd.h"
-#include "qwk/door_id.h"
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
 #include "reader/colour_codes.h"
+#include "outgoing/open_board.h"
+#include "outgoing/reply_store.h"
 #include "reader/msg_view.h"
-#include "replies/reply_store.h"
 #include "runtime/operation.h"
 #include "runtime/sound.h"
 #include "settings/language.h"
@@ -29,8 +22,8 @@ namespace korvan {
 namespace {
 
 // The program's error signal; on a terminal its tones ring the bell once.
-void errorSound() {
-    TerminalPort port([] { TProgram::application->backend().bell(); });
+void errorSound(Services& services) {
+    TerminalPort port([&services] { services.program().backend().bell(); });
     Sound(port).signal_error();
 }
 
@@ -59,53 +52,32 @@ std::string requestedFileName(std::string_view line) {
     return s.substr(0, blank);
 }
 
-RequestForm requestForm(Services& services, const std::string& bbsId) {
-    if (SystemsList(services.port(), services.config()).canRequest(bbsId)) return RequestForm::List;
-    MessageBase base(services.port(), services.config(), bbsId, services.fs());
-    return doorIdHasFeature(readDoorId(base.boardDir()), kFreqFeature) ? RequestForm::Freq : RequestForm::None;
-}
-
-void requestFile(Services& services, const std::string& bbsId, const std::string& fileName, RequestForm form) {
-    if (messageBox(lang(txt::kRequestFile) + fileName + lang(txt::kRequestQuestionEnd),
+void requestFile(Services& services, OpenBoard& board, const std::string& fileName, RequestForm form) {
+    if (services.port().ask(lang(txt::kRequestFile) + fileName + lang(txt::kRequestQuestionEnd),
                    mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
-    MessageBase base(services.port(), services.config(), bbsId, services.fs());
-    std::string name = controlName(readDoorId(base.boardDir()));
-    if (name.empty()) {
-        messageBox(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
-        return;
-    }
-    if (name == "BGQWK") {
-        (void)writeControlMsg(services.port(), services.config(), bbsId, "BGQWK", "DL:" + fileName, 0, kSystemsInf,
-                              services.fs());
-        return;
-    }
-    if (form == RequestForm::Freq) {
-        // One control message per file, its subject the command: the whole
-        // name must fit the subject's 25 characters, or another file would
-        // be asked for.
-        std::string subject = std::string(kFreqFeature) + " " + fileName;
-        if (subject.size() > kSubjectLength) {
-            errorSound();
-            messageBox(freqNameTooLongText(fileName), mfError | mfOKButton);
+    RequestPlan plan = planRequest(board, fileName, form);
+    switch (plan.kind) {
+        case RequestPlan::Kind::NoControlName:
+            services.port().ask(lang(txt::kNoControlNameInDoorId), mfError | mfOKButton);
             return;
-        }
-        (void)writeControlMsg(services.port(), services.config(), bbsId, name, subject, 0, kSystemsInf, services.fs());
-        return;
+        case RequestPlan::Kind::NameTooLong:
+            errorSound(services);
+            services.port().ask(freqNameTooLongText(fileName), mfError | mfOKButton);
+            return;
+        case RequestPlan::Kind::ControlMessage:
+            (void)writeControlMsg(services.port(), board, plan.to, plan.subject, 0);
+            return;
+        case RequestPlan::Kind::ListLine:
+            if (!appendRequestLine(board, fileName, nullptr))
+                services.port().ask(lang(txt::kErrorCreatingFile) + requestListPath(board), mfError | mfOKButton);
+            return;
     }
-    std::string path = base.path("WORK") + "/" + bbsId + ".REQ";
-    // Appended to, or made; never written through a link.
-    FileSystem& fs = realFileSystem();
-    UniqueFd fd = fs.open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    // A stored list: DOS line ends, as the REQUEST message's reader expects.
-    std::string line = fileName + "\r\n";
-    if (!fd || !fs.write(fd.get(), line.data(), line.size(), -1))
-        messageBox(lang(txt::kErrorCreatingFile) + path, mfError | mfOKButton);
 }
 
 TFIleRequest::TFIleRequest(const TRect& bounds, TScrollBar* vScrollBar, const std::string& fileName,
-                           std::string bbsId, Services& services)
-    : TFileViewer(bounds, nullptr, vScrollBar, fileName), bbsId_(std::move(bbsId)), services_(services) {
+                           std::shared_ptr<OpenBoard> board, Services& services)
+    : TFileViewer(bounds, nullptr, vScrollBar, fileName), board_(std::move(board)), services_(services) {
     setOperation("TFIleRequest.Init");
     showCursor();
 }
@@ -116,20 +88,20 @@ std::string freqNameTooLongText(const std::string& fileName) {
 }
 
 void TFIleRequest::requestLine(long k) {
-    RequestForm form = requestForm(services_, bbsId_);
+    RequestForm form = requestForm(*board_);
     if (form == RequestForm::None) {
-        errorSound();
-        messageBox(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
+        errorSound(services_);
+        services_.port().ask(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
         return;
     }
     std::string line;
     index().getLine(k, &line);
     std::string name = requestedFileName(line);
     if (name.empty()) {
-        errorSound();
+        errorSound(services_);
         return;
     }
-    requestFile(services_, bbsId_, name, form);
+    requestFile(services_, *board_, name, form);
 }
 
 void TFIleRequest::moveCursor(long to) {
@@ -165,14 +137,14 @@ void TFIleRequest::handleEvent(TEvent& event) {
     }
 }
 
-TFileRequestWindow::TFileRequestWindow(const TRect& bounds, const std::string& fileName, const std::string& bbsId,
-                                       Services& services)
+TFileRequestWindow::TFileRequestWindow(const TRect& bounds, const std::string& fileName,
+                                       std::shared_ptr<OpenBoard> board, Services& services)
     : TWindow(bounds, fileName, wnNoNumber) {
     setOperation("TFileRequestWindow.Init");
     helpCtx = hcNewFiles;
     TRect r = getExtent();
     r.grow(-1, -1);
-    viewer = new TFIleRequest(r, standardScrollBar(this, sbVertical | sbHandleKeyboard), fileName, bbsId, services);
+    viewer = new TFIleRequest(r, standardScrollBar(this, sbVertical | sbHandleKeyboard), fileName, std::move(board), services);
     insert(viewer);
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 /// The new-files window: NEWFILES.DAT in a viewer, where a double click on
-/// a line (or Enter, for the line at the top) requests the file it names,
-/// as a "DL:" control message to a BGQWK door, a "FREQ" control message to
-/// a door that lists FREQ, or as a line of the work directory's BBSID.REQ,
-/// which the next REP packet carries. Without a
-/// mouse, Up and Down move the cursor to a line and Enter requests it.
+/// a line (or Enter, for the line at the top) requests the file it names
+/// in the way the board's door takes requests. Without a mouse, Up and
+/// Down move the cursor to a line and Enter requests it.
 
-#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "outgoing/file_requests.h"
 #include "reader/file_viewer.h"
 #include "tv/twindow.h"
 
 namespace korvan {
 
+class OpenBoard;
 class Services;
 
 /// The file a new-files line names: the line without its colour codes and
@@ -22,21 +22,9 @@ class Services;
 /// or one that starts with a character above 127 (a frame or a picture).
 std::string requestedFileName(std::string_view line);
 
-/// How a board's door takes file requests. List: it lists REQUEST in
-/// DOOR.ID (marked in the systems list); the names collect in BBSID.REQ
-/// and leave as one REQUEST message (a BGQWK door gets "DL:" control
-/// messages instead). Freq: it lists FREQ; each file is a control message
-/// to its CONTROLNAME with the subject "FREQ " + the file name, in area 0.
-enum class RequestForm { None, List, Freq };
-constexpr const char* kFreqFeature = "FREQ";
-/// A reply header's subject holds this many characters.
-constexpr std::size_t kSubjectLength = 25;
-
-RequestForm requestForm(Services& services, const std::string& bbsId);
-
 /// Requests `fileName` from the board in `form` after asking; reports
 /// every failure.
-void requestFile(Services& services, const std::string& bbsId, const std::string& fileName,
+void requestFile(Services& services, OpenBoard& board, const std::string& fileName,
                  RequestForm form = RequestForm::List);
 
 /// Said when a file name does not fit a "FREQ" subject.
@@ -44,8 +32,8 @@ std::string freqNameTooLongText(const std::string& fileName);
 
 class TFIleRequest : public TFileViewer {
 public:
-    TFIleRequest(const TRect& bounds, TScrollBar* vScrollBar, const std::string& fileName, std::string bbsId,
-                 Services& services);
+    TFIleRequest(const TRect& bounds, TScrollBar* vScrollBar, const std::string& fileName,
+                 std::shared_ptr<OpenBoard> board, Services& services);
     void handleEvent(TEvent& event) override;
     void draw() override;
     /// Requests what line k names (after the door's capability check).
@@ -57,13 +45,14 @@ private:
     void moveCursor(long to);
 
     long cursor_ = 0;
-    std::string bbsId_;
+    std::shared_ptr<OpenBoard> board_;
     Services& services_;
 };
 
 class TFileRequestWindow : public TWindow {
 public:
-    TFileRequestWindow(const TRect& bounds, const std::string& fileName, const std::string& bbsId, Services& services);
+    TFileRequestWindow(const TRect& bounds, const std::string& fileName, std::shared_ptr<OpenBoard> board,
+                       Services& services);
     const TPalette* getPalette() const override;
 
     TFIleRequest* viewer = nullptr;

@@ -4,13 +4,14 @@
 #include <memory>
 #include <random>
 
-#include "msgbase/message_base.h"
+#include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
 #include "qwk/control_file.h"
 #include "qwk/text_lines.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "reader/choose_dialogs.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -23,9 +24,9 @@
 #include "tv/tfiledialog.h"
 #include "tv/tinputline.h"
 #include "tv/tlistbox.h"
-#include "tv/tprogram.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
@@ -36,26 +37,18 @@
 namespace korvan {
 namespace {
 
-constexpr std::uint16_t cmListTaglines = 123;
-constexpr std::uint16_t cmSelectHeaderArea = 140;
-constexpr std::uint16_t cmCopiesTo = 149;
-constexpr std::uint16_t cmSaveCopies = 150;
-constexpr std::uint16_t cmLoadCopies = 151;
 constexpr std::uint16_t hcChooseTagline = 11;
 constexpr std::uint16_t hcHeader = 12;
 constexpr std::uint16_t hcCopies = 13;
 constexpr std::size_t kNameLength = 25;
 constexpr std::size_t kTaglineLength = 60;
 
-std::string areaNameOf(Services& services, const std::string& bbsId, std::int16_t area) {
-    return MessageBase(services.port(), services.config(), bbsId, services.fs()).areaName(static_cast<std::uint16_t>(area));
+std::string areaNameOf(const OpenBoard& board, std::int16_t area) {
+    return board.areaName(static_cast<std::uint16_t>(area));
 }
 
-// Runs a dialog on the desktop and disposes of it; the result command.
-std::uint16_t runDialog(TDialog* dialog) {
-    TDeskTop* desktop = TProgram::application ? TProgram::application->deskTop : nullptr;
-    return desktop ? desktop->execView(dialog) : cmCancel;
-}
+// Runs a dialog on the desktop; the result command.
+std::uint16_t runDialog(Services& services, TDialog* dialog) { return services.desktop().execView(dialog); }
 
 std::string firstWord(std::string_view line) {
     line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
@@ -66,11 +59,12 @@ std::string firstWord(std::string_view line) {
 
 // ---- header dialog
 
-TMsgHeaderDlg::TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, std::string bbsId, Services& services)
+TMsgHeaderDlg::TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, const OpenBoard& board,
+                             Services& services)
     : TDialog(bounds, lang(txt::kSpecifyHeader)),
       Area(header.Area),
       Copies(header.Copies),
-      bbsId_(std::move(bbsId)),
+      board_(board),
       services_(services) {
     helpCtx = hcHeader;
     TView::disableCommand(cmNextOrPage);
@@ -86,7 +80,7 @@ TMsgHeaderDlg::TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, st
     Subject = new TInputLine(TRect(11, 6, 41, 7), kNameLength);
     Subject->setData(header.Subject);
     insert(Subject);
-    AreaName = new TStaticText(TRect(11, 8, 41, 9), areaNameOf(services_, bbsId_, Area));
+    AreaName = new TStaticText(TRect(11, 8, 41, 9), areaNameOf(board_, Area));
     insert(AreaName);
     Tagline = new TInputLine(TRect(11, 10, 41, 11), kTaglineLength);
     Tagline->setData(header.Tagline);
@@ -103,9 +97,9 @@ TMsgHeaderDlg::TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, st
     insert(Quote);
     Quote->setState(sfDisabled, true);
     Quote->hide();
-    insert(new TButton(TRect(42, 8, 57, 10), lang(txt::kSelect), cmSelectHeaderArea, bfNormal));
-    insert(new TButton(TRect(42, 10, 57, 12), lang(txt::kListButton), cmListTaglines, bfNormal));
-    insert(new TButton(TRect(42, 14, 57, 16), lang(txt::kCopiesTo), cmCopiesTo, bfNormal));
+    insert(commandButton(Scope::HeaderDialog, cmSelectHeaderArea, TRect(42, 8, 57, 10), bfNormal));
+    insert(commandButton(Scope::HeaderDialog, cmListTaglines, TRect(42, 10, 57, 12), bfNormal));
+    insert(commandButton(Scope::HeaderDialog, cmCopiesTo, TRect(42, 14, 57, 16), bfNormal));
     insert(new TButton(TRect(2, 14, 14, 16), "~O~K", cmOK, bfDefault));
     insert(new TButton(TRect(28, 14, 40, 16), lang(txt::kCancel), cmCancel, bfNormal));
     To->select();
@@ -145,7 +139,7 @@ void TMsgHeaderDlg::random_tagline() {
 
 void TMsgHeaderDlg::choose_tagline() {
     auto* dialog = new TChooseTagline;
-    if (runDialog(dialog) == cmOK) {
+    if (runDialog(services_, dialog) == cmOK) {
         std::string line = dialog->chosen();
         if (!line.empty()) Tagline->setData(line);
     }
@@ -153,10 +147,10 @@ void TMsgHeaderDlg::choose_tagline() {
 }
 
 void TMsgHeaderDlg::change_area() {
-    auto* dialog = new TAreaDlg(bbsId_, services_);
-    if (runDialog(dialog) == cmOK && dialog->chosen() >= 0) {
+    auto* dialog = new TAreaDlg(board_, services_);
+    if (runDialog(services_, dialog) == cmOK && dialog->chosen() >= 0) {
         Area = static_cast<std::int16_t>(dialog->chosen());
-        AreaName->text = areaNameOf(services_, bbsId_, Area);
+        AreaName->text = areaNameOf(board_, Area);
         AreaName->drawView();
     }
     delete dialog;
@@ -164,17 +158,17 @@ void TMsgHeaderDlg::change_area() {
 
 void TMsgHeaderDlg::edit_copies() {
     if (!(Private->value & 1)) {
-        messageBox(lang(txt::kCopiesOnlyForPrivateMail), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kCopiesOnlyForPrivateMail), mfError | mfOKButton);
         return;
     }
-    auto* dialog = new TCopyDlg(Copies);
-    if (runDialog(dialog) == cmOK) Copies = dialog->get_copies();
+    auto* dialog = new TCopyDlg(Copies, services_);
+    if (runDialog(services_, dialog) == cmOK) Copies = dialog->get_copies();
     delete dialog;
 }
 
 bool TMsgHeaderDlg::valid(std::uint16_t command) {
     if (command == cmOK && Subject->getData().empty()) {
-        messageBox(lang(txt::kSubjectRequired), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kSubjectRequired), mfError | mfOKButton);
         return false;
     }
     return TDialog::valid(command);
@@ -198,16 +192,15 @@ namespace {
 
 // 70 columns on an 80-column screen, and the screen's width less ten on a
 // wider one, for longer names.
-TRect areaDlgBounds() {
-    TDeskTop* desktop = TProgram::application ? TProgram::application->deskTop : nullptr;
-    int width = std::max(70, desktop ? desktop->size.x - 10 : 0);
+TRect areaDlgBounds(Services& services) {
+    int width = std::max(70, services.desktop().size.x - 10);
     return TRect(5, 1, 5 + width, 22);
 }
 
 }  // namespace
 
-TAreaDlg::TAreaDlg(std::string bbsId, Services& services)
-    : TDialog(areaDlgBounds(), lang(txt::kChooseArea)), bbsId_(std::move(bbsId)), services_(services) {
+TAreaDlg::TAreaDlg(const OpenBoard& board, Services& services)
+    : TDialog(areaDlgBounds(services), lang(txt::kChooseArea)), board_(board), services_(services) {
     int right = size.x - 15;
     auto* bar = new TScrollBar(TRect(right, 1, right + 1, 19));
     insert(bar);
@@ -223,12 +216,9 @@ TAreaDlg::TAreaDlg(std::string bbsId, Services& services)
 }
 
 void TAreaDlg::read_area_list() {
-    MessageBase base(services_.port(), services_.config(), bbsId_, services_.fs());
-    std::string control;
-    std::vector<std::string> lines;
     auto items = std::make_unique<TStringCollection>();
-    if (findFileNoCase(base.boardDir() + "/", kControlDat, &control) && readTextLines(control, &lines)) {
-        ConferenceList list = conferenceListOf(lines);
+    if (const ConferenceList* conferences = board_.conferenceList()) {
+        const ConferenceList& list = *conferences;
         // Numbers are never cut (a cut number would choose another
         // conference), and two conferences of one name are two lines:
         // ordered by name, then by number.
@@ -278,8 +268,8 @@ std::array<std::string, kReplyCopies> decodeCopyList(const std::array<std::uint8
     return copies;
 }
 
-TCopyDlg::TCopyDlg(const std::array<std::string, kReplyCopies>& copies)
-    : TDialog(TRect(5, 5, 75, 20), lang(txt::kCarbonCopies)) {
+TCopyDlg::TCopyDlg(const std::array<std::string, kReplyCopies>& copies, Services& services)
+    : TDialog(TRect(5, 5, 75, 20), lang(txt::kCarbonCopies)), services_(services) {
     helpCtx = hcCopies;
     for (std::size_t i = 0; i < kReplyCopies; ++i) {
         int x = i % 2 == 0 ? 0 : 35;
@@ -292,8 +282,8 @@ TCopyDlg::TCopyDlg(const std::array<std::string, kReplyCopies>& copies)
         insert(Inputs[i]);
     }
     insert(new TButton(TRect(2, 12, 17, 14), "~O~K", cmOK, bfDefault));
-    insert(new TButton(TRect(19, 12, 34, 14), lang(txt::kSave), cmSaveCopies, bfNormal));
-    insert(new TButton(TRect(36, 12, 51, 14), lang(txt::kLoad), cmLoadCopies, bfNormal));
+    insert(commandButton(Scope::CopiesDialog, cmSaveCopies, TRect(19, 12, 34, 14), bfNormal));
+    insert(commandButton(Scope::CopiesDialog, cmLoadCopies, TRect(36, 12, 51, 14), bfNormal));
     insert(new TButton(TRect(53, 12, 68, 14), lang(txt::kCancel), cmCancel, bfNormal));
     Inputs[0]->select();
 }
@@ -313,17 +303,17 @@ void TCopyDlg::save_list() {
     ask->insert(new TButton(TRect(2, 4, 12, 6), "~O~K", cmOK, bfDefault));
     ask->insert(new TButton(TRect(17, 4, 27, 6), lang(txt::kCancel), cmCancel, bfNormal));
     input->select();
-    std::string name = runDialog(ask) == cmOK ? trimBlanks(input->getData()) : "";
+    std::string name = runDialog(services_, ask) == cmOK ? trimBlanks(input->getData()) : "";
     delete ask;
     if (name.empty()) return;
     std::string file = name + ".CCL";
     // A plain name in the working directory: "/" or ".." would save elsewhere.
     if (name.find('/') != std::string::npos || name[0] == '.') {
-        messageBox(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
         return;
     }
     if (fileExists(file) &&
-        messageBox(lang(txt::kFileExistsOverwrite), mfConfirmation | mfYesButton | mfNoButton) != cmYes)
+        services_.port().ask(lang(txt::kFileExistsOverwrite), mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
     std::string err;
     if (!writeFileVia(file, file + ".tmp",
@@ -331,25 +321,25 @@ void TCopyDlg::save_list() {
         // A list that could not be made at all is told apart from one made
         // but not written or put in place.
         bool notMade = err.rfind("Error creating", 0) == 0;
-        messageBox(lang(notMade ? txt::kErrorCreatingFile : txt::kErrorSavingFile) + file, mfError | mfOKButton);
+        services_.port().ask(lang(notMade ? txt::kErrorCreatingFile : txt::kErrorSavingFile) + file, mfError | mfOKButton);
     }
 }
 
 void TCopyDlg::load_list() {
     auto* dialog = new TFileDialog("*.CCL", lang(txt::kChooseFile), lang(txt::kEnterFileName), fdOKButton, 3,
                                    currentDirectory());
-    std::uint16_t result = runDialog(dialog);
+    std::uint16_t result = runDialog(services_, dialog);
     std::string file = result != cmCancel ? dialog->getFileName() : "";
     delete dialog;
     if (file.empty()) return;
     RecordFile f(kCopyListSize);
     if (!f.open(file, RecordFile::Mode::Read, nullptr)) {
-        messageBox(lang(txt::kErrorOpeningFile) + file, mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorOpeningFile) + file, mfError | mfOKButton);
         return;
     }
     std::array<std::uint8_t, kCopyListSize> record;
     if (!f.read(0, record.data(), nullptr)) {
-        messageBox(lang(txt::kErrorReadingFrom) + file, mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorReadingFrom) + file, mfError | mfOKButton);
         return;
     }
     std::array<std::string, kReplyCopies> copies = decodeCopyList(record);

@@ -7,11 +7,12 @@
 #include <array>
 #include <string>
 
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "tv/tdialog.h"
 
 namespace korvan {
 
+class OpenBoard;
 class Services;
 class TCheckBoxes;
 class TInputLine;
@@ -24,10 +25,11 @@ constexpr std::size_t kCopyListSize = 260;
 
 class TMsgHeaderDlg : public TDialog {
 public:
-    /// The dialog on `bounds` for `header` of board `bbsId`. Disables the
-    /// message window's Enter command (130) while a header is edited: the
-    /// caller enables it again when the dialog is cancelled.
-    TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, std::string bbsId, Services& services);
+    /// The dialog on `bounds` for `header` of a message to `board`, which
+    /// must outlive it. Disables the message window's Enter command (130)
+    /// while a header is edited: the caller enables it again when the
+    /// dialog is cancelled.
+    TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, const OpenBoard& board, Services& services);
 
     void handleEvent(TEvent& event) override;
     bool valid(std::uint16_t command) override;
@@ -54,21 +56,21 @@ public:
     std::array<std::string, kReplyCopies> Copies;
 
 private:
-    std::string bbsId_;
+    const OpenBoard& board_;
     Services& services_;
 };
 
 /// Chooses one of the board's conferences; chosen() after OK.
 class TAreaDlg : public TDialog {
 public:
-    TAreaDlg(std::string bbsId, Services& services);
+    TAreaDlg(const OpenBoard& board, Services& services);
     void read_area_list();
     bool valid(std::uint16_t command) override;
     long chosen() const { return chosen_; }
     TWholeItemListBox* List = nullptr;
 
 private:
-    std::string bbsId_;
+    const OpenBoard& board_;
     Services& services_;
     long chosen_ = -1;
 };
@@ -76,12 +78,15 @@ private:
 /// Ten carbon-copy addressees; Save and Load keep lists in .CCL files.
 class TCopyDlg : public TDialog {
 public:
-    explicit TCopyDlg(const std::array<std::string, kReplyCopies>& copies);
+    TCopyDlg(const std::array<std::string, kReplyCopies>& copies, Services& services);
     void handleEvent(TEvent& event) override;
     std::array<std::string, kReplyCopies> get_copies() const;
     void save_list();
     void load_list();
     std::array<TInputLine*, kReplyCopies> Inputs{};
+
+private:
+    Services& services_;
 };
 
 /// The lines of QWKTAGL.TXT in a list, read through a line index.

@@ -1,15 +1,17 @@
 #include "replies/message_actions.h"
 
-#include "msgbase/message_base.h"
+#include "outgoing/open_board.h"
+#include "outgoing/shown_message.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
-#include "reader/msg_view.h"
-#include "replies/compose.h"
+#include "outgoing/compose.h"
+#include "replies/quoted_text.h"
 #include "replies/edit_msg.h"
 #include "replies/header_dialog.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -19,13 +21,13 @@
 #include "tv/tinputline.h"
 #include "tv/tstatictext.h"
 #include "msgbase/records.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
 namespace korvan {
 namespace {
 
-constexpr std::uint16_t cmSelectSystem = 166;
 const std::string kForwardRule = " - - - - - - - - - - - - - - - - - - - - - - - - -";
 
 std::string withoutTilde(std::string s) {
@@ -43,7 +45,7 @@ public:
         insert(to);
         insert(new TButton(TRect(2, 5, 14, 7), "~O~K", cmOK, bfDefault));
         insert(new TButton(TRect(17, 5, 29, 7), lang(txt::kCancel), cmCancel, bfNormal));
-        insert(new TButton(TRect(30, 5, 47, 7), lang(txt::kSelectSystem), cmSelectSystem, bfNormal));
+        insert(commandButton(Scope::ForwardDialog, cmSelectSystem, TRect(30, 5, 47, 7), bfNormal));
         to->select();
     }
     void handleEvent(TEvent& event) override {
@@ -70,62 +72,65 @@ std::string forwardedText(const std::string& to, const std::string& otherBoard) 
     return "Message forwarded to " + to + (otherBoard.empty() ? "" : " on " + otherBoard) + ".";
 }
 
-void forward_msg(TMsgView& view, const ChooseBoard& chooseBoard) {
-    Services& services = view.services();
-    auto* dialog = new TForwardDialog(chooseBoard, view.BoardDir);
+void forward_msg(Services& services, OpenBoard& board, const ShownMessage& message, const ChooseBoard& chooseBoard) {
+    const std::string& here = board.bbsId();
+    const std::string& userName = board.settings().userName;
+    auto* dialog = new TForwardDialog(chooseBoard, here);
     std::uint16_t result = services.desktop().execView(dialog);
     std::string to = upperCp437(trimBlanks(dialog->to->getData()));
     std::string target = dialog->board;
     delete dialog;
     if (result != cmOK || to.empty()) return;
 
-    MessageBase& here = view.base();
-    MessageBase there(services.port(), services.config(), target, services.fs());
-    ReplyStore store(there.path("WORK"), there.fs());
+    // Another board is opened for as long as the message goes into it.
+    std::unique_ptr<OpenBoard> other;
+    if (target != here)
+        other = std::make_unique<OpenBoard>(services.port(), services.config(), target, kSystemsInf, services.fs());
+    ReplyStore& store = other ? other->replies() : board.replies();
     (void)makeDirectory(store.dir(), nullptr);
     long n = store.nextFreeNumber();
 
-    if (!fileExists(here.headerPath(view.CurArea))) {
-        messageBox(lang(txt::kErrorOpeningFile) + here.headerPath(view.CurArea), mfError | mfOKButton);
+    if (!fileExists(message.headerPath)) {
+        services.port().ask(lang(txt::kErrorOpeningFile) + message.headerPath, mfError | mfOKButton);
         return;
     }
-    TMsgHdrRec h;
-    if (!here.readHeader(view.CurArea, view.CurMsg, &h)) return;
+    if (!message.header) return;
+    const TMsgHdrRec& h = *message.header;
 
-    std::vector<std::string> lines = {lang(txt::kForwardedBy) + view.UserName, lang(txt::kOriginallyFrom) + h.FromName};
-    if (target != view.BoardDir) lines.push_back("In System : " + view.BoardDir);
+    std::vector<std::string> lines = {lang(txt::kForwardedBy) + userName, lang(txt::kOriginallyFrom) + h.FromName};
+    if (target != here) lines.push_back("In System : " + here);
     lines.push_back(kForwardRule);
-    for (std::string& line : messageLines(here.readText(view.CurArea, h), "", false)) lines.push_back(std::move(line));
+    for (std::string& line : messageLines(message.text.value_or(""), "", false)) lines.push_back(std::move(line));
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
 
     TReplyHeader header;
-    header.From = view.UserName.substr(0, 25);
+    header.From = userName.substr(0, 25);
     header.To = to;
     header.Subject = h.Subject;
     header.Area = 0;
     header.Private = true;
     // The text first: an entry exists once its header does.
     if (!store.writeText(n, text, nullptr)) {
-        messageBox(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
         return;
     }
     if (!store.writeHeader(n, header, nullptr)) {
-        messageBox(lang(txt::kErrorCreatingFile) + store.headerPath(n), mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorCreatingFile) + store.headerPath(n), mfError | mfOKButton);
         return;
     }
     services.broadcast(cmReplyStoreChanged);
     // No editor opens: without a word the user cannot tell it happened.
-    messageBox(forwardedText(to, target == view.BoardDir ? "" : target), mfInformation | mfOKButton);
+    services.port().ask(forwardedText(to, target == here ? "" : target), mfInformation | mfOKButton);
 }
 
 namespace {
 
 // Runs the header dialog; false when it was cancelled (the message
 // window's Enter is then on again).
-bool editHeader(TMsgView& view, TReplyHeader* header, bool reply, bool* quote, bool* strip) {
-    Services& services = view.services();
-    auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), *header, view.BoardDir, services);
+bool editHeader(Services& services, const OpenBoard& board, TReplyHeader* header, bool reply, bool* quote,
+                bool* strip) {
+    auto* dialog = new TMsgHeaderDlg(TRect(10, 3, 70, 20), *header, board, services);
     if (reply) {
         dialog->show_quote();
         dialog->show_strip();
@@ -141,77 +146,74 @@ bool editHeader(TMsgView& view, TReplyHeader* header, bool reply, bool* quote, b
     return ok;
 }
 
-void openEditor(TMsgView& view, const TReplyHeader& header, long n, bool reply) {
-    Services& services = view.services();
+void openEditor(Services& services, const std::shared_ptr<OpenBoard>& board, const TReplyHeader& header, long n,
+                bool reply) {
     services.desktop().insert(
-        new TEditMsg(services.desktop().getExtent(), view.BoardDir, header.Area, n, header, reply, services));
+        new TEditMsg(services.desktop().getExtent(), board, header.Area, n, header, reply, services));
 }
 
 }  // namespace
 
-void post_message(TMsgView& view) {
-    if (view.CurArea == kScanArea) {
-        messageBox(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
+void post_message(Services& services, const std::shared_ptr<OpenBoard>& board, int area) {
+    if (area == kScanArea) {
+        services.port().ask(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
         return;
     }
     TReplyHeader header;
-    header.From = view.UserName.substr(0, 25);
+    header.From = board->settings().userName.substr(0, 25);
     header.To = "ALL";
-    header.Area = static_cast<std::int16_t>(view.CurArea);
-    if (!editHeader(view, &header, false, nullptr, nullptr)) return;
-    ReplyStore store(view.base().path("WORK"), view.base().fs());
-    openEditor(view, header, store.nextFreeNumber(), false);
+    header.Area = static_cast<std::int16_t>(area);
+    if (!editHeader(services, *board, &header, false, nullptr, nullptr)) return;
+    openEditor(services, board, header, board->replies().nextFreeNumber(), false);
 }
 
-void reply_msg(TMsgView& view) {
-    MessageBase& base = view.base();
+void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, const ShownMessage& message) {
     TMsgHdrRec quoted;
-    if (!base.readHeader(view.CurArea, view.CurMsg, &quoted)) {
-        messageBox(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
-        quoted = TMsgHdrRec{};
+    if (message.header) {
+        quoted = *message.header;
+    } else {
+        services.port().ask(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
     }
-    int area = replyArea(view.CurArea, quoted);
+    int area = replyArea(message.area, quoted);
     if (area < 0) {
-        messageBox(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
+        services.port().ask(lang(txt::kCantPostInThisArea), mfInformation | mfOKButton);
         return;
     }
     TReplyHeader header;
-    header.From = view.UserName.substr(0, 25);
+    header.From = board->settings().userName.substr(0, 25);
     header.To = quoted.FromName;
     header.Subject = replySubject(quoted.Subject);
     header.Area = static_cast<std::int16_t>(area);
     bool quote = true, strip = false;
-    if (!editHeader(view, &header, true, &quote, &strip)) return;
-    ReplyStore store(base.path("WORK"), base.fs());
+    if (!editHeader(services, *board, &header, true, &quote, &strip)) return;
+    ReplyStore& store = board->replies();
     (void)makeDirectory(store.dir(), nullptr);
     long n = store.nextFreeNumber();
     if (quote) {
         std::vector<std::string> lines;
         std::vector<std::string> templ;
         if (readUserTextLines(kQuoteTemplate, &templ)) lines = expandQuoteHeader(templ, quoted);
-        std::string prefix = (view.services().config().QuoteInitials ? quoteInitials(quoted.FromName) : "") + ">";
-        for (std::string& line : messageLines(base.readText(view.CurArea, quoted), prefix, strip))
+        std::string prefix = (services.config().QuoteInitials ? quoteInitials(quoted.FromName) : "") + ">";
+        for (std::string& line : messageLines(message.text.value_or(""), prefix, strip))
             lines.push_back(std::move(line));
         std::string text;
         for (const std::string& line : lines) text += line + "\r\n";
         // A leftover text of that number (without a header) is replaced.
         if (!store.writeText(n, text, nullptr)) {
-            messageBox(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
+            services.port().ask(lang(txt::kErrorCreatingFile) + store.textPath(n), mfError | mfOKButton);
             return;
         }
     } else {
         removeIfPresent(store.textPath(n));
     }
-    openEditor(view, header, n, true);
+    openEditor(services, board, header, n, true);
 }
 
-void steal_tag(TMsgView& view) {
-    Services& services = view.services();
-    TMsgHdrRec h;
+void steal_tag(Services& services, const ShownMessage& message) {
     std::optional<std::string> tag;
-    if (view.base().readHeader(view.CurArea, view.CurMsg, &h)) tag = tagLineOf(view.base().readText(view.CurArea, h));
+    if (message.header) tag = tagLineOf(message.text.value_or(""));
     if (!tag) {
-        messageBox(lang(txt::kNoTaglineFound), mfInformation | mfOKButton);
+        services.port().ask(lang(txt::kNoTaglineFound), mfInformation | mfOKButton);
         return;
     }
     auto* dialog = new TDialog(TRect(1, 7, 78, 14), "Tagline");
@@ -227,7 +229,7 @@ void steal_tag(TMsgView& view) {
     delete dialog;
     if (result != cmOK || text.empty()) return;
     if (!appendUserLines(kTaglineFile, {text}, nullptr))
-        messageBox(lang(txt::kErrorSavingFile) + kTaglineFile, mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorSavingFile) + kTaglineFile, mfError | mfOKButton);
 }
 
 }  // namespace korvan

@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "msgbase/message_base.h"
+#include "outgoing/shown_message.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
 #include "platform/user_port.h"
-#include "reader/msg_view.h"
-#include "replies/compose.h"
+#include "replies/quoted_text.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/msgbox.h"
@@ -27,6 +26,7 @@
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/services.h"
 
 namespace korvan {
@@ -34,7 +34,6 @@ namespace {
 
 constexpr std::size_t kCodes = 25;
 constexpr std::size_t kOffsets[] = {1, 27, 53, 79, 105};  // LqOn, LqOff, BoldOn, BoldOff, InitCodes
-constexpr std::uint16_t cmLoadPrinter = 160;
 constexpr std::uint16_t hcPrinterSetup = 29;
 // Lines are sent in pieces of this many characters at most.
 constexpr std::size_t kPieceLength = 250;
@@ -168,11 +167,10 @@ bool TPrinter::done() {
     return !error_;
 }
 
-void print_msg(TMsgView& view, long n) {
-    MessageBase& base = view.base();
-    TMsgHdrRec h;
-    if (!fileExists(base.headerPath(view.CurArea)) || !base.readHeader(view.CurArea, n, &h)) return;
-    UserPort& port = view.services().port();
+void print_msg(Services& services, const ShownMessage& message) {
+    if (!message.header) return;
+    const TMsgHdrRec& h = *message.header;
+    UserPort& port = services.port();
     TPrinter printer(port);
     auto failed = [&] {
         if (!printer.failed()) return false;
@@ -183,7 +181,7 @@ void print_msg(TMsgView& view, long n) {
     printer.lq_on();
     printer.writeln(std::string(10, ' ') + lang(txt::kPrinted));
     printer.writeln("");
-    std::string area = base.areaName(view.CurArea);
+    const std::string& area = message.areaName;
     const std::pair<const char*, std::string> rows[][2] = {
         {{"    From : ", h.FromName}, {"    Area : ", area}},
         {{"    To   : ", h.ToName}, {"    Date : ", h.MsgDate}},
@@ -200,11 +198,11 @@ void print_msg(TMsgView& view, long n) {
         printer.bold_off();
     }
     printer.writeln("    " + std::string(68, '-'));
-    if (!fileExists(base.textPath(view.CurArea))) {
-        port.ask(lang(txt::kErrorOpeningFile) + base.textPath(view.CurArea), mfError | mfOKButton);
+    if (!message.text) {
+        port.ask(lang(txt::kErrorOpeningFile) + message.textPath, mfError | mfOKButton);
         return;
     }
-    for (const std::string& line : messageLines(base.readText(view.CurArea, h), "", true)) {
+    for (const std::string& line : messageLines(*message.text, "", true)) {
         // A long line leaves the printer as one line, sent in pieces.
         std::size_t at = 0;
         while (line.size() - at > kPieceLength + 1) {
@@ -231,36 +229,34 @@ std::vector<std::string> exportLines(const std::string& areaName, const TMsgHdrR
     return lines;
 }
 
-void export_message(TMsgView& view, long n) {
-    Services& services = view.services();
+void export_message(Services& services, const ShownMessage& message) {
     auto* dialog = new TFileDialog("*.*", lang(txt::kExportMessage), lang(txt::kEnterFileName), fdOKButton, 2,
                                    currentDirectory());
     std::uint16_t result = services.desktop().execView(dialog);
     std::string file = result != cmCancel ? dialog->getFileName() : "";
     delete dialog;
     if (file.empty()) return;
-    MessageBase& base = view.base();
-    TMsgHdrRec h;
-    if (!base.readHeader(view.CurArea, n, &h)) {
-        messageBox(lang(txt::kErrorOpeningFile) + base.headerPath(view.CurArea), mfError | mfOKButton);
+    if (!message.header) {
+        services.port().ask(lang(txt::kErrorOpeningFile) + message.headerPath, mfError | mfOKButton);
         return;
     }
-    if (!fileExists(base.textPath(view.CurArea))) {
-        messageBox(lang(txt::kErrorOpeningFile) + base.textPath(view.CurArea), mfError | mfOKButton);
+    if (!message.text) {
+        services.port().ask(lang(txt::kErrorOpeningFile) + message.textPath, mfError | mfOKButton);
         return;
     }
     // A text file for the tools of this system: UTF-8, LF line ends.
     std::string data;
-    for (const std::string& line : exportLines(base.areaName(view.CurArea), h, base.readText(view.CurArea, h)))
+    for (const std::string& line : exportLines(message.areaName, *message.header, *message.text))
         data += cp437ToUtf8(line) + "\n";
     // Written beside and renamed over: an existing file is replaced whole,
     // a link in its place is replaced, not followed.
     if (!writeFileVia(file, file + ".$$$", data, nullptr))
-        messageBox(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
+        services.port().ask(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
 }
 
-TPrinterDlg::TPrinterDlg(std::string setupPath, std::string definitions)
+TPrinterDlg::TPrinterDlg(UserPort& port, std::string setupPath, std::string definitions)
     : TDialog(TRect(4, 5, 75, 20), lang(txt::kPrinterSetup)),
+      userPort_(port),
       setupPath_(std::move(setupPath)),
       definitions_(std::move(definitions)) {
     helpCtx = hcPrinterSetup;
@@ -279,7 +275,7 @@ TPrinterDlg::TPrinterDlg(std::string setupPath, std::string definitions)
     insert(bar);
     Printers = new TListBox(TRect(41, 2, 67, 11), 1, bar);
     insert(Printers);
-    insert(new TButton(TRect(41, 12, 67, 14), lang(txt::kLoad), cmLoadPrinter, bfNormal));
+    insert(commandButton(Scope::PrinterDialog, cmLoadPrinter, TRect(41, 12, 67, 14), bfNormal));
     insert(new TButton(TRect(2, 12, 15, 14), "~O~K", cmOK, bfDefault));
     insert(new TButton(TRect(17, 12, 30, 14), lang(txt::kCancel), cmCancel, bfNormal));
     load_printers();
@@ -314,7 +310,7 @@ bool TPrinterDlg::save_setup() {
     // A failed save leaves the old set-up whole.
     if (!writeFileVia(setupPath_, setupPath_ + ".$$$",
                       std::string_view(reinterpret_cast<const char*>(r.data()), r.size()), nullptr)) {
-        messageBox("Error saving Printer Setup!", mfError | mfOKButton);
+        userPort_.ask("Error saving Printer Setup!", mfError | mfOKButton);
         return false;
     }
     return true;

@@ -22,9 +22,9 @@ class Services;
 class TCheckBoxes;
 class TInputLine;
 class TListBox;
-class TMsgView;
 class TRadioButtons;
 class UserPort;
+struct ShownMessage;
 
 constexpr const char* kPrinterSetupFile = "KORPRN.CFG";
 constexpr const char* kPrinterDefinitions = "KORVAN.PRD";
@@ -78,13 +78,12 @@ private:
     bool done_ = false;
 };
 
-/// Prints message `n` of the view's current area (Ctrl+P).
-void print_msg(TMsgView& view, long n);
+/// Prints the message (Ctrl+P).
+void print_msg(Services& services, const ShownMessage& message);
 
-/// Asks for a file and writes message `n` of the view's current area to
-/// it with a header block, colour codes stripped, as UTF-8 text with LF
-/// line ends (Ctrl+W).
-void export_message(TMsgView& view, long n);
+/// Asks for a file and writes the message to it with a header block,
+/// colour codes stripped, as UTF-8 text with LF line ends (Ctrl+W).
+void export_message(Services& services, const ShownMessage& message);
 
 /// The lines of an exported message: the header block, then the text.
 std::vector<std::string> exportLines(const std::string& areaName, const struct TMsgHdrRec& h,
@@ -93,7 +92,9 @@ std::vector<std::string> exportLines(const std::string& areaName, const struct T
 /// Options > Printer: the set-up, and printers to take it from.
 class TPrinterDlg : public TDialog {
 public:
-    explicit TPrinterDlg(std::string setupPath = kPrinterSetupFile, std::string definitions = kPrinterDefinitions);
+    /// `port` tells the user what failed.
+    explicit TPrinterDlg(UserPort& port, std::string setupPath = kPrinterSetupFile,
+                         std::string definitions = kPrinterDefinitions);
     void handleEvent(TEvent& event) override;
     void load_setup();
     void load_printers();
@@ -106,6 +107,7 @@ public:
     TListBox* Printers = nullptr;
 
 private:
+    UserPort& userPort_;
     std::string setupPath_;
     std::string definitions_;
 };

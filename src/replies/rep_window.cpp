@@ -2,28 +2,22 @@
 
 #include <memory>
 
-#include "replies/rep_builder.h"
+#include "outgoing/rep_builder.h"
+#include "platform/user_port.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
-#include "tv/tdesktop.h"
-#include "tv/tprogram.h"
-#include "tv/tstatictext.h"
-#include "tv/twindow.h"
 #include "ui/services.h"
 
 namespace korvan {
 
-int buildRepShowingProgress(Services& services, const Clock& clock, const std::string& bbsId) {
-    // Neither moved nor closed: it goes when the build is done.
-    auto* window = new TWindow(TRect(15, 5, 55, 8), "", wnNoNumber);
-    window->flags = 0;
-    window->insert(new TStaticText(TRect(2, 1, 30, 2), lang(txt::kCreatingRepFile)));
-    services.desktop().insert(window);
-    services.program().redraw();
-    (void)buildRep(services.port(), services.config(), clock, bbsId, kSystemsInf, services.fs());
-    services.desktop().remove(window);
-    delete window;
-    services.program().redraw();
+int buildRepShowingProgress(Services& services, const Clock& clock, const OpenBoard& board) {
+    // A window without title, neither moved nor closed, that goes when the
+    // build is done.
+    UserPort& port = services.port();
+    port.beginProgress("");
+    port.stepProgress(lang(txt::kCreatingRepFile));
+    (void)buildRep(port, services.config(), clock, board);
+    port.endProgress();
     return 0;
 }
 

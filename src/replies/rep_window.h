@@ -7,11 +7,12 @@
 namespace korvan {
 
 class Clock;
+class OpenBoard;
 class Services;
 
-/// Builds the REP packet of `bbsId` with the window showing. Returns 0: the
+/// Builds the board's REP packet with the window showing. Returns 0: the
 /// builder says itself why a build failed (an archiver's failure with its
 /// last lines of error output), so the caller has nothing to add.
-int buildRepShowingProgress(Services& services, const Clock& clock, const std::string& bbsId);
+int buildRepShowingProgress(Services& services, const Clock& clock, const OpenBoard& board);
 
 }  // namespace korvan

@@ -2,10 +2,12 @@
 
 #include <memory>
 
-#include "msgbase/message_base.h"
+#include "outgoing/file_requests.h"
+#include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "qwk/door_id.h"
 #include "platform/text_file.h"
+#include "platform/user_port.h"
 #include "qwk/text_lines.h"
 #include "reader/file_viewer.h"
 #include "reader/msg_text_view.h"
@@ -22,6 +24,7 @@
 #include "tv/tlistbox.h"
 #include "tv/tscrollbar.h"
 #include "tv/tstatictext.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/services.h"
 
@@ -31,9 +34,6 @@ namespace {
 // The line of the file-request list starts so; entries start with their number.
 constexpr const char* kRequestLineStart = "REQ ";
 
-constexpr std::uint16_t cmDeleteReply = 144;
-constexpr std::uint16_t cmEditReply = 145;
-constexpr std::uint16_t cmViewReply = 148;
 constexpr std::size_t kPreviewBuffer = 16384;
 
 TRect lowerHalf(TRect r) {
@@ -73,7 +73,7 @@ private:
 
 }  // namespace
 
-void showReplyPreview(Services& services, const std::string& bbsId, const std::string& path, bool closeOnKeys) {
+void showReplyPreview(Services& services, const OpenBoard& board, const std::string& path, bool closeOnKeys) {
     std::vector<std::string> lines;
     if (!readStoredTextLines(path, &lines)) return;
     std::vector<std::string> footer;
@@ -85,7 +85,7 @@ void showReplyPreview(Services& services, const std::string& bbsId, const std::s
     // The preview shows the colours the board will show.
     options.useColours = true;
     options.showIncludes = services.config().ShowIncludes != 0;
-    options.boardDir = MessageBase(services.port(), services.config(), bbsId, services.fs()).boardDir() + "/";
+    options.boardDir = board.dir() + "/";
     options.msgBasePath = services.config().MsgBasePath;
     preview->text->colour.index = kWhite;
     LineWriter writer(*preview->text, preview->text->colour, options);
@@ -100,11 +100,12 @@ void showReplyPreview(Services& services, const std::string& bbsId, const std::s
     services.desktop().insert(preview);
 }
 
-TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Services& services, EditEntry editEntry)
-    : TWindow(lowerHalf(desktopExtent), lang(txt::kHandleRepliesTo) + bbsId, 2),
-      bbsId_(std::move(bbsId)),
+TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::shared_ptr<OpenBoard> board, Services& services,
+                             EditEntry editEntry)
+    : TWindow(lowerHalf(desktopExtent), lang(txt::kHandleRepliesTo) + board->bbsId(), 2),
+      board_(std::move(board)),
       services_(services),
-      store_(MessageBase(services.port(), services.config(), bbsId_, services.fs()).path("WORK"), services.fs()),
+      store_(board_->replies()),
       editEntry_(std::move(editEntry)) {
     flags = wfMove | wfClose;
     eventMask |= evBroadcast;
@@ -113,9 +114,9 @@ TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Serv
     insert(new TStaticText(TRect(35, 1, 43, 2), "Subject"));
     scrollBar_ = new TScrollBar(TRect(65, 2, 66, h - 1));
     insert(scrollBar_);
-    insert(new TButton(TRect(67, 2, 78, 4), lang(txt::kDeleteItem), cmDeleteReply, bfNormal));
-    insert(new TButton(TRect(67, 4, 78, 6), "~E~dit", cmEditReply, bfNormal));
-    insert(new TButton(TRect(67, 6, 78, 8), lang(txt::kViewItem), cmViewReply, bfNormal));
+    insert(commandButton(Scope::ReplyList, cmDeleteReply, TRect(67, 2, 78, 4), bfNormal));
+    insert(commandButton(Scope::ReplyList, cmEditReply, TRect(67, 4, 78, 6), bfNormal));
+    insert(commandButton(Scope::ReplyList, cmViewReply, TRect(67, 6, 78, 8), bfNormal));
     insert(new TButton(TRect(67, 9, 78, 11), lang(txt::kCancel), cmClose, bfDefault));
     list_ = new TListBox(TRect(1, 2, 65, h - 1), 1, scrollBar_);
     insert(list_);
@@ -127,13 +128,12 @@ TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::string bbsId, Serv
 const TPalette* TReplyHandler::getPalette() const { return &grayDialogPalette(); }
 
 void TReplyHandler::load_replies() {
-    MessageBase base(services_.port(), services_.config(), bbsId_, services_.fs());
     auto items = std::make_unique<TStringCollection>();
     std::vector<std::string> skipped;
     for (long n : store_.entries(&skipped)) {
         TReplyHeader header;
         if (!store_.readHeader(n, &header)) continue;
-        std::string area = header.Private ? "" : base.areaName(static_cast<std::uint16_t>(header.Area));
+        std::string area = header.Private ? "" : board_->areaName(static_cast<std::uint16_t>(header.Area));
         items->insert(replyListLine(n, header, area, store_.isDraft(n)));
     }
     // Requested files leave as one REQUEST message when the packet is
@@ -144,7 +144,7 @@ void TReplyHandler::load_replies() {
         for (const std::string& r : requested)
             if (std::string name = trimBlanks(r); !name.empty()) names += (names.empty() ? "" : " ") + name;
         if (!names.empty()) {
-            std::string to = controlName(readDoorId(base.boardDir()));
+            std::string to = controlName(board_->doorId());
             to.resize(29, ' ');
             items->insert(std::string(kRequestLineStart) + to + " REQUEST: " + names);
         }
@@ -156,10 +156,10 @@ void TReplyHandler::load_replies() {
         why += (why.empty() ? "" : "\r") + name + (language() == kGerman ? " ist ein Verweis: \x81" "bergangen" : " is a symbolic link: skipped");
     if (why.empty()) return;
     warned_ = true;
-    messageBox(why, mfError | mfOKButton);
+    services_.port().ask(why, mfError | mfOKButton);
 }
 
-std::string TReplyHandler::requestsPath() const { return store_.dir() + bbsId_ + ".REQ"; }
+std::string TReplyHandler::requestsPath() const { return requestListPath(*board_); }
 
 bool TReplyHandler::requestLineFocused() const {
     return list_->focusedText().rfind(kRequestLineStart, 0) == 0;
@@ -178,7 +178,7 @@ long TReplyHandler::selected() {
     std::size_t space = text.find(' ');
     long n = 0;
     if (space == std::string::npos || !parseDecimal(text.substr(0, space), &n) || n < 0) {
-        messageBox(lang(txt::kInvalidSelection), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kInvalidSelection), mfError | mfOKButton);
         return -1;
     }
     return n;
@@ -186,10 +186,10 @@ long TReplyHandler::selected() {
 
 void TReplyHandler::delete_msg() {
     if (list_->focusedText().empty()) return;
-    if (messageBox(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
+    if (services_.port().ask(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     if (requestLineFocused()) {
         if (fileExists(requestsPath()) && !removeFile(requestsPath(), nullptr))
-            messageBox(lang(txt::kErrorErasing) + requestsPath(), mfError | mfOKButton);
+            services_.port().ask(lang(txt::kErrorErasing) + requestsPath(), mfError | mfOKButton);
         reread_list();
         return;
     }
@@ -198,17 +198,17 @@ void TReplyHandler::delete_msg() {
     // The header first: without it nothing of the entry is sent.
     for (const std::string& path : {store_.headerPath(n), store_.textPath(n), store_.draftPath(n)})
         if (fileExists(path) && !removeFile(path, nullptr))
-            messageBox(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
+            services_.port().ask(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
     reread_list();
 }
 
 void TReplyHandler::viewmsg() {
     if (requestLineFocused()) {
-        services_.desktop().insert(makeTextFileWindow(services_.desktop().getExtent(), bbsId_ + ".REQ", requestsPath()));
+        services_.desktop().insert(makeTextFileWindow(services_.desktop().getExtent(), board_->bbsId() + ".REQ", requestsPath()));
         return;
     }
     long n = selected();
-    if (n > 0) showReplyPreview(services_, bbsId_, store_.textPath(n), true);
+    if (n > 0) showReplyPreview(services_, *board_, store_.textPath(n), true);
 }
 
 void TReplyHandler::EditMsg() {
@@ -217,7 +217,7 @@ void TReplyHandler::EditMsg() {
     if (n <= 0 || !editEntry_) return;
     TReplyHeader header;
     if (!store_.readHeader(n, &header)) {
-        messageBox(lang(txt::kErrorOpeningFile) + store_.headerPath(n), mfError | mfOKButton);
+        services_.port().ask(lang(txt::kErrorOpeningFile) + store_.headerPath(n), mfError | mfOKButton);
         return;
     }
     editEntry_(n, header);
@@ -229,7 +229,7 @@ void TReplyHandler::handleEvent(TEvent& event) {
         clearEvent(event);
         return;
     }
-    if (event.what == evKeyDown && event.keyDown.keyCode == kbDel) {
+    if (event.what == evKeyDown && windowKeyCommand(Scope::ReplyList, event.keyDown.keyCode) == cmDeleteReply) {
         clearEvent(event);
         delete_msg();
         return;

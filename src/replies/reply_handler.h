@@ -5,21 +5,23 @@
 /// and Cancel.
 
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "tv/twindow.h"
 
 namespace korvan {
 
+class OpenBoard;
 class Services;
 class TListBox;
 class TScrollBar;
 
-/// Opens a window over the desktop showing the text file `path` of board
-/// `bbsId` and FOOTER.TXT as the board will show them. `closeOnKeys`:
+/// Opens a window over the desktop showing the text file `path` of the
+/// board and FOOTER.TXT as the board will show them. `closeOnKeys`:
 /// Enter and Space close it. Nothing when the file cannot be read.
-void showReplyPreview(Services& services, const std::string& bbsId, const std::string& path, bool closeOnKeys);
+void showReplyPreview(Services& services, const OpenBoard& board, const std::string& path, bool closeOnKeys);
 
 class TReplyHandler : public TWindow {
 public:
@@ -29,7 +31,8 @@ public:
 
     /// `services` must outlive the window. Edit is disabled while
     /// `editEntry` is empty.
-    TReplyHandler(const TRect& desktopExtent, std::string bbsId, Services& services, EditEntry editEntry);
+    TReplyHandler(const TRect& desktopExtent, std::shared_ptr<OpenBoard> board, Services& services,
+                  EditEntry editEntry);
 
     void handleEvent(TEvent& event) override;
     const TPalette* getPalette() const override;
@@ -51,9 +54,9 @@ private:
     /// True when the focused line is the one that stands for BBSID.REQ.
     bool requestLineFocused() const;
 
-    std::string bbsId_;
+    std::shared_ptr<OpenBoard> board_;
     Services& services_;
-    ReplyStore store_;
+    ReplyStore& store_;
     EditEntry editEntry_;
     TListBox* list_ = nullptr;
     TScrollBar* scrollBar_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "settings/language.h"
+#include "tv/tbutton.h"
 #include "tv/tview.h"
 
 namespace korvan {
@@ -37,13 +38,27 @@ TMenuItem itemOf(const CommandRow& r) { return menuItem(commandText(r), r.comman
 
 }  // namespace
 
-TMenuItem commandItem(std::uint16_t command) {
-    const CommandRow* row = findMenuCommand(command);
+namespace {
+
+const CommandRow& labelledRow(const CommandRow* row, std::uint16_t command) {
     if (!row || row->label.empty()) {
-        std::fprintf(stderr, "korvan: command %u has no menu row in the command table\n", command);
+        std::fprintf(stderr, "korvan: command %u has no row with a text in the command table\n", command);
         std::abort();
     }
-    return itemOf(*row);
+    return *row;
+}
+
+}  // namespace
+
+TMenuItem commandItem(std::uint16_t command) { return itemOf(labelledRow(findMenuCommand(command), command)); }
+
+TMenuItem windowItem(Scope scope, std::uint16_t command) {
+    return itemOf(labelledRow(findCommand(command, scope), command));
+}
+
+TButton* commandButton(Scope scope, std::uint16_t command, const TRect& bounds, std::uint16_t flags) {
+    const CommandRow& row = labelledRow(findCommand(command, scope), command);
+    return new TButton(bounds, commandText(row), command, flags);
 }
 
 std::unique_ptr<TMenu> windowMenu(Scope scope) {

@@ -14,6 +14,8 @@
 
 namespace korvan {
 
+class TButton;
+
 /// The row of `command` in `scope`; null when the table has none.
 const CommandRow* findCommand(std::uint16_t command, Scope scope);
 /// The row of `command` among those of the main menu bar (the application,
@@ -27,6 +29,13 @@ std::string commandText(const CommandRow& row);
 /// and key label. A command missing from the table is a programming error
 /// and aborts.
 TMenuItem commandItem(std::uint16_t command);
+/// The item of `command` in `scope`'s own menu bar, likewise.
+TMenuItem windowItem(Scope scope, std::uint16_t command);
+
+/// The button of `command` in `scope`'s dialog: the row's text, the
+/// command, `flags` (bfNormal, bfDefault). A command missing from the
+/// table is a programming error and aborts.
+TButton* commandButton(Scope scope, std::uint16_t command, const TRect& bounds, std::uint16_t flags);
 
 /// The one-line menu bar of a window: every row of `scope` with a text, in
 /// table order.

@@ -1,10 +1,10 @@
 #pragma once
 /// KORVAN's commands, declared once: one row a command in KORVAN_COMMANDS
 /// below gives its number, its text, its keys, its help context, who
-/// handles it and when it works. The menus, the status line, the message
-/// window's and the managers' keys, the greyed set and the sets a window
-/// enables are all read from it (ui/command_table.h), so they cannot drift
-/// apart. The windowing library's own commands (cmQuit 1, cmClose 4 ...
+/// handles it and when it works. The menus (the main menu bar and each
+/// window's own), the status line, the windows' keys, the dialogs' command
+/// buttons, the greyed set and the sets a window enables are all read from
+/// it (ui/command_table.h), so they cannot drift apart. The windowing library's own commands (cmQuit 1, cmClose 4 ...
 /// cmHelp 9, the dialog answers 10-13) keep their numbers from tv/commands.h
 /// and have rows here only where KORVAN gives them a text or a key.
 
@@ -26,6 +26,7 @@ constexpr std::uint16_t hcBulletins = 9;
 constexpr std::uint16_t hcWrite = 10;
 constexpr std::uint16_t hcPacketManager = 1001;
 constexpr std::uint16_t hcSystemManager = 1002;
+constexpr std::uint16_t hcMailRun = 1005;
 
 /// Who handles a command, which is also where its keys count: the main menu
 /// bar and status line (Application, Window, MessageWindow), or one window's
@@ -39,6 +40,14 @@ enum class Scope : std::uint8_t {
     SystemManager,
     Broadcast,      ///< sent to every window on the desktop, never chosen
     ColourDialog,
+    MessageEditor,  ///< the message editor's menu bar and the editor's keys
+    ReplyList,
+    ForwardDialog,
+    HeaderDialog,
+    CopiesDialog,
+    PrinterDialog,
+    ScanDialog,
+    AreaManagement,
 };
 
 /// When a command works.
@@ -79,6 +88,14 @@ struct CommandRow {
 
 constexpr bool Yes = true, No = false;
 
+// Keys the message editor's menu binds that the keyboard table lacks.
+constexpr std::uint16_t kbCtrlB = 0x3002;
+constexpr std::uint16_t kbCtrlH = 0x2308;
+constexpr std::uint16_t kbCtrlV = 0x2F16;
+/// Ctrl with the key labelled Z on a German keyboard; a US keyboard's
+/// Ctrl+Z (0x2C1A) reaches the same item (text_editor.cpp).
+constexpr std::uint16_t kbCtrlZGerman = 0x151A;
+
 // clang-format off
 /// The command table. OWN rows declare KORVAN's own command cmName with its
 /// number; LIB rows give a command of the windowing library (number "tv")
@@ -94,6 +111,7 @@ constexpr bool Yes = true, No = false;
     OWN(OpenPacket,       107, Application,   NoBoard,   Yes, txt::kOpen,             kbCtrlO,      "CTRL-O",     0,           0,     0,         nullptr,          0,         0)            \
     LIB(Close,            tv,  Window,        Always,    Yes, txt::kClose,            kbEsc,        "ESC",        0,           0,     0,         nullptr,          0,         0)            \
     OWN(RemoveSystem,     135, Application,   NoBoard,   Yes, txt::kRemoveSystemItem, 0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(MailRun,          171, Application,   NoBoard,   Yes, "~M~ail run",           0,            "",           hcMailRun,   0,     0,         nullptr,          0,         0)            \
     OWN(Setup,            102, Application,   Always,    Yes, txt::kSetup,            0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditQuoteHeader,  168, Application,   Always,    Yes, "~Q~uote-Header",       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(EditFooter,       169, Application,   Always,    Yes, "~F~ooter",             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
@@ -138,10 +156,40 @@ constexpr bool Yes = true, No = false;
     LIB(OK,               tv,  SystemManager, Always,    Yes, txt::kEnter,            kbEnter,      "",           0,           'E',   0,         nullptr,          0,         0)            \
     OWN(SystemInfo,       138, SystemManager, Always,    Yes, "~I~nfo",               kbAltI,       "",           0,           'I',   0,         nullptr,          0,         0)            \
     OWN(RemoveSelected,   167, SystemManager, Always,    Yes, txt::kDeleteSystemItem, 0,            "",           0,           0,     0,         nullptr,          0,         cmRemoveSystem) \
+    OWN(Connection,       172, SystemManager, Always,    Yes, "~C~onnection",         0,            "",           0,           'C',   0,         nullptr,          0,         0)            \
     OWN(SystemsListChanged, 157, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(PacketListChanged,  159, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(ReplyStoreChanged,  161, Broadcast,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
-    OWN(SaveColours,      142, ColourDialog,  Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)
+    OWN(SaveColours,      142, ColourDialog,  Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(ChangeHeader,     124, MessageEditor, Always,    Yes, txt::kChangeHeader,     kbCtrlH,      "CTRL-H",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(Preview,          139, MessageEditor, Always,    Yes, txt::kViewButton,       kbCtrlV,      "CTRL-V",     0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EdInsertFile,     235, MessageEditor, Always,    Yes, txt::kInsertFileItem,   kbF3,         "F3",         0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Close,            tv,  MessageEditor, Always,    Yes, txt::kExit,             kbCtrlZGerman, "CTRL-Z",    0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Undo,             tv,  MessageEditor, Always,    Yes, txt::kRestore,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Cut,              tv,  MessageEditor, Always,    Yes, txt::kCut,              kbShiftDel,   "Shift-DEL",  0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Copy,             tv,  MessageEditor, Always,    Yes, txt::kCopy,             kbCtrlIns,    "Ctrl-Ins",   0,           0,     0,         nullptr,          0,         0)            \
+    LIB(Paste,            tv,  MessageEditor, Always,    Yes, txt::kPaste,            kbShiftIns,   "Shift-Ins",  0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EdCenter,         200, MessageEditor, Always,    Yes, txt::kCenterLine,       0,            "^OC",        0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EdReformatPara,   217, MessageEditor, Always,    Yes, txt::kReformatParagraph, kbCtrlB,     "^B",         0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EdReformatText,   216, MessageEditor, Always,    Yes, txt::kReformatText,     0,            "^QU",        0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EdGotoLine,       205, MessageEditor, Always,    Yes, txt::kGotoLine,         0,            "^JL",        0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EdFind,            82, MessageEditor, Always,    Yes, txt::kFind,             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EdReplace,         83, MessageEditor, Always,    Yes, txt::kReplace,          0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(EdFindNext,        84, MessageEditor, Always,    Yes, txt::kSearchAgain,      0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(DeleteReply,      144, ReplyList,     Always,    Yes, txt::kDeleteItem,       0,            "",           0,           0,     kbDel,     nullptr,          0,         0)            \
+    OWN(EditReply,        145, ReplyList,     Always,    Yes, "~E~dit",               0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(ViewReply,        148, ReplyList,     Always,    Yes, txt::kViewItem,         0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(SelectSystem,     166, ForwardDialog, Always,    Yes, txt::kSelectSystem,     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(ListTaglines,     123, HeaderDialog,  Always,    Yes, txt::kListButton,       0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(SelectHeaderArea, 140, HeaderDialog,  Always,    Yes, txt::kSelect,           0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(CopiesTo,         149, HeaderDialog,  Always,    Yes, txt::kCopiesTo,         0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(SaveCopies,       150, CopiesDialog,  Always,    Yes, txt::kSave,             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(LoadCopies,       151, CopiesDialog,  Always,    Yes, txt::kLoad,             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(LoadPrinter,      160, PrinterDialog, Always,    Yes, txt::kLoad,             0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(DoScan,           129, ScanDialog,    Always,    Yes, txt::kSearchButton,     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(AddArea,          153, AreaManagement, Always,   Yes, "~A~dd",                0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(DropArea,         154, AreaManagement, Always,   Yes, "~D~rop",               0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(DeleteArea,       155, AreaManagement, Always,   Yes, txt::kDeleteHotE,       0,            "",           0,           0,     0,         nullptr,          0,         0)
 // clang-format on
 
 #define KORVAN_DECLARE_OWN(name, number, ...) constexpr std::uint16_t cm##name = number;

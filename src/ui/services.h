@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/disk.h"
@@ -13,6 +14,7 @@
 namespace korvan {
 
 struct TConfigRec;
+class OpenBoard;
 class TDeskTop;
 class TProgram;
 class UserPort;
@@ -37,8 +39,12 @@ public:
 
     /// The BBSID of the board whose message window is open; empty for none.
     const std::string& currentBoard() const { return currentBoard_; }
-    /// Sets it, then calls boardChanged (the status line names it).
-    void setCurrentBoard(const std::string& bbsId);
+    /// That board, held while it is open; none when no board is open. A
+    /// window made for the board keeps its own hold, so a window that
+    /// stays open after the board was left still has it.
+    const std::shared_ptr<OpenBoard>& board() const { return board_; }
+    /// Sets both, then calls boardChanged (the status line names it).
+    void setCurrentBoard(const std::string& bbsId, std::shared_ptr<OpenBoard> board = nullptr);
     std::function<void()> boardChanged;
 
 private:
@@ -47,6 +53,7 @@ private:
     TProgram& program_;
     FileSystem& fs_;
     std::string currentBoard_;
+    std::shared_ptr<OpenBoard> board_;
 };
 
 }  // namespace korvan

@@ -22,9 +22,12 @@ std::uint16_t WindowedPort::ask(std::string_view text, std::uint16_t flags) {
 
 void WindowedPort::beginProgress(std::string_view title) {
     closeProgress();
-    progressWindow_ = new TWindow(TRect(15, 5, 55, 10), std::string(title), wnNoNumber);
+    // Without a title it is the small window of one line ("Creating REP
+    // file"), the line on its first row.
+    const bool titled = !title.empty();
+    progressWindow_ = new TWindow(TRect(15, 5, 55, titled ? 10 : 8), std::string(title), wnNoNumber);
     progressWindow_->flags = 0;
-    progressLine_ = new TStaticText(TRect(2, 2, 38, 3), "");
+    progressLine_ = new TStaticText(titled ? TRect(2, 2, 38, 3) : TRect(2, 1, 38, 2), "");
     progressWindow_->insert(progressLine_);
     app_.deskTop->insert(progressWindow_);
     app_.redraw();

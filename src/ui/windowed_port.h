@@ -21,7 +21,8 @@ public:
     /// A message box; a line feed in the text starts a new line.
     std::uint16_t ask(std::string_view text, std::uint16_t flags) override;
     /// The progress window: a small window with the title, whose one line
-    /// each step replaces; ending closes it.
+    /// each step replaces; ending closes it. Without a title the window is
+    /// three rows high, the line on its first row.
     void beginProgress(std::string_view title) override;
     void stepProgress(std::string_view line) override;
     void endProgress() override;

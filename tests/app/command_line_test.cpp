@@ -48,6 +48,30 @@ TEST(CommandLine, HelpVersionAndImport) {
     EXPECT_EQ(parseCommandLine({"--import"}).error, "--import needs a packet");
 }
 
+TEST(CommandLine, MailRunTakesEveryLaterWordAsABoard) {
+    const struct {
+        std::vector<std::string> args;
+        bool mailRun;
+        std::vector<std::string> boards;
+        bool showClock;
+    } cases[] = {
+        {{"--mail-run"}, true, {}, true},
+        {{"--mail-run", "MYBBS", "ftp://john@bbs.example.org/OTHER.QWK"}, true,
+         {"MYBBS", "ftp://john@bbs.example.org/OTHER.QWK"}, true},
+        {{"-nc", "--mail-run", "MYBBS"}, true, {"MYBBS"}, false},
+        // A board is a word after the option, never a packet to open.
+        {{"--mail-run", "/NC"}, true, {"/NC"}, true},
+        {{"a.qwk", "--mail-run"}, false, {}, true},
+    };
+    for (const auto& c : cases) {
+        CommandLine cl = parseCommandLine(c.args);
+        EXPECT_EQ(cl.mailRun, c.mailRun) << c.args[0];
+        EXPECT_EQ(cl.boards, c.boards) << c.args[0];
+        EXPECT_EQ(cl.showClock, c.showClock) << c.args[0];
+        EXPECT_TRUE(cl.packet.empty() || !c.mailRun) << c.args[0];
+    }
+}
+
 TEST(CommandLine, PacketPathTakesTheQwkDirectoryOnlyForBareNames) {
     EXPECT_EQ(packetPath("PACKET.QWK", "/home/u/qwk/"), "/home/u/qwk/PACKET.QWK");
     EXPECT_EQ(packetPath("PACKET.QWK", ""), "PACKET.QWK");

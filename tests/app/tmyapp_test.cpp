@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "editor/text_editor.h"
+#include "outgoing/open_board.h"
+#include "reader/msg_view.h"
+#include "tv/tdesktop.h"
+#include "tv/twindow.h"
 #include "settings/config.h"
 #include "ui/commands.h"
 #include "settings/language.h"
 #include "platform/clock.h"
+#include "support/board_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/tv/headless_app.h"
 
@@ -137,6 +142,50 @@ TEST_F(TMyAppTest, QuoteHeaderOpensAnEditorOnTheFileOverTheUpperHalf) {
     // Saved as it was written: UTF-8 with LF line ends.
     EXPECT_EQ(dir.read("QWKQUOTE.TXT"), "In \xC3\xBC says:\n>");
     EXPECT_EQ(app->screenRows(1, 1).find("QWKQUOTE"), std::string::npos);
+}
+
+TEST_F(TMyAppTest, TheApplicationHoldsTheOpenBoardWhileItsWindowIsOpen) {
+    TConfigRec rec = defaultConfig(dir.path());
+    rec.KeepMsgBase = 1;
+    writeConfig(rec);
+    TSystemRec b;
+    b.BBSID = "B";
+    b.UserName = "SAM CALLER";
+    b.Archiver = 0;
+    testing::writeSystemsList(dir.file("SYSTEMS.INF"), {b});
+    dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n0\r\n1\r\nGeneral\r\n");
+    TAreaRec area;
+    area.AreaName = "General";
+    area.AreaNum = 1;
+    area.HighMsg = 1;
+    testing::writeAreaList(dir.file("B/"), {area});
+    testing::writeAreaMessages(dir.file("B/"), 1, {{testing::fixtureHeader(1, "JOE", "ALL", "Hi"), "Hello.\xE3"}});
+    auto app = start();
+    app->runUntilIdle();
+    auto& korvan = static_cast<TMyApp&>(app->app());
+    EXPECT_EQ(korvan.services().board(), nullptr);
+
+    korvan.enter_box("B");
+    app->runUntilIdle();
+    std::weak_ptr<OpenBoard> held = korvan.services().board();
+    ASSERT_NE(held.lock(), nullptr);
+    EXPECT_EQ(held.lock()->bbsId(), "B");
+    EXPECT_EQ(&held.lock()->base(), &korvan.messageWindow()->base());
+    EXPECT_NE(app->screenRows(1, 1).find("Area : General"), std::string::npos) << app->screenRows(1, 1);
+
+    // A window made for the board keeps it while it stays open.
+    korvan.openReplies(korvan.services().board());
+    app->runUntilIdle();
+    auto* replies = dynamic_cast<TWindow*>(app->app().deskTop->current);
+    ASSERT_NE(replies, nullptr);
+    korvan.messageWindow()->close();
+    app->runUntilIdle();
+    EXPECT_EQ(korvan.messageWindow(), nullptr);
+    EXPECT_EQ(korvan.services().board(), nullptr);
+    EXPECT_FALSE(held.expired());
+    replies->close();
+    app->runUntilIdle();
+    EXPECT_TRUE(held.expired());
 }
 
 TEST_F(TMyAppTest, AboutBox) {

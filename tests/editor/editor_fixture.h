@@ -9,9 +9,12 @@
 #include "editor/edit_indicator.h"
 #include "editor/editor_dialog.h"
 #include "editor/text_editor.h"
+#include "settings/config.h"
 #include "support/tv/headless_app.h"
 #include "tv/tscrollbar.h"
 #include "tv/twindow.h"
+#include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 
@@ -40,14 +43,14 @@ struct EditorWindow {
 
 struct EditorFixture {
     explicit EditorFixture(std::uint16_t capacity = 4096, TPoint screen = {30, 12})
-        : h(screen), w(h, {0, 0}, capacity), ed(w.editor) {
+        : h(screen), port(h.app()), services(config(), port, h.app()), w(h, {0, 0}, capacity), ed(w.editor) {
         EditorDialogProc = [this](int code, void*) {
             asked.push_back(code);
             return cmCancel;
         };
     }
     ~EditorFixture() {
-        EditorDialogProc = defaultEditorDialog;
+        EditorDialogProc = nullptr;
         ClipboardEditor = nullptr;
         FindText.clear();
         ReplaceText.clear();
@@ -80,6 +83,9 @@ struct EditorFixture {
     }
 
     testing::HeadlessApp h;
+    /// What the program's own dialogs are given (real boxes on the screen).
+    WindowedPort port;
+    Services services;
     EditorWindow w;
     TTextEditor* ed;
     std::vector<int> asked;

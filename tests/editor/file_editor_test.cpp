@@ -45,7 +45,7 @@ struct Hook {
             return a;
         };
     }
-    ~Hook() { EditorDialogProc = defaultEditorDialog; }
+    ~Hook() { EditorDialogProc = nullptr; }
 };
 
 std::unique_ptr<TFileTextEditor> editorOn(const std::string& path, FileSystem& fs = realFileSystem()) {

@@ -316,7 +316,7 @@ TEST(TTextEditor, NoMemoryAtCreationLeavesAnEmptyInvalidEditor) {
 
 TEST(TTextEditor, TheDefaultHookShowsTheMessage) {
     EditorFixture f(2, {60, 14});
-    EditorDialogProc = defaultEditorDialog;
+    EditorDialogProc = editorDialogs(f.services);
     f.type("ab");
     std::string rows;
     f.h.type("c");

@@ -224,7 +224,7 @@ int rowOf(const std::string& screen, std::string_view text) {
 
 // The program's own dialogs, driven by keys on a 80x25 screen.
 struct RealDialogs : EditorFixture {
-    RealDialogs() : EditorFixture(4096, {80, 25}) { EditorDialogProc = defaultEditorDialog; }
+    RealDialogs() : EditorFixture(4096, {80, 25}) { EditorDialogProc = editorDialogs(services); }
     /// Opens a dialog with the keys `open`, types `typed`, ends it with the
     /// keys `close`; returns the screen as the dialog showed first.
     std::string run(std::string_view open, std::string_view typed, std::string_view close) {
@@ -262,7 +262,7 @@ TEST(EditorDialogs, FindAndReplaceDialogsWithKeys) {
 TEST(EditorDialogs, ReplaceQuestionKeepsAwayFromTheCursorLine) {
     for (int top : {0, 12}) {
         EditorFixture f(4096, {80, 25});
-        EditorDialogProc = defaultEditorDialog;
+        EditorDialogProc = editorDialogs(f.services);
         if (top) f.w.win->moveTo(0, top);
         f.load("cat cat");
         FindText = "cat";

@@ -85,6 +85,10 @@ TEST(WordWrap, ReformattingParagraphs) {
         // A word longer than the margin stops the reformat, whole.
         {20, "abc def\r\n" + std::string(25, 'x') + "\r\nend", "Ctrl-Q r Ctrl-B",
          "abc def\r\n" + std::string(25, 'x') + "|\r\nend"},
+        // So does a line whose first word alone passes the margin, without
+        // adding empty lines above it.
+        {10, "ab cd\r\n" + std::string(25, 'x') + " ef gh", "Ctrl-Q r Ctrl-B",
+         "ab cd\r\n" + std::string(25, 'x') + " ef gh|"},
     };
     runShapeCases(std::begin(cases), std::end(cases));
 }

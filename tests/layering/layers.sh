@@ -19,14 +19,16 @@ declare -A may_use=(
   [qwk]="qwk settings platform"
   [msgbase]="msgbase qwk settings runtime platform"
   [intake]="intake msgbase qwk settings runtime platform"
+  [outgoing]="outgoing msgbase qwk settings runtime platform"
+  [mailrun]="mailrun intake msgbase qwk settings runtime platform"
   [ui]="ui tv settings runtime platform"
   [editor]="editor ui tv settings runtime platform"
-  [reader]="reader editor ui msgbase qwk tv settings runtime platform"
-  [replies]="replies reader editor ui msgbase qwk tv settings runtime platform"
-  [managers]="managers replies reader editor ui msgbase qwk tv settings runtime platform"
-  [app]="app managers replies reader editor ui intake msgbase qwk tv settings runtime platform"
+  [reader]="reader outgoing editor ui msgbase qwk tv settings runtime platform"
+  [replies]="replies outgoing reader editor ui msgbase qwk tv settings runtime platform"
+  [managers]="managers outgoing reader editor ui msgbase qwk tv settings runtime platform"
+  [app]="app managers replies outgoing reader editor ui mailrun intake msgbase qwk tv settings runtime platform"
 )
-folders="platform runtime settings tv qwk msgbase intake ui editor reader replies managers app"
+folders="platform runtime settings tv qwk msgbase intake outgoing mailrun ui editor reader replies managers app"
 
 failed=0
 for layer in $folders; do
@@ -90,6 +92,19 @@ while IFS= read -r hit; do
     failed=1
   fi
 done < <(grep -rnE --include='*.cpp' --include='*.h' "$fs_calls|link" "$src" | grep -vE "^$src/platform/" || true)
+# A window reaches the program, the desktop and the user through the
+# services it is given; only the windowing library and the application
+# reach the program's statics. Boxes are asked through the user port, whose
+# windowed form (ui/windowed_port.cpp) is the one place below the
+# application that makes them.
+if grep -rnE '\bTProgram::(application|deskTop|menuBar|statusLine)\b' "$src" | grep -vE "^$src/(tv|app)/"; then
+  echo "a TProgram static reached below the application: use the services"
+  failed=1
+fi
+if grep -rnE '\bmessageBox[[:space:]]*\(' "$src" | grep -vE "^$src/(tv|app)/|^$src/ui/windowed_port\.cpp:"; then
+  echo "messageBox() called below the application: ask through the services' port"
+  failed=1
+fi
 
 if [ $failed = 0 ]; then
   echo "1 passed, 0 failed"

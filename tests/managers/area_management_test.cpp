@@ -3,7 +3,8 @@
 #include "manager_test_support.h"
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
-#include "replies/reply_store.h"
+#include "outgoing/open_board.h"
+#include "outgoing/reply_store.h"
 #include "tv/string_collection.h"
 #include "tv/tdesktop.h"
 #include "tv/tlistbox.h"
@@ -40,7 +41,9 @@ protected:
     }
     TAreaManagement* make(HeadlessApp& h) {
         services = std::make_unique<WindowServices>(h);
-        return new TAreaManagement("B", services->services, dir.file("SYSTEMS.INF"));
+        // The board as opened now: CONTROL.DAT and DOOR.ID are read once.
+        boards.push_back(std::make_unique<OpenBoard>(services->port, config(), "B", dir.file("SYSTEMS.INF")));
+        return new TAreaManagement(*boards.back(), services->services);
     }
     static std::vector<std::string> lines(TAreaManagement* d) {
         std::vector<std::string> out;
@@ -52,6 +55,7 @@ protected:
     ScratchDir dir;
     WorkingDirectory cwd;
     std::unique_ptr<WindowServices> services;
+    std::vector<std::unique_ptr<OpenBoard>> boards;
 };
 
 TEST_F(AreaManagementTest, ListsEveryConferenceWholeMarkedFirstThenByNameAndNumber) {
@@ -83,6 +87,7 @@ TEST_F(AreaManagementTest, AddAndDropWriteControlMessagesWhenTheDoorTakesThem) {
     EXPECT_NE(shown.find("Feature not supported"), std::string::npos) << shown;
 
     dir.write("B/DOOR.ID", "DOOR = X\r\ncontroltype = add\r\nCONTROLTYPE = DROP\r\n");
+    d.reset(make(h));
     h.then([&] { d->DoSelected(TAreaManagement::Action::Add); });
     h.then([&] { shown = h.screenText(); });
     h.play("Enter");
@@ -90,6 +95,7 @@ TEST_F(AreaManagementTest, AddAndDropWriteControlMessagesWhenTheDoorTakesThem) {
     EXPECT_EQ(store.entries().size(), 0u);
 
     dir.write("B/DOOR.ID", "DOOR = X\r\ncontroltype = add\r\nCONTROLTYPE = DROP\r\nCONTROLNAME = MAILDOOR\r\n");
+    d.reset(make(h));
     d->DoSelected(TAreaManagement::Action::Add);
     d->DoSelected(TAreaManagement::Action::Drop);
     TReplyHeader add, drop;

@@ -46,10 +46,10 @@ TEST_F(SystemManagerTest, LayoutInBothLanguages) {
     } cases[] = {
         {kEnglish,
          "╔═════════════ List of Systems ═══════════2═╗\n"
-         "║  Enter  Info  Delete                      ║\n"},
+         "║  Enter  Info  Delete  Connection          ║\n"},
         {kGerman,
          "╔════════════ Liste der Systeme ══════════2═╗\n"
-         "║  oEffnen  Info  Löschen                   ║\n"},
+         "║  oEffnen  Info  Löschen  Connection       ║\n"},
     };
     for (const auto& c : cases) {
         setLanguage(c.language);

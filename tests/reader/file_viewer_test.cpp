@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include "msgbase/message_base.h"
+#include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "reader/bulletins.h"
 #include "settings/config.h"
@@ -97,10 +97,10 @@ TEST_F(FileViewerTest, TwoViewersUseTwoIndexFilesRemovedWithTheirWindows) {
 TEST_F(FileViewerTest, DoorInfoShowsTheValuesOrUnknown) {
     TConfigRec cfg = defaultConfig(dir.path());
     ScriptedUserPort port;
-    MessageBase base(port, cfg, "B");
     dir.write("B/door.id", "door = MyDoor 1.0\r\n  Version=2.5b  \r\n");
+    OpenBoard board(port, cfg, "B");
     HeadlessApp app;
-    app.desktopInsert(makeDoorInfoWindow(base));
+    app.desktopInsert(makeDoorInfoWindow(board));
     app.runUntilIdle();
     EXPECT_EQ(rowsOf(app, 6, 12),
               "╔═[■]══════ Info on QWK door used by B ══════════╗\n"
@@ -121,7 +121,7 @@ TEST_F(FileViewerTest, BulletinsListTheirFilesByNameAndOpenTheirOwnFile) {
     struct utimbuf t{795225600, 795225600};  // 15.03.1995, noon UTC
     ASSERT_EQ(::utime(dir.file("B/BLT-1.3").c_str(), &t), 0);
     HeadlessApp app;
-    auto* view = new TBulletinView(dir.file("B/"));
+    auto* view = new TBulletinView(dir.file("B/"), *app.app().deskTop);
     app.desktopInsert(view);
     app.runUntilIdle();
     std::string screen = app.screenText();
@@ -152,7 +152,7 @@ TEST_F(FileViewerTest, BulletinsShowColoursWithTheColourSwitchOff) {
     runTimeCopies().useColours = false;
     HeadlessApp app;
     app.useIdentityPalette();
-    auto* view = new TBulletinView(dir.file("B/"));
+    auto* view = new TBulletinView(dir.file("B/"), *app.app().deskTop);
     app.desktopInsert(view);
     app.runUntilIdle();
     app.play("Enter");

@@ -1,3 +1,4 @@
+#include "editor/editor_dialog.h"
 #include "reader/msg_view.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "tv/tdesktop.h"
 #include "tv/tstatusline.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -31,15 +33,17 @@ public:
     void showWelcome(const std::string& b) override { screens.push_back("WELCOME " + b); }
     void showGoodbye(const std::string& b) override { screens.push_back("GOODBYE " + b); }
     void playTune(Tune t) override { tunes.push_back(t); }
-    int buildRep(const std::string& b) override {
-        screens.push_back("REP " + b);
+    int buildRep(const OpenBoard& b) override {
+        screens.push_back("REP " + b.bbsId());
         return repResult;
     }
     int repResult = 0;
-    void openReplies(const std::string& b) override { screens.push_back("REPLIES " + b); }
-    void manageAreas(const std::string& b) override { screens.push_back("AREAS " + b); }
+    void openReplies(const std::shared_ptr<OpenBoard>& b) override { screens.push_back("REPLIES " + b->bbsId()); }
+    void manageAreas(OpenBoard& b) override { screens.push_back("AREAS " + b.bbsId()); }
     void compose(std::uint16_t command, TMsgView&) override { screens.push_back("COMPOSE " + std::to_string(command)); }
-    void openNewFiles(const std::string& b, const std::string& path) override { screens.push_back("NEWFILES " + b + " " + path); }
+    void openNewFiles(const std::shared_ptr<OpenBoard>& b, const std::string& path) override {
+        screens.push_back("NEWFILES " + b->bbsId() + " " + path);
+    }
     ScriptedUserPort port_;
     std::vector<std::string> screens;
     std::string board;
@@ -65,14 +69,18 @@ protected:
                   "1\r\nGeneral\r\n2\r\nChat\r\n");
     }
     ~MsgViewTest() override {
+        EditorDialogProc = nullptr;
         config() = TConfigRec{};
         setLanguage(kEnglish);
     }
 
     TMsgView* open(HeadlessApp& app, bool askClearReplies = false) {
-        services = std::make_unique<Services>(config(), host.port_, app.app(), disk);
+        screen = std::make_unique<WindowedPort>(app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app(), disk);
+        EditorDialogProc = editorDialogs(*services);
         services->boardChanged = [this] { host.board = services->currentBoard(); };
-        auto* w = new TMsgView(app.app().deskTop->getExtent(), "B", 3, askClearReplies, host, *services);
+        auto opened = std::make_shared<OpenBoard>(host.port_, config(), "B", kSystemsInf, disk);
+        auto* w = new TMsgView(app.app().deskTop->getExtent(), opened, 3, askClearReplies, host, *services);
         app.desktopInsert(w);
         app.runUntilIdle();
         return w;
@@ -83,6 +91,8 @@ protected:
     std::string board;
     RecordingHost host;
     FaultyFileSystem disk;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 

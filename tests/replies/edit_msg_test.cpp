@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
+#include "editor/editor_dialog.h"
 #include "editor/edit_indicator.h"
 #include "editor/file_editor.h"
 #include "editor/text_editor.h"
@@ -17,9 +21,10 @@
 #include "platform/swap_store.h"
 #include "reader/msg_text_view.h"
 #include "reader/msg_view.h"
+#include "outgoing/open_board.h"
 #include "replies/edit_msg.h"
 #include "replies/message_actions.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "quiet_host.h"
@@ -35,6 +40,7 @@
 #include "tv/tprogram.h"
 #include "ui/commands.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -68,11 +74,16 @@ protected:
         writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "JOHN DOE", "ALL", "Question"), "Does it work?\xE3"}});
         dir.write("QWKQUOTE.TXT", "%F wrote about %S:\r\n");
     }
-    ~EditMsgTest() override { config() = TConfigRec{}; }
+    ~EditMsgTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
     TMsgView* open() {
-        services = std::make_unique<Services>(config(), port, h.app(), disk);
-        services->setCurrentBoard("B");
-        auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app(), disk);
+        EditorDialogProc = editorDialogs(*services);
+        auto board = std::make_shared<OpenBoard>(*screen, config(), "B", kSystemsInf, disk);
+        auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
         return w;
@@ -84,13 +95,15 @@ protected:
     ScriptedUserPort port;
     QuietHost host;
     FaultyFileSystem disk;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 
 TEST_F(EditMsgTest, AReplyIsQuotedWrittenAndSent) {
     TMsgView* w = open();
     h.keys("Enter");  // the header dialog as it comes: to JOHN DOE, "Re: Question", quoted
-    reply_msg(*w);
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));
     h.runUntilIdle();
     EXPECT_EQ(dir.read("B/WORK/1.OUT"), "JOHN DOE wrote about Question:\r\nJD>Does it work?\r\n");
     EXPECT_FALSE(TView::commandEnabled(cmReply));  // the message commands rest meanwhile
@@ -115,7 +128,7 @@ TEST_F(EditMsgTest, AnUntouchedNewMessageLeavesNothingAndNoSendDeletesAnEntry) {
     h.keys("Tab");
     h.type("Hello");  // the subject
     h.keys("Enter");
-    post_message(*w);
+    post_message(w->services(), w->sharedBoard(), w->CurArea);
     h.runUntilIdle();
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     std::string shown;
@@ -131,7 +144,7 @@ TEST_F(EditMsgTest, AnUntouchedNewMessageLeavesNothingAndNoSendDeletesAnEntry) {
     e.Subject = "Stored";
     ASSERT_TRUE(store.writeHeader(1, e, nullptr));
     ASSERT_TRUE(store.writeText(1, "text\r\n", nullptr));
-    auto* editor = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 1, e, false, *services);
+    auto* editor = new TEditMsg(h.app().deskTop->getExtent(), services->board(), 1, 1, e, false, *services);
     editor->EditingExisting = true;
     h.desktopInsert(editor);
     h.runUntilIdle();
@@ -146,7 +159,7 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
     writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "JOHN DOE", "ALL", "Question"), "a\xE3" "b\xE3" "c\xE3" "d\xE3"}});
     TMsgView* w = open();
     h.keys("Enter");
-    reply_msg(*w);
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));
     h.runUntilIdle();
     h.keys("Ctrl-End");
     h.type("x");  // four quoted lines of five
@@ -174,7 +187,7 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
 TEST_F(EditMsgTest, ASendThatCannotBeSavedKeepsTheWindowWithItsTextAndSaysWhy) {
     TMsgView* w = open();
     h.keys("Enter");
-    reply_msg(*w);
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));
     h.runUntilIdle();
     const std::string quote = dir.read("B/WORK/1.OUT");
     h.keys("Ctrl-End");
@@ -212,7 +225,7 @@ TEST_F(EditMsgTest, AReplyFromTheScanResultGoesToTheMessagesOwnConference) {
     w->showUnmarked(kScanArea, 1);
     h.runUntilIdle();
     h.keys("Enter");
-    reply_msg(*w);
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));
     h.runUntilIdle();
     EXPECT_NE(h.screenText().find("Post Message in area General"), std::string::npos) << h.screenText();
     h.type("Mine.");
@@ -227,7 +240,7 @@ TEST_F(EditMsgTest, AReplyFromTheScanResultGoesToTheMessagesOwnConference) {
     std::string shown;
     h.then([&] { shown = h.screenText(); });
     h.keys("Enter");
-    post_message(*w);
+    post_message(w->services(), w->sharedBoard(), w->CurArea);
     h.runUntilIdle();
     EXPECT_NE(shown.find("Can`t post in this area!"), std::string::npos) << shown;
 }
@@ -238,7 +251,7 @@ TEST_F(EditMsgTest, ANewMessageStartsEmptyAndATerminatedEditorKeepsADraft) {
     h.keys("Tab");
     h.type("Fresh");
     h.keys("Enter");
-    post_message(*w);
+    post_message(w->services(), w->sharedBoard(), w->CurArea);
     h.runUntilIdle();
     auto* e = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
     ASSERT_NE(e, nullptr);
@@ -276,7 +289,7 @@ protected:
         h.keys("Tab");
         h.type("Hello");
         h.keys("Enter");
-        post_message(**w);
+        post_message((*w)->services(), (*w)->sharedBoard(), (*w)->CurArea);
         h.runUntilIdle();
         return dynamic_cast<TEditMsg*>(h.app().deskTop->current);
     }
@@ -447,7 +460,7 @@ TEST_F(SwapTest, AnEditorThatCannotBeReadBackSaysSoAndShowsWhatWasSaved) {
     useSwapMode(kSwapDisk);
     TMsgView* w = open();
     h.keys("Enter");
-    reply_msg(*w);  // 1.OUT holds the quote
+    reply_msg(w->services(), w->sharedBoard(), w->message(w->CurMsg));  // 1.OUT holds the quote
     h.runUntilIdle();
     auto* e = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
     ASSERT_NE(e, nullptr);
@@ -536,16 +549,22 @@ protected:
         dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\n" +
                                        area + "\r\n");
         EXPECT_TRUE(makeDirectories(dir.file("B/WORK"), nullptr));
-        services = std::make_unique<Services>(config(), port, h.app());
-        services->setCurrentBoard("B");
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
+        board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        services->setCurrentBoard("B", board);
         TView::disableCommands(TCommandSet{115});
         header.To = "ALL";
         header.Subject = "Keys";
-        editor = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 1, header, false, *services);
+        editor = new TEditMsg(h.app().deskTop->getExtent(), board, 1, 1, header, false, *services);
         h.desktopInsert(editor);
         h.runUntilIdle();
     }
-    ~EditMsgKeysTest() override { config() = TConfigRec{}; }
+    ~EditMsgKeysTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
 
     /// Feeds `bytes` as a terminal whose Backspace sends DEL sends them.
     void send(std::string_view bytes) {
@@ -567,7 +586,10 @@ protected:
     WorkingDirectory cwd;
     HeadlessApp h;
     ScriptedUserPort port;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
+    std::shared_ptr<OpenBoard> board;
     TReplyHeader header;
     TEditMsg* editor = nullptr;
 };
@@ -646,13 +668,41 @@ TEST_F(EditMsgKeysTest, TheIndicatorKeepsItsPlaceAndTheTitleStaysReadable) {
 TEST_F(EditMsgKeysTest, TheReplyTextIsAlwaysSavedAsCp437WithCrLf) {
     // A text another tool left as UTF-8 with LF line ends.
     dir.write("B/WORK/2.OUT", "Gr\xC3\xBC\xC3\x9F" "e\nzwei\n");
-    auto* second = new TEditMsg(h.app().deskTop->getExtent(), "B", 1, 2, header, false, *services);
+    auto* second = new TEditMsg(h.app().deskTop->getExtent(), board, 1, 2, header, false, *services);
     h.desktopInsert(second);
     h.runUntilIdle();
     h.type("!");
     h.runUntilIdle();
     ASSERT_TRUE(second->Editor->save());
     EXPECT_EQ(dir.read("B/WORK/2.OUT"), "!Gr\x81\xE1" "e\r\nzwei\r\n");
+}
+
+/// Every item of `menu` as "path|name|command|key|help|label", one a line.
+void dumpMenu(const TMenu& menu, const std::string& path, std::string* out) {
+    for (const TMenuItem& i : menu.items) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s|%s|%u|%04X|%u|%s\n", path.c_str(), i.name.c_str(), i.command, i.keyCode,
+                      i.helpCtx, i.param.c_str());
+        *out += line;
+        if (i.subMenu) dumpMenu(*i.subMenu, path + ">" + i.name, out);
+    }
+}
+
+TEST_F(EditMsgKeysTest, TheMenuBarInBothLanguages) {
+    // message_editor_menu.txt holds every item, English then German: texts,
+    // commands, hot keys and hints are exact.
+    std::ifstream in(std::string(KORVAN_SOURCE_DIR) + "/tests/replies/message_editor_menu.txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string got;
+    dumpMenu(*editor->MenuBar->menu, "", &got);
+    setLanguage(kGerman);
+    auto* german = new TEditMsg(h.app().deskTop->getExtent(), board, 1, 2, header, false, *services);
+    h.desktopInsert(german);
+    h.runUntilIdle();
+    dumpMenu(*german->MenuBar->menu, "", &got);
+    setLanguage(kEnglish);
+    EXPECT_EQ(got, want);
 }
 
 class LongTitleTest : public EditMsgKeysTest {

@@ -1,9 +1,11 @@
+#include "editor/editor_dialog.h"
 #include "replies/file_request.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
-#include "replies/reply_store.h"
+#include "outgoing/open_board.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"
@@ -12,6 +14,7 @@
 #include "support/tv/headless_app.h"
 #include "tv/tdesktop.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -36,9 +39,14 @@ protected:
         config() = defaultConfig(dir.path());
         dir.write("B/NEWFILES.DAT", "New files\r\n\r\nFILE1.ZIP  1234  First\r\nFILE2.ZIP  99  Second\r\n");
         dir.write("B/WORK/.keep", "");
-        services = std::make_unique<Services>(config(), port, app.app());
+        screen = std::make_unique<WindowedPort>(app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app());
+        EditorDialogProc = editorDialogs(*services);
     }
-    ~FileRequestTest() override { config() = TConfigRec{}; }
+    ~FileRequestTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
     void system(std::uint8_t canRequest, const std::string& doorId) {
         TSystemRec b;
         b.BBSID = "B";
@@ -47,10 +55,12 @@ protected:
         writeSystemsList(dir.file("SYSTEMS.INF"), {b});
         dir.write("B/DOOR.ID", doorId);
     }
+    /// The board as opened now: its door and systems list entry are read once.
+    std::shared_ptr<OpenBoard> board() { return std::make_shared<OpenBoard>(port, config(), "B"); }
     /// Opens the window, scrolls `down` lines, presses Enter and answers
     /// `answer`; the screen while the first box was up.
     std::string request(int down, std::string_view answer) {
-        auto* w = new TFileRequestWindow(app.app().deskTop->getExtent(), dir.file("B/NEWFILES.DAT"), "B", *services);
+        auto* w = new TFileRequestWindow(app.app().deskTop->getExtent(), dir.file("B/NEWFILES.DAT"), board(), *services);
         app.desktopInsert(w);
         app.runUntilIdle();
         for (int i = 0; i < down; ++i) app.keys("Down");
@@ -64,6 +74,8 @@ protected:
     WorkingDirectory cwd;
     HeadlessApp app;
     ScriptedUserPort port;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 
@@ -119,7 +131,7 @@ TEST_F(FileRequestTest, ADoorListingFreqGetsOneControlMessagePerFile) {
 TEST_F(FileRequestTest, AFreqNameThatDoesNotFitTheSubjectIsRefused) {
     system(0, kBoardDoorId);
     dir.write("B/NEWFILES.DAT", "New files\r\n\r\nA-VERY-LONG-FILE-NAME.ZIP  1234  Long\r\n");
-    auto* w = new TFileRequestWindow(app.app().deskTop->getExtent(), dir.file("B/NEWFILES.DAT"), "B", *services);
+    auto* w = new TFileRequestWindow(app.app().deskTop->getExtent(), dir.file("B/NEWFILES.DAT"), board(), *services);
     app.desktopInsert(w);
     app.runUntilIdle();
     app.keys("Down Down Enter Y");
@@ -135,11 +147,10 @@ TEST_F(FileRequestTest, ADoorWithoutRequestsOrControlNameSaysSo) {
     std::string notice = request(2, "Enter");
     EXPECT_NE(notice.find("Feature not supported by"), std::string::npos) << notice;
     EXPECT_NE(notice.find("program!"), std::string::npos);
+    // The board opened again with a door that takes requests but names no
+    // one to send them to.
     system(1, "DOOR=X\r\n");
-    app.keys("Enter");
-    std::string shown;
-    app.then([&] { shown = app.screenText(); });
-    app.play("Y Enter");
+    std::string shown = request(2, "Y Enter");
     EXPECT_NE(shown.find("Request file FILE1.ZIP ?"), std::string::npos) << shown;
     EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
 }

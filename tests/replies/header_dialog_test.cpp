@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "editor/editor_dialog.h"
 #include "platform/file_system.h"
 #include "reader/choose_dialogs.h"
 #include "reader/line_index.h"
+#include "outgoing/open_board.h"
 #include "replies/header_dialog.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -18,6 +20,7 @@
 #include "tv/string_collection.h"
 #include "ui/commands.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -33,14 +36,22 @@ protected:
         dir.write("B/CONTROL.DAT",
                   "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n3\r\n"
                   "2\r\nGeneral\r\n40000\r\nLinux\r\n7\r\nLinux\r\n12\r\nAnnounce\r\n");
-        services = std::make_unique<Services>(config(), port, h.app());
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
         header.From = "SAM CALLER";
         header.To = "ALL";
         header.Area = 2;
     }
-    ~HeaderDialogTest() override { config() = TConfigRec{}; }
+    ~HeaderDialogTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
     std::uint16_t run(TDialog* d) { return TProgram::deskTop->execView(d); }
-    TMsgHeaderDlg* make() { return new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, "B", *services); }
+    /// The board as opened now (its CONTROL.DAT is read once); kept as long
+    /// as the test runs, for the dialogs made on it.
+    OpenBoard& board() { return *boards.emplace_back(std::make_unique<OpenBoard>(port, config(), "B")); }
+    TMsgHeaderDlg* make() { return new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, board(), *services); }
     std::string captureBefore(const char* keys) {
         std::string shown;
         h.then([&] { shown = h.screenText(); });
@@ -52,7 +63,10 @@ protected:
     WorkingDirectory cwd;
     HeadlessApp h;
     ScriptedUserPort port;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
+    std::vector<std::unique_ptr<OpenBoard>> boards;
     TReplyHeader header;
 };
 
@@ -93,7 +107,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     // Type two addressees, save them as FRIENDS.CCL, then load it into a
     // fresh dialog.
     std::array<std::string, kReplyCopies> none;
-    std::unique_ptr<TCopyDlg> c(new TCopyDlg(none));
+    std::unique_ptr<TCopyDlg> c(new TCopyDlg(none, *services));
     h.type("ANN");
     h.keys("Tab Tab");
     h.type("CARL");
@@ -107,7 +121,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     EXPECT_EQ(bytes.substr(52, 5), "\x04" "CARL");
     EXPECT_EQ(decodeCopyList(encodeCopyList(none)), none);
 
-    std::unique_ptr<TCopyDlg> l(new TCopyDlg(none));
+    std::unique_ptr<TCopyDlg> l(new TCopyDlg(none, *services));
     h.then([&] { l->load_list(); });
     h.keys("Tab Enter");  // the file list, its only file
     h.then([&] { l->endModal(cmOK); });
@@ -116,7 +130,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     EXPECT_EQ(l->get_copies()[2], "CARL");
 
     // A name that would leave the working directory is refused.
-    std::unique_ptr<TCopyDlg> bad(new TCopyDlg(none));
+    std::unique_ptr<TCopyDlg> bad(new TCopyDlg(none, *services));
     h.keys("Alt-S");
     h.type("../X");
     h.keys("Enter");
@@ -138,7 +152,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     };
     for (const auto& f : failures) {
         ASSERT_TRUE(makeDirectory(dir.file(f.blocker), nullptr));
-        std::unique_ptr<TCopyDlg> c2(new TCopyDlg(none));
+        std::unique_ptr<TCopyDlg> c2(new TCopyDlg(none, *services));
         h.keys("Alt-S");
         h.type(f.name);
         h.keys("Enter");
@@ -150,7 +164,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
 }
 
 TEST_F(HeaderDialogTest, TheAreaChooserKeepsWholeNumbersAndSameNames) {
-    std::unique_ptr<TAreaDlg> a(new TAreaDlg("B", *services));
+    std::unique_ptr<TAreaDlg> a(new TAreaDlg(board(), *services));
     std::vector<std::string> items(a->List->list()->begin(), a->List->list()->end());
     EXPECT_EQ(items, (std::vector<std::string>{"12    Announce", "2     General", "7     Linux", "40000 Linux"}));
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "editor/editor_dialog.h"
 #include "msgbase/message_base.h"
 #include "platform/file_system.h"
 #include "reader/msg_view.h"
+#include "outgoing/open_board.h"
 #include "replies/message_actions.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "quiet_host.h"
@@ -15,6 +17,7 @@
 #include "tv/tdesktop.h"
 #include "tv/tprogram.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -46,11 +49,17 @@ protected:
         writeAreaMessages(dir.file("B/"), 1,
                           {{h, "Hello all.\xE3\xE3---\xE3\xFE" "Reader 2\xFE Time flies.\xE3"}});
     }
-    ~MessageActionsTest() override { config() = TConfigRec{}; }
+    ~MessageActionsTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
 
     TMsgView* open() {
-        services = std::make_unique<Services>(config(), port, h.app());
-        auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
+        screen = std::make_unique<WindowedPort>(h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app());
+        EditorDialogProc = editorDialogs(*services);
+        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
         return w;
@@ -61,6 +70,8 @@ protected:
     HeadlessApp h;
     ScriptedUserPort port;
     QuietHost host;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 
@@ -72,7 +83,7 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
     auto keepSaid = [&] { h.then([&] { said.push_back(h.screenText()); }); };
     keepSaid();
     h.keys("Enter");
-    forward_msg(*w, [](const std::string&) { return std::string(); });
+    forward_msg(w->services(), w->board(), w->message(w->CurMsg), [](const std::string&) { return std::string(); });
     ReplyStore here(dir.file("B/WORK"));
     TReplyHeader r;
     ASSERT_TRUE(here.readHeader(1, &r));
@@ -92,7 +103,7 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
     h.keys("Alt-S Enter");
     keepSaid();
     h.keys("Enter");
-    forward_msg(*w, [&](const std::string& t) {
+    forward_msg(w->services(), w->board(), w->message(w->CurMsg), [&](const std::string& t) {
         title = t;
         return std::string("OTHER");
     });
@@ -108,9 +119,9 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
 
     // Cancel, or no addressee, stores nothing and says nothing.
     h.keys("Esc");
-    forward_msg(*w, {});
+    forward_msg(w->services(), w->board(), w->message(w->CurMsg), {});
     h.keys("Enter");
-    forward_msg(*w, {});
+    forward_msg(w->services(), w->board(), w->message(w->CurMsg), {});
     EXPECT_EQ(here.nextFreeNumber(), 2);
     EXPECT_EQ(h.screenText().find("forwarded"), std::string::npos);
 }
@@ -126,14 +137,14 @@ TEST_F(MessageActionsTest, StealingATaglineAppendsItToTheTaglineFile) {
     TMsgView* w = open();
     dir.write("QWKTAGL.TXT", "Older tagline\r\n");
     h.keys("Enter");
-    steal_tag(*w);
+    steal_tag(w->services(), w->message(w->CurMsg));
     EXPECT_EQ(dir.read("QWKTAGL.TXT"), "Older tagline\r\nTime flies.\r\n");
 
     writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "A", "B", "s"), "no tear line\xE3"}});
     std::string shown;
     h.then([&] { shown = h.screenText(); });
     h.keys("Enter");
-    steal_tag(*w);
+    steal_tag(w->services(), w->message(w->CurMsg));
     EXPECT_NE(shown.find("No tagline found!"), std::string::npos) << shown;
 }
 

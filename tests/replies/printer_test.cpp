@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "reader/msg_view.h"
+#include "outgoing/open_board.h"
 #include "replies/printer.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -81,7 +82,8 @@ protected:
     }
     TMsgView* open() {
         services = std::make_unique<Services>(config(), port, h.app());
-        auto* w = new TMsgView(h.app().deskTop->getExtent(), "B", 3, false, host, *services);
+        auto board = std::make_shared<OpenBoard>(port, config(), "B");
+        auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
         return w;
@@ -107,7 +109,7 @@ TEST_F(PrintTest, TheJobReachesLprAsRawBytes) {
     s.InitCodes = "<INIT>";
     auto r = encodePrinterSetup(s);
     dir.write("KORPRN.CFG", std::string(reinterpret_cast<const char*>(r.data()), r.size()));
-    print_msg(*w, 1);
+    print_msg(w->services(), w->message(1));
     EXPECT_TRUE(port.texts().empty());
     EXPECT_EQ(dir.read("lpr.args").substr(0, 3), "-l ");
     std::string pad = std::string(22, ' ');
@@ -127,19 +129,19 @@ TEST_F(PrintTest, TheJobReachesLprAsRawBytes) {
     s.UseLq = true;
     r = encodePrinterSetup(s);
     dir.write("KORPRN.CFG", std::string(reinterpret_cast<const char*>(r.data()), r.size()));
-    print_msg(*w, 1);
+    print_msg(w->services(), w->message(1));
     EXPECT_EQ(dir.read("lpr.args").substr(0, 9), "-P LPT2 -");
     EXPECT_EQ(dir.read("lpr.job").substr(0, 10), "<INIT><LQ>");
     EXPECT_EQ(dir.read("lpr.job").substr(dir.read("lpr.job").size() - 6), "</LQ>\f");
     dir.write("lpr.fail", "");
-    print_msg(*w, 1);
+    print_msg(w->services(), w->message(1));
     EXPECT_EQ(port.texts(), (std::vector<std::string>{"Error printing message"}));
 }
 
 TEST_F(PrintTest, NoLprMeansNoPrinterPort) {
     TMsgView* w = open();
     ::setenv("PATH", dir.file("nothing").c_str(), 1);
-    print_msg(*w, 1);
+    print_msg(w->services(), w->message(1));
     EXPECT_EQ(port.texts(), (std::vector<std::string>{"Error opening Printer port!\rThere is no lpr command on PATH.",
                                                       "Error printing message"}));
 }
@@ -150,7 +152,7 @@ TEST_F(PrintTest, ExportWritesUtf8WithAHeaderAndReplacesTheFile) {
     h.keys("Alt-N");  // the name line of the file dialog
     h.type("OUT.TXT");
     h.keys("Enter");
-    export_message(*w, 1);
+    export_message(w->services(), w->message(1));
     std::string pad = std::string(22, ' ');
     EXPECT_EQ(dir.read("OUT.TXT"), "      Saved\n\nFrom : JOHN DOE" + pad + "Area : General\n"
                                    "  To : ALL" + std::string(27, ' ') + "\n"
@@ -170,7 +172,7 @@ TEST_F(PrintTest, TheSetupDialogSavesTypedCodesAndTakesPrinters) {
     slot(1, 2, "\x1B(s3B");
     slot(1, 20, "\x01");
     dir.write("KORVAN.PRD", prd);
-    std::unique_ptr<TPrinterDlg> d(new TPrinterDlg);
+    std::unique_ptr<TPrinterDlg> d(new TPrinterDlg(port));
     EXPECT_EQ(d->Printers->range, 2);
     d->Printers->focusItem(1);
     d->take_printer();

@@ -13,11 +13,11 @@ public:
     void showWelcome(const std::string&) override {}
     void showGoodbye(const std::string&) override {}
     void playTune(Tune) override {}
-    int buildRep(const std::string&) override { return 0; }
-    void openReplies(const std::string&) override {}
-    void manageAreas(const std::string&) override {}
+    int buildRep(const OpenBoard&) override { return 0; }
+    void openReplies(const std::shared_ptr<OpenBoard>&) override {}
+    void manageAreas(OpenBoard&) override {}
     void compose(std::uint16_t, TMsgView&) override {}
-    void openNewFiles(const std::string&, const std::string&) override {}
+    void openNewFiles(const std::shared_ptr<OpenBoard>&, const std::string&) override {}
 };
 
 }  // namespace korvan::testing

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "editor/editor_dialog.h"
 #include "platform/file_system.h"
+#include "outgoing/open_board.h"
 #include "replies/reply_handler.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -13,6 +15,7 @@
 #include "tv/tprogram.h"
 #include "ui/commands.h"
 #include "ui/services.h"
+#include "ui/windowed_port.h"
 
 namespace korvan {
 namespace {
@@ -28,7 +31,10 @@ protected:
                   "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n1\r\n"
                   "2\r\nGeneral\r\n40000\r\nA conference with a name longer than the column\r\n");
     }
-    ~ReplyHandlerTest() override { config() = TConfigRec{}; }
+    ~ReplyHandlerTest() override {
+        EditorDialogProc = nullptr;
+        config() = TConfigRec{};
+    }
 
     void add(long n, const char* subject, std::int16_t area, const char* privateTo = nullptr) {
         TReplyHeader h;
@@ -41,8 +47,11 @@ protected:
         ASSERT_TRUE(store.writeHeader(n, h, nullptr));
     }
     TReplyHandler* open(HeadlessApp& app) {
-        services = std::make_unique<Services>(config(), port, app.app());
-        auto* w = new TReplyHandler(app.app().deskTop->getExtent(), "B", *services, {});
+        screen = std::make_unique<WindowedPort>(app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app());
+        EditorDialogProc = editorDialogs(*services);
+        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        auto* w = new TReplyHandler(app.app().deskTop->getExtent(), board, *services, {});
         app.desktopInsert(w);
         app.runUntilIdle();
         return w;
@@ -58,6 +67,8 @@ protected:
     WorkingDirectory cwd;
     ReplyStore store{dir.file("B/WORK")};
     ScriptedUserPort port;
+    /// Boxes are shown on the screen, as the program shows them.
+    std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
 };
 

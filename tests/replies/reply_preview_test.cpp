@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "outgoing/open_board.h"
 #include "replies/reply_handler.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -31,7 +32,8 @@ TEST(ReplyPreview, AHundredKilobyteReplyShowsItsFirstAndLastLinesAndTheFooter) {
         HeadlessApp app;
         ScriptedUserPort port;
         Services services(config(), port, app.app());
-        showReplyPreview(services, "B", dir.file("B/WORK/1.OUT"), closeOnKeys);
+        OpenBoard board(port, config(), "B");
+        showReplyPreview(services, board, dir.file("B/WORK/1.OUT"), closeOnKeys);
         app.runUntilIdle();
         std::string shown = app.screenText();
         EXPECT_NE(shown.find("Message Preview"), std::string::npos);

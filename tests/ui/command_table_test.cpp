@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -22,12 +23,29 @@ TEST(CommandTable, EachNumberHasOneRowButALibraryAnswerOnePerWindow) {
     for (const auto& [number, same] : rows) {
         if (same.size() == 1) continue;
         // Only the windowing library's commands (below 100) may stand in
-        // more than one row, each in another window of its own.
+        // more than one row, each in another window of its own, and in the
+        // main menu bar at most once.
         EXPECT_LT(number, 100) << same[0]->name;
         std::set<Scope> scopes;
+        int inMain = 0;
         for (const CommandRow* r : same) {
-            EXPECT_FALSE(inMainMenu(r->scope)) << r->name;
-            EXPECT_TRUE(scopes.insert(r->scope).second) << r->name << " twice in one scope";
+            inMain += inMainMenu(r->scope) ? 1 : 0;
+            EXPECT_TRUE(scopes.insert(inMainMenu(r->scope) ? Scope::Application : r->scope).second)
+                << r->name << " twice in one scope";
+        }
+        EXPECT_LE(inMain, 1) << same[0]->name;
+    }
+}
+
+TEST(CommandTable, EveryTextIsThereInBothLanguagesWithOneHotLetter) {
+    for (const CommandRow& r : kCommandTable) {
+        if (r.label.empty()) continue;
+        for (std::uint8_t language : {kEnglish, kGerman}) {
+            std::string text = r.label.textId >= 0 ? std::string(langText(r.label.textId, language)) : r.label.fixed;
+            EXPECT_FALSE(text.empty()) << r.name << " in language " << int(language);
+            // No tildes, or one pair around the letter that picks the item.
+            auto tildes = std::count(text.begin(), text.end(), '~');
+            EXPECT_TRUE(tildes == 0 || (tildes == 2 && text.find("~~") == std::string::npos)) << r.name << ": " << text;
         }
     }
 }
@@ -135,7 +153,7 @@ TEST(CommandTable, StatusLineAndWindowMenus) {
 
     const struct { Scope scope; const char* items; } menus[] = {
         {Scope::PacketManager, "~I~mport/10/Alt-I ~D~elete/132/Del "},
-        {Scope::SystemManager, "~E~nter/10/Enter ~I~nfo/138/Alt-I ~D~elete/167/0x0000 "},
+        {Scope::SystemManager, "~E~nter/10/Enter ~I~nfo/138/Alt-I ~D~elete/167/0x0000 ~C~onnection/172/0x0000 "},
     };
     for (const auto& m : menus) {
         std::string items;

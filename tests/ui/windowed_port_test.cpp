@@ -48,6 +48,25 @@ TEST(WindowedPort, ImportProgressIsASmallWindowThatTheEndCloses) {
     EXPECT_EQ(h.app().deskTop->subviews().size(), windows);
 }
 
+TEST(WindowedPort, AProgressWithoutTitleIsAWindowOfOneLine) {
+    HeadlessApp h;
+    WindowedPort port(h.app());
+    port.beginProgress("");
+    port.stepProgress("Creating REP file");
+    h.runUntilIdle();
+    // (15,5)-(55,8) on the desktop, which starts below the menu bar: the
+    // frame on screen rows 6 to 8, without a title, the line on row 7.
+    auto cells = [&](int y, int from, int to) {
+        std::string out;
+        for (int x = from; x < to; ++x) out += static_cast<char>(h.charAt({x, y}));
+        return out;
+    };
+    EXPECT_EQ(cells(6, 15, 55), "\xC9" + std::string(38, '\xCD') + "\xBB");
+    EXPECT_EQ(cells(7, 15, 35), "\xBA Creating REP file ");
+    EXPECT_EQ(cells(8, 15, 55), "\xC8" + std::string(38, '\xCD') + "\xBC");
+    port.endProgress();
+}
+
 TEST(WindowedPort, RunsAProgramWithTheScreenHandedOverAndGivesItsStatus) {
     HeadlessApp h;
     WindowedPort port(h.app());

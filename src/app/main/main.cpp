@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/tmyapp.h"
 #include "app/import_command.h"
+#include "app/mail_run_command.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/directory_lock.h"
@@ -49,6 +50,7 @@ int run(const std::vector<std::string>& args) {
     // Every file step of the program goes through this one.
     RealFileSystem disk;
     if (cl.import) return runImportCommand(cl.packet, disk);
+    if (cl.mailRun) return runMailRunCommand(cl.boards);
 
     std::string err;
     auto backend = NcursesBackend::open(&err);

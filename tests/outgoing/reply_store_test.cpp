@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "replies/reply_store.h"
+#include "outgoing/open_board.h"
+#include "outgoing/reply_store.h"
 
 #include <unistd.h>
 
@@ -294,7 +295,8 @@ TEST(ReplyStore, ControlMessagesComeFromTheBoardsUserAndArePrivate) {
     rec.UserName = "SAM CALLER";
     testing::writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
     testing::ScriptedUserPort port;
-    EXPECT_EQ(writeControlMsg(port, cfg, "BOARD", "MAILDOOR", "ADD 40000", -25536, dir.file("SYSTEMS.INF")), 1);
+    OpenBoard board(port, cfg, "BOARD", dir.file("SYSTEMS.INF"));
+    EXPECT_EQ(writeControlMsg(port, board, "MAILDOOR", "ADD 40000", -25536), 1);
     TReplyHeader h;
     ASSERT_TRUE(ReplyStore(dir.file("BOARD/WORK")).readHeader(1, &h));
     EXPECT_EQ(h.From, "SAM CALLER");
@@ -305,7 +307,8 @@ TEST(ReplyStore, ControlMessagesComeFromTheBoardsUserAndArePrivate) {
 
     // A work directory that cannot be made (a file is in the way).
     dir.write("OTHER", "a file, not a board directory");
-    EXPECT_EQ(writeControlMsg(port, cfg, "OTHER", "MAILDOOR", "DROP 1", 1, dir.file("SYSTEMS.INF")), 0);
+    OpenBoard other(port, cfg, "OTHER", dir.file("SYSTEMS.INF"));
+    EXPECT_EQ(writeControlMsg(port, other, "MAILDOOR", "DROP 1", 1), 0);
     EXPECT_EQ(port.texts(), (std::vector<std::string>{"Error generating control message."}));
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 /// What writing a message starts from: the subject and initials of a
-/// reply, the quote header template QWKQUOTE.TXT, the text of a stored
-/// message as quoted or forwarded lines, forwarding, and the tagline
-/// taken from a message.
+/// reply, its area, the quote header template QWKQUOTE.TXT, and adding
+/// lines to the user's text files.
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,17 +33,6 @@ std::string quoteInitials(const std::string& name);
 /// field would take past 80 characters is ended before the field.
 std::vector<std::string> expandQuoteHeader(const std::vector<std::string>& templ, const TMsgHdrRec& quoted);
 
-/// The lines of a stored message's text (0xE3 line ends), each starting
-/// with `prefix`, colour codes and ANSI sequences removed when `strip`.
-/// A line longer than 80 characters with its prefix is word-wrapped at the
-/// editor's right margin (76), every piece with the prefix; a word too
-/// long to wrap stays whole. The blank padding after the last line end is
-/// not a line.
-std::vector<std::string> messageLines(const std::string& text, const std::string& prefix, bool strip);
-
-/// A line without its colour codes and ANSI sequences.
-std::string stripColourCodes(const std::string& line);
-
 /// Appends `lines` with CR LF to `path` (made when missing; never through
 /// a link). False, with the reason in `err`, when it cannot be written.
 bool appendLines(const std::string& path, const std::vector<std::string>& lines, std::string* err);
@@ -56,11 +43,5 @@ bool appendLines(const std::string& path, const std::vector<std::string>& lines,
 /// line end gets one first. False, with the reason in `err`, when it
 /// cannot be written.
 bool appendUserLines(const std::string& path, const std::vector<std::string>& lines, std::string* err);
-
-/// The tagline of a message's text: the first line after its tear line
-/// ("---"), without colour codes and leading blanks, and without the
-/// marker that starts it and everything up to the marker's next
-/// occurrence. Nothing when there is no tear line or no such line.
-std::optional<std::string> tagLineOf(const std::string& text);
 
 }  // namespace korvan

@@ -10,7 +10,8 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "replies/rep_builder.h"
+#include "outgoing/open_board.h"
+#include "outgoing/rep_builder.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"
@@ -75,7 +76,8 @@ TEST(RepPacking, OldPacketStaysUntilTheNewOneIsWhole) {
             ASSERT_TRUE(store.writeHeader(1, h, nullptr));
         }
 
-        int status = buildRep(port, cfg, clock, "MYBBS", dir.file("SYSTEMS.INF"));
+        OpenBoard board(port, cfg, "MYBBS", dir.file("SYSTEMS.INF"));
+        int status = buildRep(port, cfg, clock, board);
         setProgramClock(nullptr);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(namesIn(dir.file("REP/")), std::set<std::string>{"MYBBS.REP"});

@@ -1,4 +1,4 @@
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
+#include "outgoing/open_board.h"
 #include "platform/file_system.h"
 #include "platform/message_flags.h"
 #include "platform/record_io.h"
@@ -295,12 +295,11 @@ std::vector<long> ReplyStore::takeNewDrafts() {
     return fresh;
 }
 
-long writeControlMsg(UserPort& port, const TConfigRec& config, const std::string& bbsId, const std::string& to,
-                     const std::string& subject, std::int16_t area, const std::string& systemsPath, FileSystem& fs) {
-    MessageBase base(port, config, bbsId, fs);
-    ReplyStore store(base.path("WORK"), fs);
+long writeControlMsg(UserPort& port, OpenBoard& board, const std::string& to, const std::string& subject,
+                     std::int16_t area) {
+    ReplyStore& store = board.replies();
     TReplyHeader header;
-    header.From = SystemsList(port, config, systemsPath, fs).userNameOf(bbsId);
+    header.From = board.settings().userName;
     header.To = to;
     header.Subject = subject;
     header.Area = area;
@@ -321,7 +320,7 @@ std::vector<std::string> boardsWithNewDrafts(UserPort& port, const TConfigRec& c
     SystemsList systems(port, config, systemsPath, fs);
     for (const DirEntry& d : dirs) {
         if (!d.isDirectory) continue;
-        ReplyStore store(MessageBase(port, config, d.name, fs).path("WORK"), fs);
+        ReplyStore store(boardWorkDir(config, d.name), fs);
         if (!directoryExists(fs, store.dir()) || !store.problem().empty()) continue;
         TReplyHeader header;
         header.From = systems.userNameOf(d.name).substr(0, kNameField);

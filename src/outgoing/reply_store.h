@@ -22,6 +22,7 @@
 namespace korvan {
 
 struct TConfigRec;
+class OpenBoard;
 class UserPort;
 
 constexpr std::size_t kReplyHeaderSize = 402;
@@ -110,9 +111,8 @@ private:
 /// with only a header, from the board's user name, private, under the next
 /// free number. Shows "Error generating control message." when it cannot
 /// be written. Returns the entry's number, 0 on failure.
-long writeControlMsg(UserPort& port, const TConfigRec& config, const std::string& bbsId, const std::string& to,
-                     const std::string& subject, std::int16_t area, const std::string& systemsPath,
-                     FileSystem& fs = realFileSystem());
+long writeControlMsg(UserPort& port, OpenBoard& board, const std::string& to, const std::string& subject,
+                     std::int16_t area);
 
 /// At start: in every board's WORK under `config`'s message base, texts
 /// left without a header become drafts (from the board's user, to ALL),

@@ -1,4 +1,4 @@
-#include "replies/rep_builder.h"
+#include "outgoing/rep_builder.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "msgbase/message_base.h"
+#include "msgbase/systems_list.h"
+#include "outgoing/file_requests.h"
+#include "outgoing/open_board.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/message_flags.h"
@@ -77,9 +79,9 @@ struct Entry {
 // stable on Linux), with the request list as a REQUEST message at the
 // next free number. Entries whose header is a link or too short are left
 // out; a file that cannot be read fails the whole (`err`).
-bool entriesToSend(const ReplyStore& store, const MessageBase& base, const std::string& userName,
-                   std::vector<Entry>* entries, std::string* err) {
-    FileSystem& fs = base.fs();
+bool entriesToSend(const OpenBoard& board, std::vector<Entry>* entries, std::string* err) {
+    const ReplyStore& store = board.replies();
+    FileSystem& fs = board.fs();
     std::vector<long> numbers = store.entries(nullptr, err);
     if (!err->empty()) return false;
     for (long n : numbers) {
@@ -94,15 +96,16 @@ bool entriesToSend(const ReplyStore& store, const MessageBase& base, const std::
         if (!linesOf(fs, store.textPath(n), false, &e.text, err)) return false;
         entries->push_back(std::move(e));
     }
-    // Only a request list that can be read becomes a REQUEST message.
-    std::string requests = store.dir() + base.bbsId() + ".REQ";
+    // Only a request list that can be read becomes a REQUEST message: an
+    // empty one would ask the door for nothing.
+    std::string requests = requestListPath(board);
     std::vector<std::string> requested;
     if (fileExists(fs, requests) && readStoredTextLines(requests, &requested, fs)) {
         Entry e{store.nextFreeNumber(), {}, std::move(requested)};
-        e.header.To = controlName(readDoorId(base.boardDir(), fs)).substr(0, 25);
+        e.header.To = controlName(board.doorId()).substr(0, 25);
         e.header.Subject = kRequestSubject;
         e.header.Private = true;
-        e.header.From = userName;
+        e.header.From = board.settings().userName;
         entries->push_back(std::move(e));
     }
     std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
@@ -174,38 +177,21 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
     out->append(text);
 }
 
-int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const std::string& bbsId,
-             const std::string& systemsPath, FileSystem& fs) {
-    MessageBase base(port, config, bbsId, fs);
-    ReplyStore store(base.path("WORK"), fs);
+int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const OpenBoard& board) {
+    const std::string& bbsId = board.bbsId();
+    const ReplyStore& store = board.replies();
+    FileSystem& fs = board.fs();
     std::string rep = absolutePath(config.RepPath + bbsId + ".REP");
 
     std::string msgName = bbsId + ".MSG";
     std::string msg = store.dir() + msgName;
     removeIfPresent(fs, msg);
-    // The systems list is read once: the user's name and the archiver
-    // come from the same reading.
-    SystemsList systems(port, config, systemsPath, fs);
-    std::vector<TSystemRec> known;
     std::string err;
-    if (!systems.readAll(&known) && errno != ENOENT) {
-        port.ask(ioError("Error reading", systemsPath), mfError | mfOKButton);
-        return 0;
-    }
-    std::string userName;
-    std::uint8_t code = kNoArchiver;
-    bool listed = false;
-    for (const TSystemRec& s : known)
-        if (s.BBSID == bbsId.substr(0, kBbsIdLength)) {
-            userName = s.UserName;  // the last record's, the first one's archiver
-            if (!listed) code = s.Archiver;
-            listed = true;
-        }
     std::string packet(kQwkBlockSize, ' ');
     packet.replace(0, std::min(bbsId.size(), kQwkBlockSize), bbsId.substr(0, kQwkBlockSize));
     std::vector<std::string> footer;
     std::vector<Entry> entries;
-    if (!linesOf(fs, kFooterFile, true, &footer, &err) || !entriesToSend(store, base, userName, &entries, &err)) {
+    if (!linesOf(fs, kFooterFile, true, &footer, &err) || !entriesToSend(board, &entries, &err)) {
         port.ask(err, mfError | mfOKButton);
         return 0;
     }
@@ -242,6 +228,7 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
     // Nothing to send: an old packet would send the replies again.
     if (!messages) removeIfPresent(fs, rep);
 
+    std::uint8_t code = board.settings().archiver;
     ArchiverType type = code < kNoArchiver ? archiverOfIndex(code + 1) : ArchiverType::Unknown;
     if (type == ArchiverType::Unknown) {
         // BBSID.MSG stays, for packing by hand.

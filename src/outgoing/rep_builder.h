@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "msgbase/systems_list.h"
 #include "qwk/message_block.h"
-#include "replies/reply_store.h"
+#include "outgoing/reply_store.h"
 
 namespace korvan {
 
 class Clock;
+class OpenBoard;
+class UserPort;
 struct DateTime;
+struct TConfigRec;
 
 /// The line every sent message carries after its footer, kept scrambled in
 /// the program and unscrambled here.
@@ -38,9 +40,9 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
 /// or the archiver succeeded, else the archiver's status. Every error is
 /// shown through `port`, an archiver's with its last lines of error
 /// output; the reply store is never changed.
-/// Each message is dated by `clock` at the time it is packed.
-/// Every file step goes through `fs`.
-int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const std::string& bbsId,
-             const std::string& systemsPath = kSystemsInf, FileSystem& fs = realFileSystem());
+/// Each message is dated by `clock` at the time it is packed. The user
+/// name, archiver and control name are the board's as it was opened.
+/// Every file step goes through the board's file system.
+int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const OpenBoard& board);
 
 }  // namespace korvan

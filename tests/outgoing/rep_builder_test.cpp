@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -10,7 +11,8 @@
 #include "platform/clock.h"
 #include "platform/faulty_disk.h"
 #include "platform/file_system.h"
-#include "replies/rep_builder.h"
+#include "outgoing/open_board.h"
+#include "outgoing/rep_builder.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"
@@ -105,7 +107,13 @@ struct Board {
             ASSERT_TRUE(s.writeText(n, text, nullptr));
         }
     }
-    int build(FileSystem& fs = realFileSystem()) { return buildRep(port, cfg, clock, bbsId, dir.file("SYSTEMS.INF"), fs); }
+    // The board is opened before `arm` runs: a test that counts the
+    // build's file steps leaves the opening's reads out.
+    int build(FileSystem& fs = realFileSystem(), const std::function<void()>& arm = {}) {
+        OpenBoard board(port, cfg, bbsId, dir.file("SYSTEMS.INF"), fs);
+        if (arm) arm();
+        return buildRep(port, cfg, clock, board);
+    }
     std::string rep() const { return dir.file("REP/" + bbsId + ".REP"); }
 
     std::string bbsId;
@@ -264,7 +272,7 @@ TEST(RepBuild, ABuildFailsWholeAtEveryFileStep) {
         Board b(0);
         prepare(b);
         FaultyFileSystem disk;
-        ASSERT_EQ(b.build(disk), 0);
+        ASSERT_EQ(b.build(disk, [&] { disk.reset(); }), 0);
         ASSERT_TRUE(b.port.texts().empty()) << b.port.texts()[0];
         steps = disk.log();
         ASSERT_NE(runChecker(b.rep()).find("messages: 3\n"), std::string::npos);
@@ -275,8 +283,10 @@ TEST(RepBuild, ABuildFailsWholeAtEveryFileStep) {
         prepare(b);
         testing::FileTree before = testing::fileTree(b.dir.path());
         FaultyFileSystem disk;
-        disk.failStep(static_cast<long>(k), ENOSPC);
-        b.build(disk);
+        b.build(disk, [&] {
+            disk.reset();
+            disk.failStep(static_cast<long>(k), ENOSPC);
+        });
         EXPECT_EQ(disk.failures(), 1);
         testing::FileTree now = testing::fileTree(b.dir.path());
         // The store is never changed.

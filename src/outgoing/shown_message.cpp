@@ -1,0 +1,22 @@
+#include "outgoing/shown_message.h"
+
+#include "outgoing/open_board.h"
+#include "platform/file_system.h"
+
+namespace korvan {
+
+ShownMessage readShownMessage(const OpenBoard& board, int area, long n) {
+    const MessageBase& base = board.base();
+    ShownMessage m;
+    m.area = area;
+    m.number = n;
+    m.areaName = board.areaName(area);
+    m.headerPath = base.headerPath(area);
+    m.textPath = base.textPath(area);
+    TMsgHdrRec h;
+    if (n != 0 && base.readHeader(area, n, &h)) m.header = h;
+    if (fileExists(base.fs(), m.textPath)) m.text = m.header ? base.readText(area, *m.header) : std::string();
+    return m;
+}
+
+}  // namespace korvan
