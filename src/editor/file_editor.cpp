@@ -102,9 +102,9 @@ TFileTextEditor::TFileTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TS
                                  TEditIndicator* indicator, std::string_view fileName, bool followLinks,
                                  FileSystem& fs)
     : TTextEditor(bounds, hScrollBar, vScrollBar, indicator, FileEditorBufSize),
-      fs_(fs),
       FileName(fullPath(fileName)),
-      FollowLinks(followLinks) {
+      FollowLinks(followLinks),
+      fs_(fs) {
     if (!FileName.empty()) BufferReady = loadFile();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/disk.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -74,6 +75,15 @@ bool RealFileSystem::sync(int fd, bool wholeFileSystem) { return (wholeFileSyste
 
 bool RealFileSystem::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RealFileSystem::renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link fails on an existing name too.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return false;
+    (void)::unlink(from.c_str());
+    return true;
 }
 
 bool RealFileSystem::link(const std::string& from, const std::string& to) {

@@ -84,6 +84,9 @@ public:
     /// fsync; `wholeFileSystem`: everything on the file system holding it.
     virtual bool sync(int fd, bool wholeFileSystem = false) = 0;
     virtual bool rename(const std::string& from, const std::string& to) = 0;
+    /// Moves `from` to `to` unless `to` exists (false with errno EEXIST
+    /// then): a name already taken is never replaced.
+    virtual bool renameNoReplace(const std::string& from, const std::string& to) = 0;
     /// A second name for a file (a hard link).
     virtual bool link(const std::string& from, const std::string& to) = 0;
     virtual bool remove(const std::string& path) = 0;
@@ -103,6 +106,7 @@ public:
     bool truncate(int fd, long long size) override;
     bool sync(int fd, bool wholeFileSystem = false) override;
     bool rename(const std::string& from, const std::string& to) override;
+    bool renameNoReplace(const std::string& from, const std::string& to) override;
     bool link(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     bool makeDir(const std::string& path, mode_t mode = 0755) override;

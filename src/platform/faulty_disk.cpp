@@ -83,6 +83,11 @@ bool FaultyFileSystem::rename(const std::string& from, const std::string& to) {
     return inner_.rename(from, to);
 }
 
+bool FaultyFileSystem::renameNoReplace(const std::string& from, const std::string& to) {
+    if (fails(FileStep::Rename, from)) return false;
+    return inner_.renameNoReplace(from, to);
+}
+
 bool FaultyFileSystem::link(const std::string& from, const std::string& to) {
     if (fails(FileStep::Link, to)) return false;
     return inner_.link(from, to);

@@ -56,6 +56,7 @@ public:
     bool truncate(int fd, long long size) override;
     bool sync(int fd, bool wholeFileSystem = false) override;
     bool rename(const std::string& from, const std::string& to) override;
+    bool renameNoReplace(const std::string& from, const std::string& to) override;
     bool link(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     bool makeDir(const std::string& path, mode_t mode = 0755) override;

@@ -374,8 +374,9 @@ TEST_F(ImportTransactionTest, EveryChangingStepFailingAloneLeavesAllAsBeforeWith
                 EXPECT_EQ(tree().at(baseName(packet_)), before.at(baseName(packet_)));
             } else {
                 EXPECT_EQ(port_.texts().size(), 1u) << ::testing::PrintToString(port_.texts());
-                if (box.rfind("Error uncompressing", 0) != 0)
+                if (box.rfind("Error uncompressing", 0) != 0) {
                     EXPECT_NE(box.find(std::strerror(EIO)), std::string::npos) << box;
+                }
                 Tree now = tree(!removal);
                 EXPECT_EQ(now, before) << differences(now, before);
             }

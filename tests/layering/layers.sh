@@ -81,7 +81,7 @@ fi
 # test can fail any of them. A call of the C library's own outside
 # src/platform slips past that. Members named open (RecordFile::open) and
 # comments are no such call.
-fs_calls='(open|openat|rename|renameat|unlink|unlinkat|opendir|fdopendir|fopen|mkdir|rmdir)'
+fs_calls='(open|openat|rename|renameat|renameat2|unlink|unlinkat|opendir|fdopendir|fopen|mkdir|rmdir)'
 while IFS= read -r hit; do
   code=${hit#*:*:}
   code=${code%%//*}

@@ -114,7 +114,9 @@ TEST(ReplyStore, SavingAnEntryIsAllOrNothing) {
             testing::ScratchDir dir;
             FaultyFileSystem disk;
             ReplyStore store(dir.file("WORK"), disk);
-            if (existing) ASSERT_TRUE(store.saveEntry(1, before, "old text\r\n", ReplyStore::EntryState::Ready, nullptr));
+            if (existing) {
+                ASSERT_TRUE(store.saveEntry(1, before, "old text\r\n", ReplyStore::EntryState::Ready, nullptr));
+            }
             std::string err;
             failFrom(&disk, c.kind, c.at);
             EXPECT_FALSE(store.saveEntry(1, after, "new text\r\n", ReplyStore::EntryState::Draft, &err));

@@ -50,7 +50,7 @@ int run(const std::vector<std::string>& args) {
     // Every file step of the program goes through this one.
     RealFileSystem disk;
     if (cl.import) return runImportCommand(cl.packet, disk);
-    if (cl.mailRun) return runMailRunCommand(cl.boards);
+    if (cl.mailRun) return runMailRunCommand(cl.boards, disk);
 
     std::string err;
     auto backend = NcursesBackend::open(&err);
