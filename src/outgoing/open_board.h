@@ -67,6 +67,11 @@ public:
     /// CONTROL.DAT that can be read.
     const ConferenceList* conferenceList() const { return hasControl_ ? &conferenceList_ : nullptr; }
     const RepSettings& settings() const { return settings_; }
+    /// Why the systems list could not be read when the board was opened
+    /// ("Error reading SYSTEMS.INF: ..."); empty when it was read or is
+    /// not there. The settings are then unknown, and a REP built from them
+    /// would be wrong.
+    const std::string& systemsProblem() const { return systemsProblem_; }
 
 private:
     // The configuration as the board was opened: a message base path
@@ -81,6 +86,7 @@ private:
     bool hasControl_ = false;
     ConferenceList conferenceList_;
     RepSettings settings_;
+    std::string systemsProblem_;
 };
 
 }  // namespace korvan

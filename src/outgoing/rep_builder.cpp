@@ -186,6 +186,10 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
     std::string msgName = bbsId + ".MSG";
     std::string msg = store.dir() + msgName;
     removeIfPresent(fs, msg);
+    if (!board.systemsProblem().empty()) {
+        port.ask(board.systemsProblem(), mfError | mfOKButton);
+        return 0;
+    }
     std::string err;
     std::string packet(kQwkBlockSize, ' ');
     packet.replace(0, std::min(bbsId.size(), kQwkBlockSize), bbsId.substr(0, kQwkBlockSize));

@@ -312,6 +312,27 @@ TEST(RepBuild, ABuildFailsWholeAtEveryFileStep) {
     }
 }
 
+// The systems list names the board's user and archiver: one that could
+// not be read when the board was opened is told with its reason, never
+// taken for a board without an archiver, and the old packet stays.
+TEST(RepBuild, ASystemsListThatCouldNotBeReadIsToldAndNothingIsPacked) {
+    Board b(0);
+    TReplyHeader h;
+    h.To = "ALL";
+    h.Subject = "public";
+    b.add(1, h, "One.\r\n");
+    b.dir.write("REP/MYBBS.REP", "old packet");
+    FaultyFileSystem disk;
+    disk.failWhen([](const FaultyFileSystem::Step& s) { return s.path.find("SYSTEMS.INF") != std::string::npos; },
+                  EIO);
+    EXPECT_EQ(b.build(disk, [&] { disk.reset(); }), 0);
+    ASSERT_EQ(b.port.texts().size(), 1u) << ::testing::PrintToString(b.port.texts());
+    EXPECT_NE(b.port.texts()[0].find("SYSTEMS.INF"), std::string::npos) << b.port.texts()[0];
+    EXPECT_NE(b.port.texts()[0].find(std::strerror(EIO)), std::string::npos) << b.port.texts()[0];
+    EXPECT_EQ(b.dir.read("REP/MYBBS.REP"), "old packet");
+    EXPECT_FALSE(fileExists(b.dir.file("MYBBS/WORK/MYBBS.MSG")));
+}
+
 TEST(RepBuild, DraftsAndLinkEntriesAreNotPacked) {
     Board b(0);
     TReplyHeader h;
