@@ -22,9 +22,9 @@ grep -qF $'\e[90m Scan ' <<<"$colours" || fail "disabled colours: $(head -1 <<<"
 # Alt-P opens the Packet box under its title.
 keys M-p
 wait_for "│ Open    CTRL-O │"
-[[ "$(row 5)" == "░░░░│ Bulletins   F5 │"* ]] || fail "Packet box: $(row 5)"
+[[ "$(row 6)" == "░░░░│ Bulletins   F5 │"* ]] || fail "Packet box: $(row 6)"
 # Bulletins is disabled: Enter on it does nothing, the box stays.
-keys Down Down Enter
+keys Down Down Down Enter
 sleep 0.2
 on_screen "Command 136" && fail "a disabled item fired"
 wait_for "│ Session        │"
