@@ -59,7 +59,7 @@ bool createDirectories(const std::string& path) {
     // Parents first: the parent is the path up to its last separator.
     std::size_t cut = p.rfind('/');
     if (cut != std::string::npos && cut > 0 && !createDirectories(p.substr(0, cut))) return false;
-    return ::mkdir(p.c_str(), 0755) == 0 || (errno == EEXIST && directoryExists(p));
+    return makeDirectory(p, nullptr);
 }
 
 void checkPath(const std::string& path) {

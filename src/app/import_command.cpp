@@ -5,19 +5,20 @@
 #include "app/console_port.h"
 #include "intake/packet_intake.h"
 #include "msgbase/import_journal.h"
+#include "msgbase/systems_list.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace korvan {
 
-int runImportCommand(const std::string& packet) {
+int runImportCommand(const std::string& packet, FileSystem& fs) {
     ConsolePort port;
     TConfigRec& cfg = config();
-    loadConfig(kConfigFileName, currentDirectory(), &cfg, &port);
+    loadConfig(kConfigFileName, currentDirectory(), &cfg, &port, fs);
     applyRunTimeCopies(cfg);
-    recoverImports(cfg.MsgBasePath, &port);
+    recoverImports(cfg.MsgBasePath, &port, kSystemsInf, fs);
     std::string path = packetPath(packet, cfg.QwkPath);
-    PacketIntake intake(port, cfg, programClock());
+    PacketIntake intake(port, cfg, programClock(), kSystemsInf, fs);
     IntakeResult result = intake.openNamedPacket(path);
     // A packet that lost messages fails, so a script keeps it.
     return result.imported && result.complete ? 0 : 1;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 /// Loads KORVAN.CFG from the working directory (defaults when missing),
@@ -12,6 +14,6 @@ namespace korvan {
 /// already-imported question and the erase question are answered No, and
 /// archivers read no input and write to standard error. Returns 0 when the
 /// packet was imported, 1 otherwise.
-int runImportCommand(const std::string& packet);
+int runImportCommand(const std::string& packet, FileSystem& fs);
 
 }  // namespace korvan

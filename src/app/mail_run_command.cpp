@@ -10,8 +10,10 @@
 #include "app/console_port.h"
 #include "mailrun/mail_run.h"
 #include "msgbase/import_journal.h"
+#include "msgbase/systems_list.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/disk.h"
 #include "platform/file_system.h"
 #include "platform/unique_fd.h"
 #include "settings/config.h"
@@ -46,8 +48,8 @@ private:
 };
 
 // Reads a line from the terminal; without echo for a password.
-bool askTerminal(const std::string& prompt, bool echo, std::string* answer, std::string* err) {
-    UniqueFd tty(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
+bool askTerminal(FileSystem& fs, const std::string& prompt, bool echo, std::string* answer, std::string* err) {
+    UniqueFd tty = fs.open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (!tty || !::isatty(tty.get())) {
         *err = "no terminal to ask on";
         return false;
@@ -83,13 +85,13 @@ bool askTerminal(const std::string& prompt, bool echo, std::string* answer, std:
 
 }  // namespace
 
-int runMailRunCommand(const std::vector<std::string>& boards) {
+int runMailRunCommand(const std::vector<std::string>& boards, FileSystem& fs) {
     bool terminal = ::isatty(0) != 0;
     MailRunConsolePort port(terminal);
     TConfigRec& cfg = config();
-    loadConfig(kConfigFileName, currentDirectory(), &cfg, &port);
+    loadConfig(kConfigFileName, currentDirectory(), &cfg, &port, fs);
     applyRunTimeCopies(cfg);
-    recoverImports(cfg.MsgBasePath, &port);
+    recoverImports(cfg.MsgBasePath, &port, kSystemsInf, fs);
 
     struct sigaction action{}, oldInt{}, oldTerm{};
     action.sa_handler = onInterrupt;
@@ -99,12 +101,12 @@ int runMailRunCommand(const std::vector<std::string>& boards) {
 
     MailRunHooks hooks;
     hooks.cancelled = [] { return interrupted.load(); };
-    hooks.askPassword = [](const std::string& user, const std::string& host, std::string* password,
-                           std::string* err) {
-        return askTerminal("Password for " + user + " at " + host + ": ", false, password, err);
+    hooks.askPassword = [&fs](const std::string& user, const std::string& host, std::string* password,
+                              std::string* err) {
+        return askTerminal(fs, "Password for " + user + " at " + host + ": ", false, password, err);
     };
     if (terminal) {
-        hooks.confirm = [](const std::string& question) {
+        hooks.confirm = [&fs](const std::string& question) {
             std::size_t start = 0;
             while (start <= question.size()) {
                 std::size_t end = question.find('\n', start);
@@ -113,10 +115,10 @@ int runMailRunCommand(const std::vector<std::string>& boards) {
                 start = end + 1;
             }
             std::string answer, err;
-            return askTerminal("[y/N] ", true, &answer, &err) && (answer == "y" || answer == "Y" || answer == "yes");
+            return askTerminal(fs, "[y/N] ", true, &answer, &err) && (answer == "y" || answer == "Y" || answer == "yes");
         };
     }
-    MailRun run(port, cfg, programClock(), hooks);
+    MailRun run(port, cfg, programClock(), hooks, kBoardLinksFile, kSystemsInf, fs);
 
     std::vector<std::string> names = boards;
     int status = 0;

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 /// Runs the boards named (all of KORVAN.NET when none is). Returns 0 when
 /// every board was done, 1 otherwise. Ctrl-C cancels the transfer under way
-/// and the boards after it.
-int runMailRunCommand(const std::vector<std::string>& boards);
+/// and the boards after it. Every file step goes through `fs`.
+int runMailRunCommand(const std::vector<std::string>& boards, FileSystem& fs);
 
 }  // namespace korvan

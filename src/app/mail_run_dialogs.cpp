@@ -4,6 +4,7 @@
 
 #include "mailrun/board_link.h"
 #include "mailrun/mail_run.h"
+#include "msgbase/systems_list.h"
 #include "platform/key_codes.h"
 #include "platform/screen_backend.h"
 #include "platform/user_port.h"
@@ -134,7 +135,7 @@ std::vector<std::string> runMailRunWindowed(Services& services, const Clock& clo
         *err = "none was given";
         return false;
     };
-    MailRun run(port, services.config(), clock, hooks);
+    MailRun run(port, services.config(), clock, hooks, kBoardLinksFile, kSystemsInf, services.fs());
     std::string err;
     std::vector<std::string> names = run.knownBoards(&err);
     if (!err.empty()) {
@@ -171,7 +172,7 @@ std::vector<std::string> runMailRunWindowed(Services& services, const Clock& clo
 bool editConnection(Services& services, const std::string& bbsId) {
     std::vector<BoardLink> links;
     std::string err;
-    if (!loadBoardLinks(kBoardLinksFile, &links, &err)) {
+    if (!loadBoardLinks(kBoardLinksFile, &links, &err, services.fs())) {
         services.port().ask(err, mfError | mfOKButton);
         return false;
     }
@@ -212,14 +213,14 @@ bool editConnection(Services& services, const std::string& bbsId) {
     while (services.desktop().execView(dialog) == cmOK) {
         std::string text = url->getData();
         std::vector<BoardLink> fresh;
-        if (!loadBoardLinks(kBoardLinksFile, &fresh, &err)) {
+        if (!loadBoardLinks(kBoardLinksFile, &fresh, &err, services.fs())) {
             services.port().ask(err, mfError | mfOKButton);
             break;
         }
         std::erase_if(fresh, [&](const BoardLink& l) { return l.bbsId == bbsId; });
         if (text.empty()) {
             // No URL: the board is not part of the mail run any more.
-            saved = saveBoardLinks(kBoardLinksFile, fresh, &err);
+            saved = saveBoardLinks(kBoardLinksFile, fresh, &err, services.fs());
             if (!saved) services.port().ask(err, mfError | mfOKButton);
             break;
         }
@@ -242,7 +243,7 @@ bool editConnection(Services& services, const std::string& bbsId) {
             link.cleartextWarned = true;
         }
         fresh.push_back(link);
-        saved = saveBoardLinks(kBoardLinksFile, fresh, &err);
+        saved = saveBoardLinks(kBoardLinksFile, fresh, &err, services.fs());
         if (!saved) services.port().ask(err, mfError | mfOKButton);
         break;
     }

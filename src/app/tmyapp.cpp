@@ -60,14 +60,15 @@ constexpr unsigned char kScramble = 0x5A;
 
 }  // namespace
 
-TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock)
+TMyApp::TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock, FileSystem& fs)
     : TApplication(backend, TProgInit{&buildStatusLine, &buildMenuBar, nullptr}),
       commandLine_(std::move(commandLine)),
       clock_(clock),
+      fs_(fs),
       port_(*this),
       hardware_([this] { this->backend().bell(); }),
       sound_(hardware_),
-      services_(config(), port_, *this) {
+      services_(config(), port_, *this, fs) {
     setOperation("TMyApp.init");
     // The editors' questions and dialogs go where every window's do.
     EditorDialogProc = editorDialogs(services_);
@@ -106,9 +107,9 @@ TMyApp::~TMyApp() {
 }
 
 void TMyApp::load_config() {
-    loadConfig(kConfigFileName, currentDirectory(), &config(), &port_);
+    loadConfig(kConfigFileName, currentDirectory(), &config(), &port_, fs_);
     // An import cut short is finished before any board is shown or opened.
-    recoverImports(config().MsgBasePath, &port_);
+    recoverImports(config().MsgBasePath, &port_, kSystemsInf, fs_);
     if (config().Lines4350) backend().requestSize(80, 50);
 }
 
@@ -162,7 +163,7 @@ void TMyApp::start() {
 
 void TMyApp::tidyLeftovers() {
     (void)removeStaleSwapFiles(currentDirectory());
-    std::vector<std::string> boards = boardsWithNewDrafts(port_, config(), kSystemsInf);
+    std::vector<std::string> boards = boardsWithNewDrafts(port_, config(), kSystemsInf, fs_);
     if (boards.empty()) return;
     std::string names;
     for (const std::string& b : boards) names += (names.empty() ? "" : ", ") + b;
@@ -222,7 +223,7 @@ void TMyApp::command_line() {
 
 void TMyApp::open_named_packet(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
-    PacketIntake intake(port_, config(), clock_);
+    PacketIntake intake(port_, config(), clock_, kSystemsInf, fs_);
     IntakeResult result = intake.openNamedPacket(name);
     CurrentBbsId = result.bbsId;
     CurrentUser = result.user;
@@ -238,7 +239,7 @@ void TMyApp::openMessageWindow(const std::string& bbsId, bool freshPacket) {
     // The board is the application's while its window is open: the window
     // makes it the services' open board, and every window made for the
     // board holds it too.
-    auto board = std::make_shared<OpenBoard>(port_, config(), bbsId);
+    auto board = std::make_shared<OpenBoard>(port_, config(), bbsId, kSystemsInf, fs_);
     auto* window = new TMsgView(r, std::move(board), 3, freshPacket, *this, services_);
     if (!insertWindow(window)) return;
     if (config().StartInAreaList) putEvent(TEvent::command(evCommand, cmChangeArea));

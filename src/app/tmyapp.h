@@ -26,7 +26,8 @@ public:
     /// Builds the application on `backend`: the first menu bar (English),
     /// loads KORVAN.CFG, the clock when `commandLine.showClock`, the menu bar
     /// again in the configured language, the palette and KORVAN.COL.
-    TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock);
+    /// Every file step goes through `fs`.
+    TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock, FileSystem& fs = realFileSystem());
     ~TMyApp() override;
 
     /// Opens the INFO window and the two managers, handles the command line,
@@ -105,6 +106,7 @@ private:
 
     CommandLine commandLine_;
     const Clock& clock_;
+    FileSystem& fs_;
     WindowedPort port_;
     TerminalPort hardware_;
     Sound sound_;

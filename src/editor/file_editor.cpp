@@ -17,6 +17,7 @@
 #include "editor/editor_dialog.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
+#include "platform/unique_fd.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "tv/tscrollbar.h"
@@ -32,24 +33,6 @@ namespace {
 /// longer than that can never fit.
 constexpr std::uint32_t kMaxFileBytes = 3 * kMaxEditorText;
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-bool writeAll(int fd, std::string_view bytes) {
-    if (!bytes.empty() && fileStepFails(FileStep::Write)) return false;
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::uint16_t fileEditorBlock(std::uint32_t size) {
@@ -64,21 +47,20 @@ std::string fullPath(std::string_view name) {
 }
 
 LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks,
-                        std::size_t* replaced) {
+                        std::size_t* replaced, FileSystem& fs) {
     if (replaced) *replaced = 0;
     text->clear();
     *form = {};
     // Non-blocking, so that a FIFO given as a name never waits for a writer.
-    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW))};
-    if (f.fd < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+    UniqueFd f = fs.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (!f) return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
     struct stat st{};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Unreadable;
+    if (::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode)) return LoadResult::Unreadable;
     if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) return LoadResult::TooBig;
     std::string bytes;
     char chunk[16384];
     for (;;) {
-        ssize_t n = ::read(f.fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        long long n = fs.read(f.get(), chunk, sizeof chunk, -1);
         if (n < 0) return LoadResult::Unreadable;
         if (n == 0) break;
         bytes.append(chunk, static_cast<std::size_t>(n));
@@ -90,47 +72,39 @@ LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm
     return LoadResult::Loaded;
 }
 
-bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks) {
+bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks,
+                     FileSystem& fs) {
     *creating = false;
     // A link is followed (unless told not to): the file it names is the
     // one replaced.
     std::string target = path;
     struct stat st{};
-    if (followLinks && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (followLinks && fs.stat(path, &st, false) && S_ISLNK(st.st_mode)) {
         if (char* real = ::realpath(path.c_str(), nullptr)) {
             target = real;
             std::free(real);
         }
     }
-    bool existed = followLinks ? ::stat(target.c_str(), &st) == 0
-                               : ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    std::string stem = dirName(target) + "." + baseName(target) + ".korvan-" + std::to_string(::getpid());
-    std::string temp;
-    Fd f;
-    for (int n = 0; n < 100 && f.fd < 0; ++n) {
-        temp = stem + "-" + std::to_string(n);
-        f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (f.fd < 0 && errno != EEXIST) break;
-    }
-    if (f.fd < 0) {
-        *creating = true;
-        return false;
-    }
-    bool ok = writeAll(f.fd, bytes);
-    if (ok && existed) (void)::fchmod(f.fd, st.st_mode & 07777);
-    ok = ok && !fileStepFails(FileStep::Sync) && ::fsync(f.fd) == 0;
-    ok = ::close(f.fd) == 0 && ok;
-    f.fd = -1;
-    ok = ok && !fileStepFails(FileStep::Rename) && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    bool existed = followLinks ? fs.stat(target, &st) : fs.stat(target, &st, false) && S_ISREG(st.st_mode);
+    // Beside the file (a rename never crosses file systems), under a name
+    // of this process.
+    std::string temp = dirName(target) + "." + baseName(target) + ".korvan-" + std::to_string(::getpid());
+    NewFileMode how;
+    how.mode = 0666;
+    if (existed) how.keepMode = static_cast<int>(st.st_mode & 07777);
+    std::string err;
+    if (writeFileVia(fs, target, temp, bytes, &err, how)) return true;
+    *creating = err.rfind("Error creating", 0) == 0;
+    return false;
 }
 
 TFileTextEditor::TFileTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
-                                 TEditIndicator* indicator, std::string_view fileName, bool followLinks)
+                                 TEditIndicator* indicator, std::string_view fileName, bool followLinks,
+                                 FileSystem& fs)
     : TTextEditor(bounds, hScrollBar, vScrollBar, indicator, FileEditorBufSize),
       FileName(fullPath(fileName)),
-      FollowLinks(followLinks) {
+      FollowLinks(followLinks),
+      fs_(fs) {
     if (!FileName.empty()) BufferReady = loadFile();
 }
 
@@ -155,7 +129,7 @@ bool TFileTextEditor::resizeBuffer(std::uint32_t newSize) {
 
 bool TFileTextEditor::loadFile() {
     std::string text;
-    Loaded = readTextFile(FileName, &text, &Form, FollowLinks, &Replaced);
+    Loaded = readTextFile(FileName, &text, &Form, FollowLinks, &Replaced, fs_);
     if (StoredForm) Form = TextFileForm{};
     if (Loaded == LoadResult::TooBig)
         editorDialog(edOutOfMemory);
@@ -193,7 +167,7 @@ bool TFileTextEditor::saveFile() {
         return false;
     }
     bool creating = false;
-    if (!writeFileSafely(FileName, textToFile(text(), Form), &creating, FollowLinks)) {
+    if (!writeFileSafely(FileName, textToFile(text(), Form), &creating, FollowLinks, fs_)) {
         editorDialog(creating ? edCreateError : edWriteError, const_cast<char*>(FileName.c_str()));
         return false;
     }

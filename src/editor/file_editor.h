@@ -34,7 +34,8 @@ public:
     /// Loads `fileName` (made a full path) unless it is empty. Without
     /// `followLinks` a symbolic link of that name is not read (Unreadable).
     TFileTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
-                    TEditIndicator* indicator, std::string_view fileName, bool followLinks = true);
+                    TEditIndicator* indicator, std::string_view fileName, bool followLinks = true,
+                    FileSystem& fs = realFileSystem());
 
     void handleEvent(TEvent& event) override;
     bool valid(std::uint16_t command) override;
@@ -71,6 +72,9 @@ protected:
     /// Reloads the file, when it was loaded from one, after the swapped
     /// text could not be read back.
     void textLost() override;
+
+private:
+    FileSystem& fs_;
 };
 
 /// The block size of a file editor for `size` bytes: a multiple of 4096
@@ -85,13 +89,13 @@ std::string fullPath(std::string_view name);
 /// `followLinks` a symbolic link is Unreadable. `replaced`, when given,
 /// counts characters that took a look-alike.
 LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks = true,
-                        std::size_t* replaced = nullptr);
+                        std::size_t* replaced = nullptr, FileSystem& fs = realFileSystem());
 
 /// Writes `bytes` to `path` through a new file in its directory renamed
-/// over it; false with `*creating` set when that file could not be made.
-/// Every write and the rename go through the file step hook
-/// (platform/record_io.h), so tests can fail them as a full disk would.
-/// Without `followLinks` a link of that name is replaced, not followed.
-bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks = true);
+/// over it (writeFileVia); false with `*creating` set when that file could
+/// not be made. A file replaced keeps its permissions. Without
+/// `followLinks` a link of that name is replaced, not followed.
+bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks = true,
+                     FileSystem& fs = realFileSystem());
 
 }  // namespace korvan

@@ -62,8 +62,9 @@ bool advanceProgress(long read, long total, int* last, std::string* bar) {
 }
 
 Importer::Importer(UserPort& port, const TConfigRec& config, const Clock& clock,
-                   std::string scratchDir, std::string userName)
-    : port_(port),
+                   std::string scratchDir, std::string userName, FileSystem& fs)
+    : fs_(fs),
+      port_(port),
       config_(config),
       clock_(clock),
       scratchDir_(std::move(scratchDir)),
@@ -73,10 +74,10 @@ Importer::~Importer() = default;
 
 bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     setOperation("TMyApp.import_from");
-    MessageBase base(port_, config_, bbsId);
+    MessageBase base(port_, config_, bbsId, fs_);
     base_ = &base;
     startImport();
-    in_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    in_ = fs_.open(path, O_RDONLY | O_CLOEXEC);
     if (!in_) {
         port_.ask(lang(txt::kErrorOpeningFile) + path, mfError | mfOKButton);
         base_ = nullptr;
@@ -114,20 +115,20 @@ void Importer::startImport() {
 void Importer::prepareBoard() {
     // A board directory that cannot be made shows below, as AREAS.INF
     // failing to open.
-    (void)makeDirectory(base_->boardDir(), nullptr);
-    RecordFile areas(kAreaRecSize);
+    (void)makeDirectory(fs_, base_->boardDir(), nullptr);
+    RecordFile areas(kAreaRecSize, fs_);
     if (!areas.open(base_->path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr) &&
         !areas.open(base_->path(kAreasInf), RecordFile::Mode::Create, nullptr))
         port_.ask(lang(txt::kErrorOpeningFile) + base_->path(kAreasInf), mfError | mfOKButton);
     areas.close();
     // Rebuilt at the end, from the areas as they are then.
-    if (fileExists(base_->path(kPersonalDir)) && !removeFile(base_->path(kPersonalDir), nullptr))
-        port_.ask("Error deleting " + base_->path(kPersonalDir), mfError | mfOKButton);
+    if (fileExists(fs_, base_->path(kPersonalDir)) && !fs_.remove(base_->path(kPersonalDir)))
+        port_.ask(ioError("Error deleting", base_->path(kPersonalDir)), mfError | mfOKButton);
     // What a join cut short left.
     std::vector<DirEntry> leftovers;
     for (const char* pattern : {"*.H$!", "*.M$!"}) {
-        if (listDirectory(base_->boardDir() + "/", pattern, &leftovers, nullptr))
-            for (const DirEntry& e : leftovers) removeIfPresent(base_->path(e.name));
+        if (listDirectory(fs_, base_->boardDir() + "/", pattern, &leftovers, nullptr))
+            for (const DirEntry& e : leftovers) removeIfPresent(fs_, base_->path(e.name));
     }
 }
 
@@ -147,7 +148,7 @@ void Importer::readMessages(bool hasBlock0) {
     // A partial block at the end cannot be a message header.
     char extra;
     if (hasBlock0 && blocksRead_ == totalBlocks_ && st.st_size % kBlockSize != 0 &&
-        (inAt_ < inEnd_ || ::read(in_.get(), &extra, 1) == 1))
+        (inAt_ < inEnd_ || fs_.read(in_.get(), &extra, 1, -1) == 1))
         port_.ask(lang(txt::kErrorReadingMessageHeader), mfError | mfOKButton);
 }
 
@@ -182,8 +183,7 @@ const std::uint8_t* Importer::takeBlocks(long count) {
         inEnd_ -= inAt_;
         inAt_ = 0;
         while (inEnd_ < want) {
-            ssize_t n = ::read(in_.get(), inBuffer_.data() + inEnd_, inBuffer_.size() - inEnd_);
-            if (n < 0 && errno == EINTR) continue;
+            long long n = fs_.read(in_.get(), inBuffer_.data() + inEnd_, inBuffer_.size() - inEnd_, -1);
             if (n <= 0) break;
             inEnd_ += static_cast<std::size_t>(n);
         }
@@ -237,18 +237,18 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     const std::string& msgPath = where.msgPath;
     const std::string& hdrPath = where.hdrPath;
     if (fresh) {
-        removeIfPresent(msgPath);
-        removeIfPresent(hdrPath);
+        removeIfPresent(fs_, msgPath);
+        removeIfPresent(fs_, hdrPath);
     }
     int flags = O_RDWR | O_CREAT | (fresh ? O_EXCL : 0);
     OpenArea files;
-    files.msgFd.reset(::open(msgPath.c_str(), flags, 0644));
+    files.msgFd = fs_.open(msgPath, flags, 0644);
     if (!files.msgFd) {
         port_.ask(lang(txt::kErrorCreatingFile) + msgPath, mfError | mfOKButton);
         failed_[area] = true;
         return nullptr;
     }
-    files.hdrFd.reset(::open(hdrPath.c_str(), flags, 0644));
+    files.hdrFd = fs_.open(hdrPath, flags, 0644);
     if (!files.hdrFd) {
         port_.ask(lang(txt::kErrorCreatingFile) + hdrPath, mfError | mfOKButton);
         failed_[area] = true;
@@ -268,14 +268,14 @@ Importer::OpenArea* Importer::areaFiles(int area) {
 
 bool Importer::flush(OpenArea& files) {
     if (!files.text.empty()) {
-        if (!writeAllAt(files.msgFd.get(), files.text.data(), files.text.size(),
+        if (!writeAllAt(fs_, files.msgFd.get(), files.text.data(), files.text.size(),
                         static_cast<long long>(files.writtenBlocks) * kBlockSize))
             return writeFailed(files.msgPath);
         files.writtenBlocks += static_cast<long>(files.text.size() / kBlockSize);
         files.text.clear();
     }
     if (!files.headers.empty()) {
-        if (!writeAllAt(files.hdrFd.get(), files.headers.data(), files.headers.size(),
+        if (!writeAllAt(fs_, files.hdrFd.get(), files.headers.data(), files.headers.size(),
                         static_cast<long long>(files.writtenRecords) * kMsgHdrRecSize))
             return writeFailed(files.hdrPath);
         files.writtenRecords += static_cast<long>(files.headers.size() / kMsgHdrRecSize);
@@ -442,7 +442,7 @@ void Importer::updatePointers() {
     if (areasMet_.empty()) return;
     // Without the personal index the areas are still counted, so that the
     // new messages show in the area list.
-    RecordFile personal(kPersonalRecSize);
+    RecordFile personal(kPersonalRecSize, fs_);
     bool withPersonal = personal.open(base_->path(kPersonalDir), RecordFile::Mode::Create, nullptr);
     if (!withPersonal) port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);
     personal.close();
@@ -450,8 +450,8 @@ void Importer::updatePointers() {
     std::vector<MessageBase::AreaTally> tallies;
     for (int area : areasMet_) {
         std::string records;
-        if (!fileExists(base_->headerPath(area))) continue;
-        if (!readWholeRecords(base_->headerPath(area), kMsgHdrRecSize, &records)) continue;
+        if (!fileExists(fs_, base_->headerPath(area))) continue;
+        if (!readWholeRecords(fs_, base_->headerPath(area), kMsgHdrRecSize, &records)) continue;
         AreaPointers pointers = pointersOf(records, area, today_, userName_);
         out += pointers.personal;
         tallies.push_back({area, pointers.count, pointers.lastRead});
@@ -462,8 +462,8 @@ void Importer::updatePointers() {
         return;
     }
     if (!withPersonal) return;
-    UniqueFd fd(::open(base_->path(kPersonalDir).c_str(), O_WRONLY | O_CLOEXEC));
-    bool written = fd && writeAllAt(fd.get(), out.data(), out.size(), 0);
+    UniqueFd fd = fs_.open(base_->path(kPersonalDir), O_WRONLY | O_CLOEXEC);
+    bool written = fd && writeAllAt(fs_, fd.get(), out.data(), out.size(), 0);
     if (!fd.close() || !written) {
         port_.ask(ioError("Error writing", base_->path(kPersonalDir)), mfError | mfOKButton);
         // A file that was made but cannot be filled is a full disk.

@@ -25,6 +25,7 @@
 
 #include "msgbase/message_base.h"
 #include "msgbase/records.h"
+#include "platform/disk.h"
 #include "platform/unique_fd.h"
 
 namespace korvan {
@@ -52,7 +53,7 @@ public:
     /// `scratchDir` is the directory for the per-area scratch files, ending
     /// in "/"; `userName` the upper-cased name that marks personal messages.
     Importer(UserPort& port, const TConfigRec& config, const Clock& clock, std::string scratchDir,
-             std::string userName);
+             std::string userName, FileSystem& fs = realFileSystem());
     ~Importer();
     Importer(const Importer&) = delete;
     Importer& operator=(const Importer&) = delete;
@@ -127,6 +128,7 @@ private:
     void skipBlocks(long count);
     void noteArea(int area);
 
+    FileSystem& fs_;
     UserPort& port_;
     const TConfigRec& config_;
     const Clock& clock_;

@@ -33,48 +33,47 @@ namespace {
 
 void errorBox(UserPort& port, const std::string& text) { port.ask(text, mfError | mfOKButton); }
 
-bool readScratchControl(const std::string& scratch, std::vector<std::string>* lines) {
+bool readScratchControl(FileSystem& fs, const std::string& scratch, std::vector<std::string>* lines) {
     std::string path;
-    return findFileNoCase(scratch, kControlDat, &path) && readTextLines(path, lines);
+    return findFileNoCase(fs, scratch, kControlDat, &path) && readTextLines(path, lines, fs);
 }
 
 // The scratch directory goes at the end; one left behind is emptied at the
 // start of the next unpack, so a failure here is not reported.
-void removeScratch(const std::string& dir) { (void)removeTree(dir, nullptr); }
+void removeScratch(FileSystem& fs, const std::string& dir) { (void)removeTree(fs, dir, nullptr); }
 
-bool sameDirectory(const std::string& a, const std::string& b) {
+bool sameDirectory(FileSystem& fs, const std::string& a, const std::string& b) {
     struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    return fs.stat(a, &sa) && fs.stat(b, &sb) && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
 // Creates a file that must not exist yet. The scratch directory holds what
 // the packet brought, links included, so nothing there is written through.
-bool createNewFile(const std::string& path, const std::string& data) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+bool createNewFile(FileSystem& fs, const std::string& path, const std::string& data) {
+    UniqueFd fd = fs.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (!fd) return false;
-    bool ok = writeAllAt(fd.get(), data.data(), data.size(), 0);
+    bool ok = writeAllAt(fs, fd.get(), data.data(), data.size(), 0);
     ok = fd.close() && ok;
-    if (!ok) removeIfPresent(path);
+    if (!ok) removeIfPresent(fs, path);
     return ok;
 }
 
 // A packet holds plain files only. Archivers restore symbolic links, which
 // would let a packet's names reach files outside the scratch directory;
 // such entries (and devices or pipes) count as not in the packet.
-void dropSpecialFiles(const std::string& dir) {
-    std::string d = dir.empty() ? std::string(".") : dir;
-    DIR* h = ::opendir(d.c_str());
-    if (!h) return;
+void dropSpecialFiles(FileSystem& fs, const std::string& dir) {
     std::vector<std::string> special;
-    while (dirent* e = ::readdir(h)) {
-        std::string name = e->d_name;
-        struct stat st;
-        if (name == "." || name == ".." || ::lstat((dir + name).c_str(), &st) != 0) continue;
-        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) special.push_back(name);
+    {
+        DirHandle h = fs.openDir(dir);
+        std::string name;
+        while (h.next(&name)) {
+            struct stat st;
+            if (!fs.stat(dir + name, &st, false)) continue;
+            if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) special.push_back(name);
+        }
     }
-    ::closedir(h);
-    for (const std::string& name : special) ::unlink((dir + name).c_str());
+    for (const std::string& name : special) (void)fs.remove(dir + name);
 }
 
 // Whether the file system of `dir` is (nearly) full: an archiver that
@@ -87,18 +86,17 @@ bool noSpaceLeft(const std::string& dir) {
 
 // A packet's fingerprint: its size and a 64-bit FNV-1a hash of its bytes,
 // as one line of the board's IMPORTED list. Empty when it cannot be read.
-std::string fingerprintOf(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::string fingerprintOf(FileSystem& fs, const std::string& path) {
+    UniqueFd fd = fs.open(path, O_RDONLY | O_CLOEXEC);
     if (!fd) return {};
     std::uint64_t hash = 14695981039346656037ull;
     long long size = 0;
     char buf[65536];
     for (;;) {
-        ssize_t got = ::read(fd.get(), buf, sizeof buf);
-        if (got < 0 && errno == EINTR) continue;
+        long long got = fs.read(fd.get(), buf, sizeof buf, -1);
         if (got < 0) return {};
         if (got == 0) break;
-        for (ssize_t i = 0; i < got; ++i) {
+        for (long long i = 0; i < got; ++i) {
             hash ^= static_cast<unsigned char>(buf[i]);
             hash *= 1099511628211ull;
         }
@@ -110,9 +108,9 @@ std::string fingerprintOf(const std::string& path) {
 }
 
 // The fingerprints of packets imported into the board, one a line.
-std::vector<std::string> rememberedPackets(const std::string& boardDir) {
+std::vector<std::string> rememberedPackets(FileSystem& fs, const std::string& boardDir) {
     std::vector<std::string> lines;
-    if (!readTextLines(boardDir + "/" + kImportedPackets, &lines)) lines.clear();
+    if (!readTextLines(boardDir + "/" + kImportedPackets, &lines, fs)) lines.clear();
     return lines;
 }
 
@@ -122,15 +120,15 @@ constexpr std::size_t kRememberedPackets = 100;
 }  // namespace
 
 PacketIntake::PacketIntake(UserPort& port, const TConfigRec& config, const Clock& clock,
-                           std::string systemsPath)
-    : port_(port), config_(config), clock_(clock), systemsPath_(std::move(systemsPath)) {}
+                           std::string systemsPath, FileSystem& fs)
+    : fs_(fs), port_(port), config_(config), clock_(clock), systemsPath_(std::move(systemsPath)) {}
 
 std::string PacketIntake::boardDir(const std::string& bbsId) const { return config_.MsgBasePath + bbsId; }
 
 IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
     IntakeResult result;
-    if (!fileExists(name)) {
+    if (!fileExists(fs_, name)) {
         errorBox(port_, lang(txt::kFileNotFound) + name);
         return result;
     }
@@ -148,7 +146,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
     if (complete_ &&
         port_.ask(lang(txt::kEraseFile) + name + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
-        if (!removeFile(name, nullptr)) errorBox(port_, lang(txt::kErrorErasing) + name);
+        if (!removeFile(fs_, name, nullptr)) errorBox(port_, lang(txt::kErrorErasing) + name);
         result.packetListChanged = true;
     }
     result.openMessageWindow = true;
@@ -159,7 +157,7 @@ void PacketIntake::checkOldRep(const std::string& bbsId) {
     setOperation("TMyApp.check_old_rep");
     std::string rep = config_.RepPath + bbsId + ".REP";
     // Unreported as before: a REP that stays is sent again, which the board takes.
-    if (fileExists(rep)) removeIfPresent(rep);
+    if (fileExists(fs_, rep)) removeIfPresent(fs_, rep);
 }
 
 bool PacketIntake::unpack(const std::string& name) {
@@ -170,18 +168,18 @@ bool PacketIntake::unpack(const std::string& name) {
     // A scratch directory left by an interrupted run is emptied first.
     std::string dir = start + kScratchDir;
     std::string err;
-    if (!removeTree(dir, &err) || !makeDirectory(dir, &err)) {
+    if (!removeTree(fs_, dir, &err) || !makeDirectory(fs_, dir, &err)) {
         errorBox(port_, lang(txt::kErrorChangingDirectoryTo) + kScratchDir + "\n" + err);
         return false;
     }
     ArchiverType type = archiverType(name);
     if (type == ArchiverType::Unknown) {
         port_.ask(lang(txt::kUnknownArchiver), mfInformation | mfOKButton);
-        removeScratch(dir);
+        removeScratch(fs_, dir);
         return false;
     }
     bool imported = unpackAndImport(absolutePath(name), type);
-    removeScratch(dir);
+    removeScratch(fs_, dir);
     return imported;
 }
 
@@ -194,36 +192,38 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     if (!checkUnpacked(&messages, &control, &bbsId)) return false;
     bbsId_ = bbsId;
     // What an import cut short left is finished before the board is touched.
-    recoverImport(boardDir(bbsId), systemsPath_, &port_);
+    recoverImport(boardDir(bbsId), systemsPath_, &port_, fs_);
     // A packet that could not be flagged is known by its fingerprint.
-    std::string fingerprint = fingerprintOf(packet);
-    if (!already && !fingerprint.empty()) already = knownPacket(fingerprint, rememberedPackets(boardDir(bbsId)));
+    std::string fingerprint = fingerprintOf(fs_, packet);
+    if (!already && !fingerprint.empty()) already = knownPacket(fingerprint, rememberedPackets(fs_, boardDir(bbsId)));
     if (already &&
         port_.ask(lang(txt::kQwkPacketAlreadyImported) + "\n" + lang(txt::kProceed), mfConfirmation | mfYesButton | mfNoButton) == cmNo)
         return false;
-    bool newBoard = !directoryExists(boardDir(bbsId));
-    if (!makeDirectory(boardDir(bbsId), nullptr) || !directoryExists(boardDir(bbsId))) {
-        errorBox(port_, lang(txt::kErrorCreatingFile) + boardDir(bbsId));
+    bool newBoard = !directoryExists(fs_, boardDir(bbsId));
+    std::string madeWhy;
+    if (!makeDirectory(fs_, boardDir(bbsId), &madeWhy) || !directoryExists(fs_, boardDir(bbsId))) {
+        if (madeWhy.empty()) madeWhy = ioError("Error reading", boardDir(bbsId));
+        errorBox(port_, lang(txt::kErrorCreatingFile) + boardDir(bbsId) + "\n" + madeWhy);
         return false;
     }
     // From here on the board changes all together or not at all.
-    ImportTransaction transaction(boardDir(bbsId), systemsPath_);
+    ImportTransaction transaction(boardDir(bbsId), systemsPath_, fs_);
     std::string err;
     if (!transaction.begin(newBoard, &err)) {
         errorBox(port_, err);
-        if (newBoard) ::rmdir(boardDir(bbsId).c_str());
+        if (newBoard) (void)fs_.removeDir(boardDir(bbsId));
         return false;
     }
 
     std::vector<DirEntry> bulletins;
-    if (!listDirectory(scratch_, "BLT*.*", &bulletins, nullptr)) bulletins.clear();
+    if (!listDirectory(fs_, scratch_, "BLT*.*", &bulletins, nullptr)) bulletins.clear();
     if (!fillBoard(planBoardFill(control, bulletins, config_.MarkRead), bbsId)) {
         transaction.rollback();
         return false;
     }
     user_ = boardUser(bbsId);
 
-    Importer importer(port_, config_, clock_, scratch_, user_);
+    Importer importer(port_, config_, clock_, scratch_, user_, fs_);
     if (!importer.importFrom(bbsId, messages)) {
         // The importer has said why; the board is put back as it was.
         transaction.rollback();
@@ -232,7 +232,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     setOperation("TMyApp.unpack");
     // Read to the end: gone before the commit, so that making the board
     // durable does not write it out too.
-    removeIfPresent(messages);
+    removeIfPresent(fs_, messages);
     // Flagged only once every message is stored: a packet that lost some
     // to a full area can be imported again.
     complete_ = importer.messagesNotStored() == 0;
@@ -250,7 +250,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     }
 
     std::vector<DirEntry> includes;
-    if (listDirectory(scratch_, "INCLUDE.*", &includes, nullptr))
+    if (listDirectory(fs_, scratch_, "INCLUDE.*", &includes, nullptr))
         for (const DirEntry& e : includes)
             if (!e.isDirectory) unpackInclude(scratch_ + e.name, bbsId);
     return true;
@@ -259,7 +259,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
 bool PacketIntake::unpackInto(const std::string& packet, ArchiverType type, bool* flagged) {
     std::string source = packet;
     std::string link = extensionLinkFor(packet, scratch_, archiveExtension(type));
-    if (!link.empty() && makeDirectory(scratch_ + "$PKT$", nullptr) && ::symlink(packet.c_str(), link.c_str()) == 0)
+    if (!link.empty() && makeDirectory(fs_, scratch_ + "$PKT$", nullptr) && ::symlink(packet.c_str(), link.c_str()) == 0)
         source = link;
     ProcessSpec unpacker = archiverCommand(config_, type, false, {source}, scratch_);
     unpacker.banner = lang(txt::kDecompressing);
@@ -267,12 +267,12 @@ bool PacketIntake::unpackInto(const std::string& packet, ArchiverType type, bool
     unpacker.errorTail = &tail;
     int status = port_.runSuspended(unpacker);
     bool diskFull = status != 0 && noSpaceLeft(scratch_);
-    removeScratch(scratch_ + "$PKT$");
+    removeScratch(fs_, scratch_ + "$PKT$");
     archiver_ = type;
-    dropSpecialFiles(scratch_);
+    dropSpecialFiles(fs_, scratch_);
 
     std::string found;
-    *flagged = findFileNoCase(scratch_, kFlagFile, &found);
+    *flagged = findFileNoCase(fs_, scratch_, kFlagFile, &found);
     // Only a packet that really unpacked is flagged. Some archivers report
     // success on a broken archive; packing the flag into it would replace
     // the user's file with a new archive.
@@ -282,7 +282,7 @@ bool PacketIntake::unpackInto(const std::string& packet, ArchiverType type, bool
 }
 
 bool PacketIntake::checkUnpacked(std::string* messages, std::vector<std::string>* control, std::string* bbsId) {
-    if (!findFileNoCase(scratch_, "MESSAGES.DAT", messages)) {
+    if (!findFileNoCase(fs_, scratch_, "MESSAGES.DAT", messages)) {
         errorBox(port_, lang(txt::kNoMessagesDat));
         return false;
     }
@@ -292,7 +292,7 @@ bool PacketIntake::checkUnpacked(std::string* messages, std::vector<std::string>
         errorBox(port_, "MESSAGES.DAT holds no message!");
         return false;
     }
-    if (!readScratchControl(scratch_, control)) {
+    if (!readScratchControl(fs_, scratch_, control)) {
         errorBox(port_, lang(txt::kFileNotFound) + kControlDat);
         return false;
     }
@@ -307,7 +307,7 @@ bool PacketIntake::checkUnpacked(std::string* messages, std::vector<std::string>
 
 // Each step reports its own failure; the first one undoes the import.
 bool PacketIntake::fillBoard(const BoardFillPlan& plan, const std::string& bbsId) {
-    if (plan.followConferences && !MessageBase(port_, config_, bbsId).followConferenceList(plan.conferences))
+    if (plan.followConferences && !MessageBase(port_, config_, bbsId, fs_).followConferenceList(plan.conferences))
         return false;
     for (const BoardMove& move : plan.moves)
         if (!moveIntoBoard(move.name, move.target, bbsId)) return false;
@@ -317,7 +317,7 @@ bool PacketIntake::fillBoard(const BoardFillPlan& plan, const std::string& bbsId
 std::string PacketIntake::boardUser(const std::string& bbsId) {
     std::vector<std::string> lines;
     std::string boardControl;
-    if (findFileNoCase(boardDir(bbsId) + "/", kControlDat, &boardControl) && readTextLines(boardControl, &lines))
+    if (findFileNoCase(fs_, boardDir(bbsId) + "/", kControlDat, &boardControl) && readTextLines(boardControl, &lines, fs_))
         return upperAscii(lines.size() >= 7 ? lines[6] : std::string());
     errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
     return {};
@@ -331,7 +331,7 @@ bool PacketIntake::commitFlagged(const std::string& packet, ArchiverType type, b
     bool flagged = remember && flagPacket(packet, type, transaction, &why);
     // The flagged copy keeps its inode when it takes the packet's name.
     struct stat copy{};
-    if (flagged && ::stat(transaction->holdingPath().c_str(), &copy) != 0) {
+    if (flagged && !fs_.stat(transaction->holdingPath(), &copy)) {
         flagged = false;
         why = "The flagged copy is gone.";
     }
@@ -343,7 +343,7 @@ bool PacketIntake::commitFlagged(const std::string& packet, ArchiverType type, b
     // The flagged copy replaces the packet after the commit; a packet still
     // as it came did not take it.
     struct stat now{};
-    if (flagged && (::stat(packet.c_str(), &now) != 0 || now.st_ino != copy.st_ino || now.st_dev != copy.st_dev)) {
+    if (flagged && (!fs_.stat(packet, &now) || now.st_ino != copy.st_ino || now.st_dev != copy.st_dev)) {
         flagged = false;
         why = "The flagged copy could not replace it.";
     }
@@ -359,7 +359,7 @@ bool PacketIntake::commitFlagged(const std::string& packet, ArchiverType type, b
 bool PacketIntake::recordBoard(const std::string& bbsId) {
     std::vector<std::string> lines;
     std::string control;
-    if (!findFileNoCase(boardDir(bbsId) + "/", kControlDat, &control) || !readTextLines(control, &lines)) {
+    if (!findFileNoCase(fs_, boardDir(bbsId) + "/", kControlDat, &control) || !readTextLines(control, &lines, fs_)) {
         errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
         return true;
     }
@@ -372,7 +372,7 @@ bool PacketIntake::recordBoard(const std::string& bbsId) {
     rec.Phone = info.phone;
     rec.UserName = info.userName;
     rec.Archiver = kNoArchiver;
-    SystemsList systems(port_, config_, systemsPath_);
+    SystemsList systems(port_, config_, systemsPath_, fs_);
     // addBoard reports its own failures.
     if (!systems.addBoard(rec)) return false;
     if (!systems.setRequestFlag(bbsId) || !systems.setArchiver(bbsId, systemsArchiverCode(archiver_))) {
@@ -392,15 +392,15 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
     std::string dir = boardDir(bbsId);
     std::string here = currentDirectory();
     for (const std::string& other : {scratch_, config_.QwkPath, config_.RepPath, here})
-        if (sameDirectory(dir, other.empty() ? here : other)) return false;
+        if (sameDirectory(fs_, dir, other.empty() ? here : other)) return false;
     struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0) return errno == ENOENT;
-    if (!directoryExists(dir)) return false;
+    if (!fs_.stat(dir, &st, false)) return errno == ENOENT;
+    if (!directoryExists(fs_, dir)) return false;
     std::string found;
-    if (findFileNoCase(dir + "/", kAreasInf, &found)) return true;
-    if (SystemsList(port_, config_, systemsPath_).hasBoard(bbsId)) return true;
+    if (findFileNoCase(fs_, dir + "/", kAreasInf, &found)) return true;
+    if (SystemsList(port_, config_, systemsPath_, fs_).hasBoard(bbsId)) return true;
     std::vector<DirEntry> entries;
-    return listDirectory(dir + "/", "*", &entries, nullptr) && entries.empty();
+    return listDirectory(fs_, dir + "/", "*", &entries, nullptr) && entries.empty();
 }
 
 // The fingerprint of the packet as it came joins the board's list in the
@@ -408,12 +408,12 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
 // whose flagged copy did not reach it) from being imported twice unasked.
 bool PacketIntake::rememberPacket(const std::string& bbsId, const std::string& fingerprint) {
     if (fingerprint.empty()) return true;
-    std::vector<std::string> lines = rememberedWith(rememberedPackets(boardDir(bbsId)), fingerprint, kRememberedPackets);
+    std::vector<std::string> lines = rememberedWith(rememberedPackets(fs_, boardDir(bbsId)), fingerprint, kRememberedPackets);
     std::string data;
     for (const std::string& line : lines) data += line + "\r\n";
     std::string path = boardDir(bbsId) + "/" + kImportedPackets;
     std::string err;
-    if (writeFileAtomically(path, data, &err)) return true;
+    if (writeFileAtomically(fs_, path, data, &err)) return true;
     errorBox(port_, err.empty() ? ioError("Error writing", path) : err);
     return false;
 }
@@ -437,19 +437,19 @@ bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, Impo
     // a rename (or root) could replace it.
     struct stat st;
     std::string folder = dirName(packet).empty() ? std::string(".") : dirName(packet);
-    if (::stat(packet.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+    if (fs_.stat(packet, &st) && (st.st_mode & 0222) == 0) {
         *why = "The packet is read-only.";
         return false;
     }
-    if (::stat(folder.c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(folder.c_str(), W_OK) != 0)) {
+    if (fs_.stat(folder, &st) && ((st.st_mode & 0222) == 0 || ::access(folder.c_str(), W_OK) != 0)) {
         *why = "Its directory is read-only.";
         return false;
     }
     std::string dir = scratch_ + "$FLAG$/";
     std::string copy = dir + "PACKET" + archiveExtension(type);
     std::string err;
-    bool ok = makeDirectory(dir, &err) && copyFile(packet, copy, &err, CopyFlush::ByCaller);
-    if (ok && !createNewFile(dir + kFlagFile, std::string(kFlagText) + "\r\n")) {
+    bool ok = makeDirectory(fs_, dir, &err) && copyFile(fs_, packet, copy, &err, CopyFlush::ByCaller);
+    if (ok && !createNewFile(fs_, dir + kFlagFile, std::string(kFlagText) + "\r\n")) {
         err = ioError("Error writing", dir + kFlagFile);
         ok = false;
     }
@@ -476,17 +476,17 @@ bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, Impo
             // An unpacker we cannot ask for a listing unpacks the copy.
             std::string check = dir + "$CHECK$/";
             std::string found;
-            listed = makeDirectory(check, nullptr) &&
+            listed = makeDirectory(fs_, check, nullptr) &&
                      port_.runSuspended(archiverCommand(config_, type, false, {copy}, check)) == 0 &&
-                     findFileNoCase(check, kFlagFile, &found);
+                     findFileNoCase(fs_, check, kFlagFile, &found);
         }
         if (!listed) {
             err = "The archiver did not add " + std::string(kFlagFile) + ".";
             ok = false;
         }
     }
-    ok = ok && moveFile(copy, transaction->holdingPath(), &err);
-    removeScratch(dir);
+    ok = ok && moveFile(fs_, copy, transaction->holdingPath(), &err);
+    removeScratch(fs_, dir);
     if (!ok) *why = err;
     else transaction->replaceAfterCommit(packet);
     return ok;
@@ -494,7 +494,7 @@ bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, Impo
 
 bool PacketIntake::areaListUpdate(const std::string& bbsId) {
     std::vector<std::string> lines;
-    if (!readScratchControl(scratch_, &lines)) return true;
+    if (!readScratchControl(fs_, scratch_, &lines)) return true;
     BoardFillPlan plan = planBoardFill(lines, {}, true);
     plan.moves.clear();
     return fillBoard(plan, bbsId);
@@ -503,20 +503,21 @@ bool PacketIntake::areaListUpdate(const std::string& bbsId) {
 bool PacketIntake::moveIntoBoard(const std::string& name, const std::string& target,
                                  const std::string& bbsId) {
     std::string source;
-    if (!findFileNoCase(scratch_, name, &source) || !fileExists(source)) return true;
+    if (!findFileNoCase(fs_, scratch_, name, &source) || !fileExists(fs_, source)) return true;
     std::string to = boardDir(bbsId) + "/" + target;
-    if (fileExists(to) && !removeFile(to, nullptr)) {
-        errorBox(port_, lang(txt::kErrorErasing) + to);
+    std::string why;
+    if (fileExists(fs_, to) && !removeFile(fs_, to, &why)) {
+        errorBox(port_, lang(txt::kErrorErasing) + to + "\n" + why);
         return false;
     }
     std::string err;
-    if (moveFile(source, to, &err)) return true;
+    if (moveFile(fs_, source, to, &err)) return true;
     errorBox(port_, lang(txt::kErrorMovingFile) + name + "\n" + err);
     return false;
 }
 
 bool PacketIntake::markAllRead(const std::string& bbsId) {
-    MessageBase base(port_, config_, bbsId);
+    MessageBase base(port_, config_, bbsId, fs_);
     if (base.markAllRead()) return true;
     errorBox(port_, ioError("Error writing", base.path(kAreasInf)));
     return false;
@@ -529,12 +530,12 @@ void PacketIntake::unpackInclude(const std::string& path, const std::string& bbs
         return;
     }
     std::string board = boardDir(bbsId);
-    if (!directoryExists(board)) {
+    if (!directoryExists(fs_, board)) {
         errorBox(port_, "Error with CD to " + board);
         return;
     }
     std::string include = board + "/INCLUDE";
-    if (!makeDirectory(include, nullptr) || !directoryExists(include)) {
+    if (!makeDirectory(fs_, include, nullptr) || !directoryExists(fs_, include)) {
         errorBox(port_, "Error with CD to " + include);
         return;
     }

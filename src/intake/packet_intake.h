@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
 #include "qwk/archiver.h"
 
 namespace korvan {
@@ -49,8 +50,9 @@ struct IntakeResult {
 class PacketIntake {
 public:
     /// `systemsPath` is the systems list file (SYSTEMS.INF in the working directory).
+    /// Every file step goes through `fs`.
     PacketIntake(UserPort& port, const TConfigRec& config, const Clock& clock,
-                 std::string systemsPath = "SYSTEMS.INF");
+                 std::string systemsPath = "SYSTEMS.INF", FileSystem& fs = realFileSystem());
 
     /// Unpacks and imports the packet `name`, records its board, deletes an
     /// old REP packet and asks whether to erase the packet.
@@ -103,6 +105,7 @@ private:
     bool commitFlagged(const std::string& packet, ArchiverType type, bool remember,
                        ImportTransaction* transaction);
 
+    FileSystem& fs_;
     UserPort& port_;
     const TConfigRec& config_;
     const Clock& clock_;

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file_system.h"
+#include "platform/record_io.h"
 #include "platform/unique_fd.h"
 
 namespace korvan {
@@ -213,19 +213,24 @@ std::string fileUrl(const BoardLink& link, const std::string& relPath) {
     return url;
 }
 
-bool loadBoardLinks(const std::string& path, std::vector<BoardLink>* links, std::string* err) {
+bool loadBoardLinks(const std::string& path, std::vector<BoardLink>* links, std::string* err, FileSystem& fs) {
     links->clear();
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
+    if (!fs.stat(path, &st)) {
         if (errno == ENOENT) return true;
         *err = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !S_ISREG(st.st_mode)) {
-        *err = "cannot read " + path + (S_ISREG(st.st_mode) ? "" : ": not a regular file");
+    if (!S_ISREG(st.st_mode)) {
+        *err = "cannot read " + path + ": not a regular file";
         return false;
     }
+    std::string data;
+    if (!readWholeFile(fs, path, &data, nullptr)) {
+        *err = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::istringstream in(data);
     std::string line;
     int number = 0;
     BoardLink* cur = nullptr;
@@ -298,7 +303,8 @@ bool loadBoardLinks(const std::string& path, std::vector<BoardLink>* links, std:
     return true;
 }
 
-bool saveBoardLinks(const std::string& path, const std::vector<BoardLink>& links, std::string* err) {
+bool saveBoardLinks(const std::string& path, const std::vector<BoardLink>& links, std::string* err,
+                    FileSystem& fs) {
     std::string text = "# KORVAN mail run: how each board is reached (README, Mail run).\n";
     for (const BoardLink& l : links) {
         for (const std::string* v : {&l.bbsId, &l.url, &l.user, &l.packet, &l.rep, &l.pin, &l.sentRep}) {
@@ -322,25 +328,10 @@ bool saveBoardLinks(const std::string& path, const std::vector<BoardLink>& links
             text += "\n";
         }
     }
-    std::string tmp = path + ".$$$";
-    UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    auto fail = [&](const std::string& what) {
-        *err = what + " " + tmp + ": " + std::strerror(errno);
-        removeIfPresent(tmp);
-        return false;
-    };
-    if (!fd) return fail("cannot create");
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail("cannot write");
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd.get()) != 0) return fail("cannot write");
-    fd.reset();
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot rename");
-    return true;
+    // Readable by its owner alone: it names each board's user.
+    NewFileMode how;
+    how.mode = 0600;
+    return writeFileVia(fs, path, path + ".$$$", text, err, how);
 }
 
 BoardLink* findLink(std::vector<BoardLink>* links, const std::string& bbsId) {

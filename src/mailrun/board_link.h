@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 constexpr const char* kBoardLinksFile = "KORVAN.NET";
@@ -79,11 +81,13 @@ std::string fileUrl(const BoardLink& link, const std::string& relPath);
 /// Reads KORVAN.NET; a missing file is an empty list. False with `err`
 /// set when the file cannot be read or a line cannot be understood (the
 /// line is named), so that a broken file is never overwritten by a save.
-bool loadBoardLinks(const std::string& path, std::vector<BoardLink>* links, std::string* err);
+bool loadBoardLinks(const std::string& path, std::vector<BoardLink>* links, std::string* err,
+                    FileSystem& fs = realFileSystem());
 
 /// Writes the whole list through a temporary file that takes the name
 /// when it is complete (mode 0600).
-bool saveBoardLinks(const std::string& path, const std::vector<BoardLink>& links, std::string* err);
+bool saveBoardLinks(const std::string& path, const std::vector<BoardLink>& links, std::string* err,
+                    FileSystem& fs = realFileSystem());
 
 /// The link of the BBSID in `links` (exact case), or nullptr.
 BoardLink* findLink(std::vector<BoardLink>* links, const std::string& bbsId);

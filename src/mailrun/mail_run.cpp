@@ -37,30 +37,20 @@ std::string megabytes(long long bytes) {
 
 // Numbers of the entries n.HDR in WORK that are not drafts: what a REP
 // built now holds.
-std::vector<long> readyEntries(const std::string& workDir) {
+std::vector<long> readyEntries(FileSystem& fs, const std::string& workDir) {
     std::vector<DirEntry> files;
     std::vector<long> out;
-    if (!listDirectory(workDir, "*.HDR", &files, nullptr)) return out;
+    if (!listDirectory(fs, workDir, "*.HDR", &files, nullptr)) return out;
     for (const DirEntry& f : files) {
         if (f.isDirectory) continue;
         std::string stem = f.name.substr(0, f.name.find('.'));
         if (stem.empty() || stem.find_first_not_of("0123456789") != std::string::npos) continue;
         long n = std::strtol(stem.c_str(), nullptr, 10);
         std::string drf;
-        if (findFileNoCase(workDir, stem + ".DRF", &drf)) continue;
+        if (findFileNoCase(fs, workDir, stem + ".DRF", &drf)) continue;
         out.push_back(n);
     }
     return out;
-}
-
-// Moves `from` to `to` unless `to` exists; false with errno EEXIST then.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the flag: a hard link fails on an existing name too.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
 }
 
 // The extension's case follows the packet's name: MYBBS.QWK gives MYBBS.QW0.
@@ -88,18 +78,17 @@ std::string BoardOutcome::message() const {
     return who + ": " + step + " failed: " + reason;
 }
 
-std::string fileFingerprint(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::string fileFingerprint(const std::string& path, FileSystem& fs) {
+    UniqueFd fd = fs.open(path, O_RDONLY | O_CLOEXEC);
     if (!fd) return "";
     std::uint64_t hash = 1469598103934665603ull;
     long long size = 0;
     char buf[65536];
     for (;;) {
-        ssize_t got = ::read(fd.get(), buf, sizeof buf);
-        if (got < 0 && errno == EINTR) continue;
+        long long got = fs.read(fd.get(), buf, sizeof buf, -1);
         if (got < 0) return "";
         if (got == 0) break;
-        for (ssize_t i = 0; i < got; ++i) {
+        for (long long i = 0; i < got; ++i) {
             hash ^= static_cast<unsigned char>(buf[i]);
             hash *= 1099511628211ull;
         }
@@ -138,8 +127,9 @@ std::string progressLine(const TransferProgress& p) {
 }
 
 MailRun::MailRun(UserPort& port, const TConfigRec& config, const Clock& clock, MailRunHooks hooks,
-                 std::string linksPath, std::string systemsPath)
-    : port_(port),
+                 std::string linksPath, std::string systemsPath, FileSystem& fs)
+    : fs_(fs),
+      port_(port),
       config_(config),
       clock_(clock),
       hooks_(std::move(hooks)),
@@ -159,7 +149,7 @@ void MailRun::setTimeouts(long connectSeconds, long stallSeconds) {
 std::vector<std::string> MailRun::knownBoards(std::string* err) const {
     std::vector<BoardLink> links;
     std::vector<std::string> ids;
-    if (!loadBoardLinks(linksPath_, &links, err)) return ids;
+    if (!loadBoardLinks(linksPath_, &links, err, fs_)) return ids;
     for (const BoardLink& l : links) ids.push_back(l.bbsId);
     return ids;
 }
@@ -167,7 +157,7 @@ std::vector<std::string> MailRun::knownBoards(std::string* err) const {
 bool MailRun::save(const BoardLink& link, const std::string& oldId, BoardOutcome* out) {
     std::vector<BoardLink> links;
     std::string err;
-    if (!loadBoardLinks(linksPath_, &links, &err)) {
+    if (!loadBoardLinks(linksPath_, &links, &err, fs_)) {
         out->step = "settings";
         out->reason = err;
         return false;
@@ -182,7 +172,7 @@ bool MailRun::save(const BoardLink& link, const std::string& oldId, BoardOutcome
         *old = link;
     else
         links.push_back(link);
-    if (!saveBoardLinks(linksPath_, links, &err)) {
+    if (!saveBoardLinks(linksPath_, links, &err, fs_)) {
         out->step = "settings";
         out->reason = err;
         return false;
@@ -193,7 +183,7 @@ bool MailRun::save(const BoardLink& link, const std::string& oldId, BoardOutcome
 bool MailRun::resolve(const std::string& name, std::vector<BoardLink>* links, BoardLink* link, BoardOutcome* out) {
     std::string err;
     out->step = "settings";
-    if (!loadBoardLinks(linksPath_, links, &err)) {
+    if (!loadBoardLinks(linksPath_, links, &err, fs_)) {
         out->reason = err;
         return false;
     }
@@ -312,18 +302,18 @@ TransferResult MailRun::transfer(BoardLink* link, Connection* conn, const std::f
 
 bool MailRun::sendRep(BoardLink* link, Connection* conn, BoardOutcome* out) {
     std::string rep = config_.RepPath + link->bbsId + ".REP";
-    if (!fileExists(rep)) return true;
-    std::string fingerprint = fileFingerprint(rep);
+    if (!fileExists(fs_, rep)) return true;
+    std::string fingerprint = fileFingerprint(rep, fs_);
     out->step = "upload";
     if (fingerprint.empty()) {
         out->reason = "cannot read " + rep;
         return false;
     }
     if (fingerprint == link->sentRep) return true;  // went up on an earlier run
-    std::vector<long> entries = readyEntries(config_.MsgBasePath + link->bbsId + "/WORK/");
+    std::vector<long> entries = readyEntries(fs_, config_.MsgBasePath + link->bbsId + "/WORK/");
     std::string url = fileUrl(*link, link->rep);
     ProgressFn progress = progressFor("Sending " + link->bbsId + ".REP");
-    TransferResult r = transfer(link, conn, [&] { return uploadFile(url, *conn, rep, progress); });
+    TransferResult r = transfer(link, conn, [&] { return uploadFile(url, *conn, rep, progress, fs_); });
     port_.endProgress();
     if (!r.ok()) {
         out->cancelled = r.fault == TransferFault::Cancelled;
@@ -356,30 +346,30 @@ bool MailRun::fetchPacket(BoardLink* link, Connection* conn, BoardOutcome* out) 
     if (name.empty() || name == "." || name == "..") name = link->bbsId + ".QWK";
     for (int attempt = 0; attempt < 2; ++attempt) {
         ProgressFn progress = progressFor("Fetching " + name + " from " + link->bbsId);
-        TransferResult r = transfer(link, conn, [&] { return downloadFile(url, *conn, part, true, progress); });
+        TransferResult r = transfer(link, conn, [&] { return downloadFile(url, *conn, part, true, progress, fs_); });
         port_.endProgress();
         if (!r.ok()) {
             out->cancelled = r.fault == TransferFault::Cancelled;
             out->reason = r.reason;
             if (r.fault == TransferFault::NotFound) {
                 out->reason = "no " + link->packet + " on the server (no new mail, or the packet's path is wrong)";
-                removeIfPresent(part);
+                removeIfPresent(fs_, part);
             }
             // A full disk gets its space back; an empty part is no part to continue.
-            if (r.fault == TransferFault::Disk || fileSize(part) == 0) removeIfPresent(part);
+            if (r.fault == TransferFault::Disk || fileSize(fs_, part) == 0) removeIfPresent(fs_, part);
             return false;
         }
         if (r.resumed) out->resumedAt = r.bytes - r.fresh;
         if (plausiblePacket(part)) break;
         out->resumedAt = 0;
-        removeIfPresent(part);
+        removeIfPresent(fs_, part);
         // A part continued from an earlier run may belong to an older packet: once more, whole.
         if (!r.resumed) {
             out->reason = "what the server sent as " + link->packet + " is not a QWK packet";
             return false;
         }
     }
-    if (fileSize(part) < 0) {
+    if (fileSize(fs_, part) < 0) {
         out->reason = "what the server sent as " + link->packet + " is not a QWK packet";
         return false;
     }
@@ -387,8 +377,8 @@ bool MailRun::fetchPacket(BoardLink* link, Connection* conn, BoardOutcome* out) 
     for (int n = -1; n < 100; ++n) {
         std::string candidate = n < 0 ? target : config_.QwkPath + alternateName(name, n);
         std::string existing;
-        if (findFileNoCase(config_.QwkPath, baseName(candidate), &existing)) continue;
-        if (renameNoReplace(part, candidate)) {
+        if (findFileNoCase(fs_, config_.QwkPath, baseName(candidate), &existing)) continue;
+        if (fs_.renameNoReplace(part, candidate)) {
             out->packet = candidate;
             return true;
         }
@@ -406,10 +396,10 @@ void MailRun::clearSentReplies(BoardLink* link) {
     for (long n : link->sentEntries) {
         std::string stem = std::to_string(n);
         std::string drf;
-        if (findFileNoCase(work, stem + ".DRF", &drf)) continue;  // made a draft again since: kept
+        if (findFileNoCase(fs_, work, stem + ".DRF", &drf)) continue;  // made a draft again since: kept
         for (const char* ext : {".HDR", ".OUT"}) {
             std::string path;
-            if (findFileNoCase(work, stem + ext, &path)) removeIfPresent(path);
+            if (findFileNoCase(fs_, work, stem + ext, &path)) removeIfPresent(fs_, path);
         }
     }
     link->sentRep.clear();
@@ -429,7 +419,7 @@ BoardOutcome MailRun::runBoard(const std::string& name) {
     if (!fetchPacket(&link, &conn, &out)) return out;
 
     out.step = "import";
-    PacketIntake intake(port_, config_, clock_, systemsPath_);
+    PacketIntake intake(port_, config_, clock_, systemsPath_, fs_);
     out.intake = intake.openNamedPacket(out.packet);
     if (!out.intake.imported) {
         out.reason = "the packet was not imported; it stays as " + out.packet;

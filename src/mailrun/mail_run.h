@@ -59,8 +59,10 @@ struct BoardOutcome {
 
 class MailRun {
 public:
+    /// Every file step goes through `fs`.
     MailRun(UserPort& port, const TConfigRec& config, const Clock& clock, MailRunHooks hooks,
-            std::string linksPath = kBoardLinksFile, std::string systemsPath = "SYSTEMS.INF");
+            std::string linksPath = kBoardLinksFile, std::string systemsPath = "SYSTEMS.INF",
+            FileSystem& fs = realFileSystem());
     ~MailRun();
 
     /// The BBSIDs with connection settings, in the file's order.
@@ -86,6 +88,7 @@ private:
     ProgressFn progressFor(const std::string& what);
     void clearSentReplies(BoardLink* link);
 
+    FileSystem& fs_;
     UserPort& port_;
     const TConfigRec& config_;
     const Clock& clock_;
@@ -99,7 +102,7 @@ private:
 
 /// A file's fingerprint: its size and a hash of its bytes; empty when it
 /// cannot be read.
-std::string fileFingerprint(const std::string& path);
+std::string fileFingerprint(const std::string& path, FileSystem& fs = realFileSystem());
 
 /// "12.3 of 50.0 MB, 4.1 MB/s, 0:12 left" (parts the numbers cannot give are left out).
 std::string progressLine(const TransferProgress& p);

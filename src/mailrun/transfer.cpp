@@ -15,6 +15,7 @@
 #include <openssl/sha.h>
 #include <openssl/x509.h>
 
+#include "platform/disk.h"
 #include "platform/unique_fd.h"
 
 namespace korvan {
@@ -31,6 +32,7 @@ struct CurlDeleter {
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
 struct Context {
+    FileSystem* fs = nullptr;
     int fd = -1;
     int fileErrno = 0;
     long long base = 0;  // bytes already in the file before this transfer
@@ -43,15 +45,9 @@ struct Context {
 size_t writeToFile(char* data, size_t size, size_t count, void* user) {
     auto* ctx = static_cast<Context*>(user);
     size_t total = size * count;
-    size_t done = 0;
-    while (done < total) {
-        ssize_t n = ::write(ctx->fd, data + done, total - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ctx->fileErrno = n < 0 ? errno : ENOSPC;
-            return 0;  // libcurl stops with a write error
-        }
-        done += static_cast<size_t>(n);
+    if (!ctx->fs->write(ctx->fd, data, total, -1)) {
+        ctx->fileErrno = errno != 0 ? errno : EIO;
+        return 0;  // libcurl stops with a write error
     }
     ctx->fresh += static_cast<long long>(total);
     return total;
@@ -59,16 +55,13 @@ size_t writeToFile(char* data, size_t size, size_t count, void* user) {
 
 size_t readFromFile(char* data, size_t size, size_t count, void* user) {
     auto* ctx = static_cast<Context*>(user);
-    for (;;) {
-        ssize_t n = ::read(ctx->fd, data, size * count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ctx->fileErrno = errno;
-            return CURL_READFUNC_ABORT;
-        }
-        ctx->fresh += n;
-        return static_cast<size_t>(n);
+    long long n = ctx->fs->read(ctx->fd, data, size * count, -1);
+    if (n < 0) {
+        ctx->fileErrno = errno;
+        return CURL_READFUNC_ABORT;
     }
+    ctx->fresh += n;
+    return static_cast<size_t>(n);
 }
 
 int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
@@ -219,10 +212,10 @@ std::string x509Name(X509_NAME* name) {
 }  // namespace
 
 TransferResult downloadFile(const std::string& url, const Connection& conn, const std::string& path, bool resume,
-                            const ProgressFn& progress) {
+                            const ProgressFn& progress, FileSystem& fs) {
     initOnce();
     TransferResult result;
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    UniqueFd fd = fs.open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (!fd) {
         result.fault = TransferFault::Disk;
         result.reason = "cannot create " + path + ": " + std::strerror(errno);
@@ -232,7 +225,7 @@ TransferResult downloadFile(const std::string& url, const Connection& conn, cons
         struct stat st;
         long long have = ::fstat(fd.get(), &st) == 0 ? st.st_size : 0;
         if (!resume || attempt > 0) {
-            if (have > 0 && ::ftruncate(fd.get(), 0) != 0) {
+            if (have > 0 && !fs.truncate(fd.get(), 0)) {
                 result.fault = TransferFault::Disk;
                 result.reason = "cannot empty " + path + ": " + std::strerror(errno);
                 return result;
@@ -243,6 +236,7 @@ TransferResult downloadFile(const std::string& url, const Connection& conn, cons
         CurlHandle h(curl_easy_init());
         char errorBuffer[CURL_ERROR_SIZE] = {};
         Context ctx;
+        ctx.fs = &fs;
         ctx.fd = fd.get();
         ctx.base = have;
         ctx.progress = &progress;
@@ -259,7 +253,7 @@ TransferResult downloadFile(const std::string& url, const Connection& conn, cons
         result.resumed = have > 0 && code == CURLE_OK;
         result.bytes = have + ctx.fresh;
         result.fresh = ctx.fresh;
-        if (result.ok() && ::fsync(fd.get()) != 0) {
+        if (result.ok() && !fs.sync(fd.get())) {
             result.fault = TransferFault::Disk;
             result.reason = "cannot write " + path + ": " + std::strerror(errno);
         }
@@ -273,10 +267,10 @@ TransferResult downloadFile(const std::string& url, const Connection& conn, cons
 }
 
 TransferResult uploadFile(const std::string& url, const Connection& conn, const std::string& path,
-                          const ProgressFn& progress) {
+                          const ProgressFn& progress, FileSystem& fs) {
     initOnce();
     TransferResult result;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd = fs.open(path, O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (!fd || ::fstat(fd.get(), &st) != 0) {
         result.fault = TransferFault::Disk;
@@ -286,6 +280,7 @@ TransferResult uploadFile(const std::string& url, const Connection& conn, const 
     CurlHandle h(curl_easy_init());
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Context ctx;
+    ctx.fs = &fs;
     ctx.fd = fd.get();
     ctx.progress = &progress;
     setCommon(h.get(), url, conn, errorBuffer);

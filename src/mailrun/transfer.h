@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 struct Connection {
@@ -57,13 +59,14 @@ struct TransferResult {
 /// Downloads `url` into `path`. With `resume` and a `path` already there,
 /// asks the server to continue after its bytes; a server that cannot
 /// starts over and the file is written anew.
+/// Every file step goes through `fs`.
 TransferResult downloadFile(const std::string& url, const Connection& conn, const std::string& path, bool resume,
-                            const ProgressFn& progress);
+                            const ProgressFn& progress, FileSystem& fs = realFileSystem());
 
 /// Uploads the file `path` to `url` (FTP STOR or HTTP PUT), creating
 /// missing directories on an FTP server.
 TransferResult uploadFile(const std::string& url, const Connection& conn, const std::string& path,
-                          const ProgressFn& progress);
+                          const ProgressFn& progress, FileSystem& fs = realFileSystem());
 
 struct PeerCertificate {
     std::string subject;

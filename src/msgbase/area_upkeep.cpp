@@ -28,16 +28,16 @@ void errorBox(UserPort& port, const std::string& text) { port.ask(text, mfError 
 
 // Copies bytes [from, from + length) of `source` to `targetFd` at
 // `targetOffset`, in chunks. A source that ends early gives what it has.
-bool copyRange(const std::string& source, long long from, long long length, int targetFd,
+bool copyRange(FileSystem& fs, const std::string& source, long long from, long long length, int targetFd,
                long long targetOffset) {
-    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd in = fs.open(source, O_RDONLY | O_CLOEXEC);
     if (!in) return false;
     std::vector<char> buf(kJoinChunk);
     while (length > 0) {
         std::size_t want = static_cast<std::size_t>(std::min<long long>(length, kJoinChunk));
-        ssize_t n = ::pread(in.get(), buf.data(), want, static_cast<off_t>(from));
+        long long n = fs.read(in.get(), buf.data(), want, from);
         if (n <= 0) break;
-        if (!writeAllAt(targetFd, buf.data(), static_cast<std::size_t>(n), targetOffset)) return false;
+        if (!writeAllAt(fs, targetFd, buf.data(), static_cast<std::size_t>(n), targetOffset)) return false;
         from += n;
         targetOffset += n;
         length -= n;
@@ -45,8 +45,8 @@ bool copyRange(const std::string& source, long long from, long long length, int 
     return true;
 }
 
-bool copyBlocks(const std::string& source, const BlockMove& move, int targetFd) {
-    return copyRange(source, static_cast<long long>(move.fromBlock) * kBlockSize,
+bool copyBlocks(FileSystem& fs, const std::string& source, const BlockMove& move, int targetFd) {
+    return copyRange(fs, source, static_cast<long long>(move.fromBlock) * kBlockSize,
                      static_cast<long long>(move.blockCount) * kBlockSize, targetFd,
                      static_cast<long long>(move.toBlock) * kBlockSize);
 }
@@ -69,7 +69,8 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
         errorBox(port_, text);
         return false;
     };
-    RecordFile areas(kAreaRecSize);
+    std::string err;  // why a step failed
+    RecordFile areas(kAreaRecSize, fs_);
     if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
     std::vector<TAreaRec> before;
     readAreas(&before);
@@ -83,17 +84,17 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
         const AreaFollow& follow = plan[static_cast<std::size_t>(index)];
         if (follow.kind == AreaFollow::Kind::Stays) continue;
         if (follow.kind == AreaFollow::Kind::Dropped) {
-            removeIfPresent(headerPath(current));
-            removeIfPresent(textPath(current));
+            removeIfPresent(fs_, headerPath(current));
+            removeIfPresent(fs_, textPath(current));
             rec.AreaNum = -1;
             rec.LastRead = rec.FirstMsg = rec.HighMsg = 0;
             dropped = true;
         } else {
-            if (fileExists(headerPath(current))) {
-                if (!renameFile(headerPath(current), path(areaFileName(follow.newNumber, "HD$")), nullptr))
-                    return fail("Error with HDR-File, Area " + std::to_string(current));
-                if (!renameFile(textPath(current), path(areaFileName(follow.newNumber, "MS$")), nullptr))
-                    return fail("Error with MSG-File, Area " + std::to_string(current));
+            if (fileExists(fs_, headerPath(current))) {
+                if (!renameFile(fs_, headerPath(current), path(areaFileName(follow.newNumber, "HD$")), &err))
+                    return fail("Error with HDR-File, Area " + std::to_string(current) + "\n" + err);
+                if (!renameFile(fs_, textPath(current), path(areaFileName(follow.newNumber, "MS$")), &err))
+                    return fail("Error with MSG-File, Area " + std::to_string(current) + "\n" + err);
             }
             rec.AreaNum = static_cast<std::int16_t>(follow.newNumber);
         }
@@ -108,37 +109,36 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
             std::string kept = areaListWithoutDropped(all);
             std::string temp = path("AREAS.$$$");
             std::string old = path("AREAS.$$!");
-            std::string err;
-            if (!writeFileAtomically(temp, kept, &err) || !renameFile(path(kAreasInf), old, &err) ||
-                !renameFile(temp, path(kAreasInf), &err))
+            if (!writeFileAtomically(fs_, temp, kept, &err) || !renameFile(fs_, path(kAreasInf), old, &err) ||
+                !renameFile(fs_, temp, path(kAreasInf), &err))
                 return fail("Error updating area list!\n" + err);
-            removeIfPresent(old);
+            removeIfPresent(fs_, old);
         }
     }
 
     std::vector<DirEntry> moved;
-    if (listDirectory(boardDir() + "/", "*.HD$", &moved, nullptr)) {
+    if (listDirectory(fs_, boardDir() + "/", "*.HD$", &moved, nullptr)) {
         for (const DirEntry& e : moved) {
             std::string stem = e.name.substr(0, e.name.size() - 4);
             std::string hdr = path(stem + ".HDR");
             std::string msg = path(stem + ".MSG");
-            if (fileExists(hdr)) removeIfPresent(hdr);
-            if (!renameFile(path(e.name), hdr, nullptr)) return fail("Error renaming to new HDR file");
-            if (fileExists(msg)) removeIfPresent(msg);
-            if (!renameFile(path(stem + ".MS$"), msg, nullptr)) return fail("Error renaming to new MSG file");
+            if (fileExists(fs_, hdr)) removeIfPresent(fs_, hdr);
+            if (!renameFile(fs_, path(e.name), hdr, &err)) return fail("Error renaming to new HDR file\n" + err);
+            if (fileExists(fs_, msg)) removeIfPresent(fs_, msg);
+            if (!renameFile(fs_, path(stem + ".MS$"), msg, &err)) return fail("Error renaming to new MSG file\n" + err);
         }
     }
 
     std::vector<DirEntry> headers;
-    if (!listDirectory(boardDir() + "/", "*.HDR", &headers, nullptr)) return true;
+    if (!listDirectory(fs_, boardDir() + "/", "*.HDR", &headers, nullptr)) return true;
     // Read whole: a large base holds hundreds of thousands of records, and
     // only a renumbered area has any to change.
     for (const DirEntry& e : headers) {
         long area = areaOfFileName(e.name);
         if (area < 0 || area > 32767 || area == kScanArea) continue;
         std::string records;
-        if (!readWholeRecords(path(e.name), kMsgHdrRecSize, &records)) continue;
-        RecordFile file(kMsgHdrRecSize);
+        if (!readWholeRecords(fs_, path(e.name), kMsgHdrRecSize, &records)) continue;
+        RecordFile file(kMsgHdrRecSize, fs_);
         for (std::size_t index : headersNamingAnotherArea(records, area)) {
             if (!file.isOpen() && !file.open(path(e.name), RecordFile::Mode::ReadWrite, nullptr)) break;
             std::uint8_t rec[kMsgHdrRecSize];
@@ -151,7 +151,7 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
 }
 
 bool MessageBase::markAllRead() {
-    RecordFile areas(kAreaRecSize);
+    RecordFile areas(kAreaRecSize, fs_);
     if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
     bool ok = true;
     std::uint8_t buf[kAreaRecSize];
@@ -163,7 +163,7 @@ bool MessageBase::markAllRead() {
             encodeAreaRec(rec, buf);
             ok = areas.write(i, buf, nullptr) && ok;
         }
-        RecordFile headers(kMsgHdrRecSize);
+        RecordFile headers(kMsgHdrRecSize, fs_);
         if (!headers.open(headerPath(rec.AreaNum), RecordFile::Mode::ReadWrite, nullptr)) continue;
         long last = headers.count() - 1;
         std::uint8_t hdr[kMsgHdrRecSize];
@@ -187,61 +187,61 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
     std::string hdr = headerPath(area);
     std::string msg = textPath(area);
     std::string scratchRecords;
-    if (!readWholeRecords(scratchHdr, kMsgHdrRecSize, &scratchRecords))
+    if (!readWholeRecords(fs_, scratchHdr, kMsgHdrRecSize, &scratchRecords))
         return fail("Error opening " + areaStem + ".H$$");
-    if (!fileExists(hdr)) {
+    if (!fileExists(fs_, hdr)) {
         std::string err;
-        if (!moveFile(scratchMsg, msg, &err) || !moveFile(scratchHdr, hdr, &err))
-            return fail(lang(txt::kErrorMovingFile) + areaStem);
+        if (!moveFile(fs_, scratchMsg, msg, &err) || !moveFile(fs_, scratchHdr, hdr, &err))
+            return fail(lang(txt::kErrorMovingFile) + areaStem + "\n" + err);
         return 0;
     }
     long newCount = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
     std::string storedRecords;
-    if (!readWholeRecords(hdr, kMsgHdrRecSize, &storedRecords)) storedRecords.clear();
+    if (!readWholeRecords(fs_, hdr, kMsgHdrRecSize, &storedRecords)) storedRecords.clear();
     long storedCount = static_cast<long>(storedRecords.size() / kMsgHdrRecSize);
 
-    long textBlocks = fileSize(msg) < 0 ? 0 : static_cast<long>(fileSize(msg) / kBlockSize);
+    long textBlocks = fileSize(fs_, msg) < 0 ? 0 : static_cast<long>(fileSize(fs_, msg) / kBlockSize);
     AreaTrimPlan trim = planAreaTrim(storedRecords, textBlocks, newCount, limit, today);
     if (trim.dropsSome) {
         std::string tmpHdr = path(areaStem + ".H$!");
         std::string tmpMsg = path(areaStem + ".M$!");
-        UniqueFd out(::open(tmpMsg.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        UniqueFd out = fs_.open(tmpMsg, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         bool textWritten = static_cast<bool>(out);
         for (const BlockMove& move : trim.textMoves)
-            textWritten = textWritten && copyBlocks(msg, move, out.get());
+            textWritten = textWritten && copyBlocks(fs_, msg, move, out.get());
         textWritten = out.close() && textWritten;
         std::string err;
         if (!textWritten) err = ioError("Error writing", tmpMsg);
-        if (!textWritten || !writeFileVia(hdr, tmpHdr, trim.keptRecords, &err)) {
+        if (!textWritten || !writeFileVia(fs_, hdr, tmpHdr, trim.keptRecords, &err)) {
             // The stored area stays as it was; the new messages are not joined.
-            removeIfPresent(tmpMsg);
+            removeIfPresent(fs_, tmpMsg);
             return fail(err);
         }
-        if (!renameFile(tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg + "\n" + err);
+        if (!renameFile(fs_, tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg + "\n" + err);
         if (expired) *expired = storedCount - static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
         storedCount = static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
     }
 
-    UniqueFd msgFd(::open(msg.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    UniqueFd hdrFd(::open(hdr.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    UniqueFd msgFd = fs_.open(msg, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    UniqueFd hdrFd = fs_.open(hdr, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (!msgFd || !hdrFd) return fail(lang(txt::kErrorOpeningFile) + (!msgFd ? msg : hdr));
     long storedBlocks = recordsInFile(msgFd.get(), kBlockSize);
     AppendPlan append = planAppend(scratchRecords, storedCount, storedBlocks);
     bool appended = true;
     for (const BlockMove& move : append.textMoves)
-        if (!(appended = copyBlocks(scratchMsg, move, msgFd.get()))) break;
-    appended = appended && writeAllAt(hdrFd.get(), append.records.data(), append.records.size(),
+        if (!(appended = copyBlocks(fs_, scratchMsg, move, msgFd.get()))) break;
+    appended = appended && writeAllAt(fs_, hdrFd.get(), append.records.data(), append.records.size(),
                                       static_cast<long long>(storedCount) * kMsgHdrRecSize);
     if (!appended) {
         // Undo a partial append so the stored messages stay consistent.
-        shortenFile(msgFd.get(), static_cast<long long>(storedBlocks) * kBlockSize);
-        shortenFile(hdrFd.get(), static_cast<long long>(storedCount) * kMsgHdrRecSize);
+        shortenFile(fs_, msgFd.get(), static_cast<long long>(storedBlocks) * kBlockSize);
+        shortenFile(fs_, hdrFd.get(), static_cast<long long>(storedCount) * kMsgHdrRecSize);
         fail(ioError("Error writing", msg));
     }
     msgFd.reset();
     hdrFd.reset();
-    removeIfPresent(scratchMsg);
-    removeIfPresent(scratchHdr);
+    removeIfPresent(fs_, scratchMsg);
+    removeIfPresent(fs_, scratchHdr);
     return append.skipped;
 }
 

@@ -1,6 +1,5 @@
 #include "msgbase/import_journal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -122,16 +121,14 @@ struct Entry {
 };
 
 // The board directory's files (everything but directories), by name.
-std::vector<Entry> filesIn(const std::string& dir) {
+std::vector<Entry> filesIn(FileSystem& fs, const std::string& dir) {
     std::vector<Entry> out;
-    DIR* h = ::opendir(dir.c_str());
-    if (!h) return out;
-    while (dirent* e = ::readdir(h)) {
-        Entry entry{e->d_name, {}};
-        if (::lstat((dir + "/" + entry.name).c_str(), &entry.st) != 0 || S_ISDIR(entry.st.st_mode)) continue;
-        out.push_back(std::move(entry));
+    DirHandle h = fs.openDir(dir);
+    Entry entry;
+    while (h.next(&entry.name)) {
+        if (!fs.stat(dir + "/" + entry.name, &entry.st, false) || S_ISDIR(entry.st.st_mode)) continue;
+        out.push_back(entry);
     }
-    ::closedir(h);
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return out;
 }
@@ -140,14 +137,12 @@ bool isAreaText(const std::string& name) {
     return areaOfFileName(name) >= 0 && equalsNoCase(name.substr(name.find('.')), ".MSG");
 }
 
-bool linkTo(const std::string& from, const std::string& to) {
-    return !fileStepFails(FileStep::Write) && ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0;
-}
+bool linkTo(FileSystem& fs, const std::string& from, const std::string& to) { return fs.link(from, to); }
 
 // A copy that is on the disk when this returns.
-bool copyDurably(const std::string& from, const std::string& to, std::string* err) {
+bool copyDurably(FileSystem& fs, const std::string& from, const std::string& to, std::string* err) {
     std::string data;
-    return readWholeFile(from, &data, err) && writeFileVia(to, to + ".$", data, err);
+    return readWholeFile(fs, from, &data, err) && writeFileVia(fs, to, to + ".$", data, err);
 }
 
 std::string parentOf(const std::string& path) {
@@ -157,86 +152,113 @@ std::string parentOf(const std::string& path) {
 
 std::string undoDir(const std::string& boardDir) { return boardDir + "/" + kImportDir + "/"; }
 
-bool readJournal(const std::string& boardDir, Journal* j) {
+bool readJournal(FileSystem& fs, const std::string& boardDir, Journal* j) {
     std::string text;
-    return readWholeFile(undoDir(boardDir) + kJournal, &text, nullptr) && decode(text, j);
+    return readWholeFile(fs, undoDir(boardDir) + kJournal, &text, nullptr) && decode(text, j);
 }
 
-bool journalPresent(const std::string& boardDir) {
+bool journalPresent(FileSystem& fs, const std::string& boardDir) {
     struct stat st;
-    return ::lstat((undoDir(boardDir) + kJournal).c_str(), &st) == 0;
+    return fs.stat(undoDir(boardDir) + kJournal, &st, false);
 }
 
 // A journal that cannot be trusted is kept for a look, under a name no
 // import uses, and nothing of the board is touched. Returns that name.
-std::string setAside(const std::string& boardDir) {
+std::string setAside(FileSystem& fs, const std::string& boardDir) {
     std::string undo = boardDir + "/" + kImportDir;
     for (int n = 0; n < 1000; ++n) {
         std::string to = undo + ".BAD" + (n ? std::to_string(n) : std::string());
         struct stat st;
-        if (::lstat(to.c_str(), &st) == 0) continue;
-        if (::rename(undo.c_str(), to.c_str()) == 0) return to;
+        if (fs.stat(to, &st, false)) continue;
+        if (fs.rename(undo, to)) return to;
         break;
     }
     return {};
 }
 
-bool writeJournal(const std::string& boardDir, const Journal& j, std::string* err) {
+// `durable`: the journal's name must be on the disk before this returns
+// (the journal of an import about to begin). The committed journal needs
+// no more than its rename: once it has its name the import is final, and
+// a crash that took the name back would only undo it whole.
+bool writeJournal(FileSystem& fs, const std::string& boardDir, const Journal& j, std::string* err,
+                  bool durable = true) {
     std::string undo = undoDir(boardDir);
-    if (!writeFileVia(undo + kJournal, undo + kJournal + ".$", encode(j), err)) return false;
-    if (syncPath(undo)) return true;
+    if (!writeFileVia(fs, undo + kJournal, undo + kJournal + ".$", encode(j), err)) return false;
+    if (!durable || syncPath(fs, undo)) return true;
     if (err) *err = ioError("Error writing", undo);
     return false;
 }
 
 // Puts back what the journal set aside and removes what came since. Done
 // again from the start after a crash: a file put back is no longer in
-// $IMPORT$ and is left alone.
-void putBack(const std::string& boardDir, const std::string& systems, const Journal& j) {
+// $IMPORT$ and is left alone. False (`err` naming the first step that
+// failed) when the board could not be put back whole: the journal must
+// then stay for the next try.
+bool putBack(FileSystem& fs, const std::string& boardDir, const std::string& systems, const Journal& j,
+             std::string* err) {
     std::string undo = undoDir(boardDir);
+    bool ok = true;
+    auto failed = [&](const char* what, const std::string& path) {
+        if (ok && err) *err = ioError(what, path);
+        ok = false;
+    };
     std::set<std::string> before;
     for (const SetAside& f : j.files) before.insert(f.name);
-    for (const Entry& e : filesIn(boardDir))
-        if (!before.count(e.name)) removeIfPresent(boardDir + "/" + e.name);
+    for (const Entry& e : filesIn(fs, boardDir))
+        if (!before.count(e.name) && !fs.remove(boardDir + "/" + e.name) && errno != ENOENT)
+            failed("Error erasing", boardDir + "/" + e.name);
     for (std::size_t i = 0; i < j.files.size(); ++i) {
         const SetAside& f = j.files[i];
         std::string saved = undo + "B" + std::to_string(i);
         struct stat st;
-        if (::lstat(saved.c_str(), &st) != 0) continue;
-        if (f.kind == 'L' && ::truncate(saved.c_str(), static_cast<off_t>(f.length)) != 0) continue;
-        if (f.kind == 'L') (void)syncPath(saved);
+        if (!fs.stat(saved, &st, false)) {
+            if (errno != ENOENT) failed("Error reading", saved);
+            continue;
+        }
+        if (f.kind == 'L') {
+            UniqueFd fd = fs.open(saved, O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (!fd || !fs.truncate(fd.get(), f.length) || !fs.sync(fd.get())) {
+                failed("Error writing", saved);
+                continue;
+            }
+        }
         std::string original = boardDir + "/" + f.name;
-        if (!renameFile(saved, original, nullptr)) continue;
+        if (!fs.rename(saved, original)) {
+            failed("Error renaming", saved);
+            continue;
+        }
         // Still there when it was a link to the very file it replaces.
         struct stat now;
-        if (::lstat(saved.c_str(), &st) == 0 && ::lstat(original.c_str(), &now) == 0 && st.st_ino == now.st_ino &&
-            st.st_dev == now.st_dev)
-            removeIfPresent(saved);
+        if (fs.stat(saved, &st, false) && fs.stat(original, &now, false) && st.st_ino == now.st_ino &&
+            st.st_dev == now.st_dev && !fs.remove(saved))
+            failed("Error erasing", saved);
     }
     if (j.systemsExisted) {
-        if (fileExists(undo + kSystemsCopy)) (void)renameFile(undo + kSystemsCopy, systems, nullptr);
-    } else {
-        removeIfPresent(systems);
+        if (fileExists(fs, undo + kSystemsCopy) && !fs.rename(undo + kSystemsCopy, systems))
+            failed("Error renaming", undo + kSystemsCopy);
+    } else if (!fs.remove(systems) && errno != ENOENT) {
+        failed("Error erasing", systems);
     }
-    (void)syncPath(boardDir);
-    (void)syncPath(parentOf(systems));
+    if (!syncPath(fs, boardDir)) failed("Error writing", boardDir);
+    if (!syncPath(fs, parentOf(systems))) failed("Error writing", parentOf(systems));
+    return ok;
 }
 
-void replaceTarget(const std::string& boardDir, const std::string& target) {
+void replaceTarget(FileSystem& fs, const std::string& boardDir, const std::string& target) {
     std::string holding = undoDir(boardDir) + kHolding;
-    if (target.empty() || !fileExists(holding)) return;
-    if (moveFile(holding, target, nullptr)) (void)syncPath(parentOf(target));
+    if (target.empty() || !fileExists(fs, holding)) return;
+    if (moveFile(fs, holding, target, nullptr)) (void)syncPath(fs, parentOf(target));
 }
 
 // The last step of a rollback or a commit: the journal goes first, so a
 // crash in between leaves a $IMPORT$ without one, which is only removed.
-void dropJournal(const std::string& boardDir, bool removeBoard) {
+void dropJournal(FileSystem& fs, const std::string& boardDir, bool removeBoard) {
     std::string undo = undoDir(boardDir);
-    removeIfPresent(undo + kJournal);
-    (void)syncPath(undo);
-    (void)removeTree(undo, nullptr);
-    (void)syncPath(boardDir);
-    if (removeBoard) ::rmdir(boardDir.c_str());
+    removeIfPresent(fs, undo + kJournal);
+    (void)syncPath(fs, undo);
+    (void)removeTree(fs, undo, nullptr);
+    (void)syncPath(fs, boardDir);
+    if (removeBoard) (void)fs.removeDir(boardDir);
 }
 
 }  // namespace
@@ -246,23 +268,24 @@ namespace {
 // The board's import lock: flock on the board directory itself, held by an
 // import from begin() to its commit or rollback. It belongs to the open
 // directory, so the kernel frees it when the importing process dies.
-UniqueFd lockBoard(const std::string& boardDir) {
-    UniqueFd d(::open(boardDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+UniqueFd lockBoard(FileSystem& fs, const std::string& boardDir) {
+    UniqueFd d = fs.open(boardDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d && ::flock(d.get(), LOCK_EX | LOCK_NB) != 0) d.reset();
     return d;
 }
 
-bool boardBusy(const std::string& boardDir) {
-    UniqueFd d(::open(boardDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+bool boardBusy(FileSystem& fs, const std::string& boardDir) {
+    UniqueFd d = fs.open(boardDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return d && ::flock(d.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 }  // namespace
 
-bool recoverLocked(const std::string& boardDir, const std::string& systemsPath, UserPort* port);
+bool recoverLocked(FileSystem& fs, const std::string& boardDir, const std::string& systemsPath, UserPort* port,
+                   std::string* err);
 
-ImportTransaction::ImportTransaction(std::string boardDir, std::string systemsPath)
-    : boardDir_(std::move(boardDir)), systemsPath_(absolutePath(systemsPath)) {}
+ImportTransaction::ImportTransaction(std::string boardDir, std::string systemsPath, FileSystem& fs)
+    : fs_(fs), boardDir_(std::move(boardDir)), systemsPath_(absolutePath(systemsPath)) {}
 
 ImportTransaction::~ImportTransaction() {
     if (open_) rollback();
@@ -273,22 +296,30 @@ std::string ImportTransaction::holdingPath() const { return undoDir(boardDir_) +
 void ImportTransaction::replaceAfterCommit(std::string target) { target_ = std::move(target); }
 
 bool ImportTransaction::begin(bool newBoard, std::string* err) {
-    lock_ = lockBoard(boardDir_);
+    lock_ = lockBoard(fs_, boardDir_);
     if (!lock_) {
         if (err)
-            *err = boardBusy(boardDir_) ? boardDir_ + ": another KORVAN is importing into this board"
+            *err = boardBusy(fs_, boardDir_) ? boardDir_ + ": another KORVAN is importing into this board"
                                         : ioError("Error opening", boardDir_);
         return false;
     }
-    recoverLocked(boardDir_, systemsPath_, nullptr);
     std::string undo = undoDir(boardDir_);
-    if (!removeTree(undo, err) || !makeDirectory(undo, err)) return false;
+    // An earlier import that could not be undone is undone first; while
+    // that fails, nothing new starts over its journal.
+    if (recoverLocked(fs_, boardDir_, systemsPath_, nullptr, err) && journalPresent(fs_, boardDir_)) {
+        lock_.reset();
+        return false;
+    }
+    if (!removeTree(fs_, undo, err) || !makeDirectory(fs_, undo, err)) {
+        lock_.reset();
+        return false;
+    }
     Journal j;
     j.newBoard = newBoard;
     j.systems = systemsPath_;
     bool ok = true;
     std::vector<std::string> toCopy;
-    for (const Entry& e : filesIn(boardDir_)) {
+    for (const Entry& e : filesIn(fs_, boardDir_)) {
         std::string from = boardDir_ + "/" + e.name;
         std::string saved = undo + "B" + std::to_string(j.files.size());
         SetAside f{'C', 0, e.name};
@@ -298,12 +329,12 @@ bool ImportTransaction::begin(bool newBoard, std::string* err) {
         // itself is set aside by a link, and the board gets a copy of it
         // (below). That needs no sync of its own, where a copy set aside
         // would need one for each file.
-        if (regular && isAreaText(e.name) && linkTo(from, saved)) {
+        if (regular && isAreaText(e.name) && linkTo(fs_, from, saved)) {
             f.kind = 'L';
             f.length = static_cast<long long>(e.st.st_size);
-        } else if (linkTo(from, saved)) {
+        } else if (linkTo(fs_, from, saved)) {
             if (regular) toCopy.push_back(e.name);
-        } else if (!regular || !copyDurably(from, saved, err)) {
+        } else if (!regular || !copyDurably(fs_, from, saved, err)) {
             if (!regular && err) *err = ioError("Error writing", saved);
             ok = false;
             break;
@@ -311,15 +342,15 @@ bool ImportTransaction::begin(bool newBoard, std::string* err) {
         j.files.push_back(f);
     }
     struct stat st;
-    j.systemsExisted = ::lstat(systemsPath_.c_str(), &st) == 0;
-    ok = ok && (!j.systemsExisted || copyDurably(systemsPath_, undo + kSystemsCopy, err));
-    ok = ok && writeJournal(boardDir_, j, err);
-    if (ok && (!syncPath(boardDir_) || (newBoard && !syncPath(parentOf(boardDir_))))) {
+    j.systemsExisted = fs_.stat(systemsPath_, &st, false);
+    ok = ok && (!j.systemsExisted || copyDurably(fs_, systemsPath_, undo + kSystemsCopy, err));
+    ok = ok && writeJournal(fs_, boardDir_, j, err);
+    if (ok && (!syncPath(fs_, boardDir_) || (newBoard && !syncPath(fs_, parentOf(boardDir_))))) {
         if (err) *err = ioError("Error writing", boardDir_);
         ok = false;
     }
     if (!ok) {
-        (void)removeTree(undo, nullptr);
+        (void)removeTree(fs_, undo, nullptr);
         lock_.reset();
         return false;
     }
@@ -329,8 +360,8 @@ bool ImportTransaction::begin(bool newBoard, std::string* err) {
     std::string fresh = undo + "NEW";
     for (const std::string& name : toCopy) {
         std::string live = boardDir_ + "/" + name;
-        if (!copyFile(live, fresh, err, CopyFlush::ByCaller) || !renameFile(fresh, live, err)) {
-            rollback();
+        if (!copyFile(fs_, live, fresh, err, CopyFlush::ByCaller) || !renameFile(fs_, fresh, live, err)) {
+            rollback(nullptr);
             return false;
         }
     }
@@ -341,39 +372,44 @@ bool ImportTransaction::commit(std::string* err) {
     // The board's files in one call (one file at a time, each waits for
     // its own journal commit); the few files elsewhere one by one.
     std::vector<std::string> toSync;
-    if (fileExists(systemsPath_)) toSync.push_back(systemsPath_);
+    if (fileExists(fs_, systemsPath_)) toSync.push_back(systemsPath_);
     if (!target_.empty()) toSync.push_back(holdingPath());
     toSync.push_back(boardDir_);
     toSync.push_back(parentOf(systemsPath_));
     Journal j;
-    bool ok = readJournal(boardDir_, &j);
+    bool ok = readJournal(fs_, boardDir_, &j);
     if (!ok && err) *err = ioError("Error reading", undoDir(boardDir_) + kJournal);
-    if (ok && !syncFileSystem(boardDir_)) {
+    if (ok && !syncFileSystem(fs_, boardDir_)) {
         ok = false;
         if (err) *err = ioError("Error writing", boardDir_);
     }
     for (const std::string& path : toSync) {
         if (!ok) break;
-        ok = syncPath(path);
+        ok = syncPath(fs_, path);
         if (!ok && err) *err = ioError("Error writing", path);
     }
     j.committed = true;
     // The rename of the journal is the commit.
-    if (!ok || !writeJournal(boardDir_, j, err)) {
-        rollback();
+    if (!ok || !writeJournal(fs_, boardDir_, j, err, false)) {
+        std::string undone;
+        if (!rollback(&undone) && err) *err += "\n" + undone;
         return false;
     }
     open_ = false;
-    replaceTarget(boardDir_, target_);
-    dropJournal(boardDir_, false);
+    replaceTarget(fs_, boardDir_, target_);
+    dropJournal(fs_, boardDir_, false);
     lock_.reset();
     return true;
 }
 
-void ImportTransaction::rollback() {
+bool ImportTransaction::rollback(std::string* err) {
     open_ = false;
-    recoverLocked(boardDir_, systemsPath_, nullptr);
+    std::string why;
+    recoverLocked(fs_, boardDir_, systemsPath_, nullptr, &why);
     lock_.reset();
+    if (!journalPresent(fs_, boardDir_)) return true;
+    if (err) *err = couldNotUndo(boardDir_, why);
+    return false;
 }
 
 // Every path recovery touches is made here: the board's files from the
@@ -382,27 +418,41 @@ void ImportTransaction::rollback() {
 // A committed journal only goes: the flagged packet a cut-short commit did
 // not put in place stays unflagged, and the board's list of imported
 // packets still knows it.
-bool recoverImport(const std::string& boardDir, const std::string& systemsPath, UserPort* port) {
+bool recoverImport(const std::string& boardDir, const std::string& systemsPath, UserPort* port, FileSystem& fs) {
     // A journal whose import is still running (another KORVAN sharing the
     // message base) is that import's own: it is not touched.
-    if (!directoryExists(undoDir(boardDir))) return false;
-    UniqueFd lock = lockBoard(boardDir);
-    if (!lock && boardBusy(boardDir)) return false;
-    return recoverLocked(boardDir, systemsPath, port);
+    if (!directoryExists(fs, undoDir(boardDir))) return false;
+    UniqueFd lock = lockBoard(fs, boardDir);
+    if (!lock && boardBusy(fs, boardDir)) return false;
+    std::string err;
+    bool found = recoverLocked(fs, boardDir, systemsPath, port, &err);
+    if (found && journalPresent(fs, boardDir) && port)
+        port->ask(couldNotUndo(boardDir, err), mfError | mfOKButton);
+    return found;
 }
 
-bool recoverLocked(const std::string& boardDir, const std::string& systemsPath, UserPort* port) {
+std::string couldNotUndo(const std::string& boardDir, const std::string& why) {
+    return "The interrupted import into " + boardDir + " could not be undone" + (why.empty() ? "" : ": " + why) +
+           ".\nIts journal is kept; the next start tries again.";
+}
+
+bool recoverLocked(FileSystem& fs, const std::string& boardDir, const std::string& systemsPath, UserPort* port,
+                   std::string* err) {
     std::string undo = undoDir(boardDir);
-    if (!directoryExists(undo)) return false;
-    if (!journalPresent(boardDir)) {
+    if (!directoryExists(fs, undo)) return false;
+    if (!journalPresent(fs, boardDir)) {
         // What a cut-short start or finish left.
-        dropJournal(boardDir, false);
+        dropJournal(fs, boardDir, false);
         return true;
     }
     Journal j;
     std::string systems = absolutePath(systemsPath);
-    if (!readJournal(boardDir, &j) || j.systems != systems) {
-        std::string kept = setAside(boardDir);
+    // A journal that is there but cannot be read now (the disk fails) is
+    // no proof of damage: it stays for the next try.
+    std::string text;
+    if (!readWholeFile(fs, undo + kJournal, &text, err)) return true;
+    if (!decode(text, &j) || j.systems != systems) {
+        std::string kept = setAside(fs, boardDir);
         if (port)
             port->ask("The import journal of " + boardDir + " cannot be used and was " +
                           (kept.empty() ? std::string("left where it is") : "set aside as " + kept) +
@@ -410,23 +460,24 @@ bool recoverLocked(const std::string& boardDir, const std::string& systemsPath, 
                       mfError | mfOKButton);
         return true;
     }
-    if (!j.committed) putBack(boardDir, systems, j);
-    dropJournal(boardDir, !j.committed && j.newBoard);
+    // A rollback that could not finish keeps its journal: without it,
+    // nothing would know what the board held before.
+    if (!j.committed && !putBack(fs, boardDir, systems, j, err)) return true;
+    dropJournal(fs, boardDir, !j.committed && j.newBoard);
     return true;
 }
 
-void recoverImports(const std::string& msgBasePath, UserPort* port, const std::string& systemsPath) {
+void recoverImports(const std::string& msgBasePath, UserPort* port, const std::string& systemsPath, FileSystem& fs) {
     std::string base = msgBasePath.empty() ? std::string(".") : msgBasePath;
-    DIR* h = ::opendir(base.c_str());
-    if (!h) return;
     std::vector<std::string> boards;
-    while (dirent* e = ::readdir(h)) {
-        std::string name = e->d_name;
-        if (name != "." && name != ".." && directoryExists(joinPath(msgBasePath, name) + "/" + kImportDir))
-            boards.push_back(joinPath(msgBasePath, name));
+    {
+        DirHandle h = fs.openDir(base);
+        std::string name;
+        while (h.next(&name))
+            if (directoryExists(fs, joinPath(msgBasePath, name) + "/" + kImportDir))
+                boards.push_back(joinPath(msgBasePath, name));
     }
-    ::closedir(h);
-    for (const std::string& board : boards) recoverImport(board, systemsPath, port);
+    for (const std::string& board : boards) recoverImport(board, systemsPath, port, fs);
 }
 
 }  // namespace korvan

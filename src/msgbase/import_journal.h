@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/unique_fd.h"
 
 namespace korvan {
@@ -28,7 +29,7 @@ constexpr const char* kImportDir = "$IMPORT$";
 class ImportTransaction {
 public:
     /// `boardDir` without a trailing "/"; `systemsPath` the systems list.
-    ImportTransaction(std::string boardDir, std::string systemsPath);
+    ImportTransaction(std::string boardDir, std::string systemsPath, FileSystem& fs = realFileSystem());
     /// Rolls back an import begun and neither committed nor rolled back.
     ~ImportTransaction();
     ImportTransaction(const ImportTransaction&) = delete;
@@ -47,9 +48,12 @@ public:
     /// file and the reason) the board is put back as before.
     [[nodiscard]] bool commit(std::string* err);
     /// Puts the board and the systems list back as they were at begin().
-    void rollback();
+    /// When a step of that fails, the journal stays (the next start tries
+    /// again) and `err` says so: false.
+    bool rollback(std::string* err = nullptr);
 
 private:
+    FileSystem& fs_;
     std::string boardDir_;
     std::string systemsPath_;
     std::string target_;
@@ -64,11 +68,16 @@ private:
 /// journal that does not decode, or names anything but plain file names of
 /// the board, is set aside as $IMPORT$.BAD (said through `port` when
 /// given) and nothing is changed.
+/// A rollback that cannot finish keeps the journal for the next try and is
+/// said through `port`.
 bool recoverImport(const std::string& boardDir, const std::string& systemsPath = "SYSTEMS.INF",
-                   UserPort* port = nullptr);
+                   UserPort* port = nullptr, FileSystem& fs = realFileSystem());
 /// recoverImport for every directory in `msgBasePath` (empty: the working
 /// directory; else ending in "/").
 void recoverImports(const std::string& msgBasePath, UserPort* port = nullptr,
-                    const std::string& systemsPath = "SYSTEMS.INF");
+                    const std::string& systemsPath = "SYSTEMS.INF", FileSystem& fs = realFileSystem());
+/// The message that an import into `boardDir` could not be undone (`why`:
+/// the step that failed) and that its journal waits for the next try.
+std::string couldNotUndo(const std::string& boardDir, const std::string& why);
 
 }  // namespace korvan

@@ -29,8 +29,8 @@ std::string importDateText(const DateTime& date) {
     return buf;
 }
 
-MessageBase::MessageBase(UserPort& port, const TConfigRec& config, std::string bbsId)
-    : port_(port), config_(config), bbsId_(std::move(bbsId)) {}
+MessageBase::MessageBase(UserPort& port, const TConfigRec& config, std::string bbsId, FileSystem& fs)
+    : fs_(fs), port_(port), config_(config), bbsId_(std::move(bbsId)) {}
 
 std::string MessageBase::boardDir() const { return config_.MsgBasePath + bbsId_; }
 
@@ -39,7 +39,7 @@ std::string MessageBase::path(const std::string& name) const { return boardDir()
 bool MessageBase::readAreas(std::vector<TAreaRec>* areas) const {
     // One read: the reader asks for the list at every step.
     std::string data;
-    if (!readWholeRecords(path(kAreasInf), kAreaRecSize, &data)) return false;
+    if (!readWholeRecords(fs_, path(kAreasInf), kAreaRecSize, &data)) return false;
     areas->clear();
     areas->reserve(data.size() / kAreaRecSize);
     for (std::size_t i = 0; i < data.size() / kAreaRecSize; ++i)
@@ -50,7 +50,7 @@ bool MessageBase::readAreas(std::vector<TAreaRec>* areas) const {
 std::string MessageBase::areaName(long area) const {
     if (area == kScanArea) return lang(txt::kScanResult);
     std::string control;
-    if (!findFileNoCase(boardDir() + "/", kControlDat, &control)) return {};
+    if (!findFileNoCase(fs_, boardDir() + "/", kControlDat, &control)) return {};
     std::vector<std::string> lines;
     if (!readTextLines(control, &lines)) return {};
     return conferenceNameOf(lines, area);
@@ -65,7 +65,7 @@ int MessageBase::areaIndex(long area) const {
 }
 
 long MessageBase::messageCount(long area) const {
-    RecordFile file(kMsgHdrRecSize);
+    RecordFile file(kMsgHdrRecSize, fs_);
     if (!file.open(headerPath(area), RecordFile::Mode::Read, nullptr)) return 0;
     return file.count();
 }
@@ -88,7 +88,7 @@ long MessageBase::firstToShow(long area) const {
 
 bool MessageBase::markRead(long area, long n) {
     bool ok = true;
-    RecordFile areas(kAreaRecSize);
+    RecordFile areas(kAreaRecSize, fs_);
     if (areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) {
         std::uint8_t rec[kAreaRecSize];
         for (long i = 0; i < areas.count(); ++i) {
@@ -103,7 +103,7 @@ bool MessageBase::markRead(long area, long n) {
             break;
         }
     }
-    RecordFile headers(kMsgHdrRecSize);
+    RecordFile headers(kMsgHdrRecSize, fs_);
     if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) return ok;
     if (headers.count() < n) return ok;
     std::uint8_t rec[kMsgHdrRecSize];
@@ -113,7 +113,7 @@ bool MessageBase::markRead(long area, long n) {
 }
 
 bool MessageBase::toggleKeep(long area, long n) {
-    RecordFile headers(kMsgHdrRecSize);
+    RecordFile headers(kMsgHdrRecSize, fs_);
     if (!headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) {
         port_.ask(lang(txt::kErrorOpeningFile) + headerPath(area), mfError | mfOKButton);
         return false;
@@ -126,7 +126,7 @@ bool MessageBase::toggleKeep(long area, long n) {
 }
 
 bool MessageBase::setAreaCount(long area, long count) {
-    RecordFile areas(kAreaRecSize);
+    RecordFile areas(kAreaRecSize, fs_);
     if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) {
         port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
         return false;
@@ -161,8 +161,8 @@ bool MessageBase::setAreaCount(long area, long count) {
 
 bool MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
     std::string data;
-    UniqueFd fd(::open(path(kAreasInf).c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd || !readWholeRecords(path(kAreasInf), kAreaRecSize, &data)) {
+    UniqueFd fd = fs_.open(path(kAreasInf), O_RDWR | O_CLOEXEC);
+    if (!fd || !readWholeRecords(fs_, path(kAreasInf), kAreaRecSize, &data)) {
         port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
         return false;
     }
@@ -183,7 +183,7 @@ bool MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
             if (!namesRead && t.area != kScanArea) {
                 std::string control;
                 std::vector<std::string> lines;
-                if (findFileNoCase(boardDir() + "/", kControlDat, &control) && readTextLines(control, &lines))
+                if (findFileNoCase(fs_, boardDir() + "/", kControlDat, &control) && readTextLines(control, &lines))
                     names = conferenceNames(lines);
                 namesRead = true;
             }
@@ -201,7 +201,7 @@ bool MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
     std::string out(areas.size() * kAreaRecSize, '\0');
     for (std::size_t i = 0; i < areas.size(); ++i) encodeAreaRec(areas[i], mutableRecordAt<kAreaRecSize>(out, i));
     // In place, as every other change of the list: only records are added.
-    if (!writeAllAt(fd.get(), out.data(), out.size(), 0) || !fd.close()) {
+    if (!writeAllAt(fs_, fd.get(), out.data(), out.size(), 0) || !fd.close()) {
         port_.ask(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)),
                   mfError | mfOKButton);
         return false;
@@ -210,7 +210,7 @@ bool MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
 }
 
 bool MessageBase::setLastRead(long area, long n) {
-    RecordFile areas(kAreaRecSize);
+    RecordFile areas(kAreaRecSize, fs_);
     if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
     bool ok = true;
     std::uint8_t rec[kAreaRecSize];
@@ -226,7 +226,7 @@ bool MessageBase::setLastRead(long area, long n) {
 }
 
 bool MessageBase::readHeader(long area, long n, TMsgHdrRec* header) const {
-    RecordFile headers(kMsgHdrRecSize);
+    RecordFile headers(kMsgHdrRecSize, fs_);
     if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::Read, nullptr)) return false;
     std::uint8_t rec[kMsgHdrRecSize];
     if (!headers.read(n - 1, rec, nullptr)) return false;
@@ -236,7 +236,7 @@ bool MessageBase::readHeader(long area, long n, TMsgHdrRec* header) const {
 
 bool MessageBase::readHeaders(long area, std::vector<TMsgHdrRec>* headers) const {
     std::string data;
-    if (!readWholeFile(headerPath(area), &data, nullptr)) return false;
+    if (!readWholeFile(fs_, headerPath(area), &data, nullptr)) return false;
     headers->clear();
     headers->reserve(data.size() / kMsgHdrRecSize);
     for (std::size_t at = 0; at + kMsgHdrRecSize <= data.size(); at += kMsgHdrRecSize)
@@ -245,7 +245,7 @@ bool MessageBase::readHeaders(long area, std::vector<TMsgHdrRec>* headers) const
 }
 
 std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
-    RecordFile text(kBlockSize);
+    RecordFile text(kBlockSize, fs_);
     std::string out;
     if (!text.open(textPath(area), RecordFile::Mode::Read, nullptr)) return out;
     long blocks = textBlockCount(header);
@@ -258,8 +258,8 @@ std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
 }
 
 bool MessageBase::removeArea(long area) {
-    removeIfPresent(headerPath(area));
-    removeIfPresent(textPath(area));
+    removeIfPresent(fs_, headerPath(area));
+    removeIfPresent(fs_, textPath(area));
     std::vector<TAreaRec> areas;
     if (!readAreas(&areas)) return true;
     std::string kept;
@@ -269,7 +269,7 @@ bool MessageBase::removeArea(long area) {
         encodeAreaRec(a, rec);
         kept.append(reinterpret_cast<const char*>(rec), kAreaRecSize);
     }
-    return writeFileVia(path(kAreasInf), path("AREAS.$$$"), kept, nullptr);
+    return writeFileVia(fs_, path(kAreasInf), path("AREAS.$$$"), kept, nullptr);
 }
 
 }  // namespace korvan

@@ -10,6 +10,7 @@
 
 #include "msgbase/records.h"
 #include "platform/clock.h"
+#include "platform/disk.h"
 
 namespace korvan {
 
@@ -31,7 +32,10 @@ std::string importDateText(const DateTime& date);
 
 class MessageBase {
 public:
-    MessageBase(UserPort& port, const TConfigRec& config, std::string bbsId);
+    /// Every file step goes through `fs`.
+    MessageBase(UserPort& port, const TConfigRec& config, std::string bbsId, FileSystem& fs = realFileSystem());
+
+    FileSystem& fs() const { return fs_; }
 
     const std::string& bbsId() const { return bbsId_; }
     /// MsgBasePath + BBSID (no trailing "/").
@@ -121,6 +125,7 @@ public:
     std::string readText(long area, const TMsgHdrRec& header) const;
 
 private:
+    FileSystem& fs_;
     UserPort& port_;
     const TConfigRec& config_;
     std::string bbsId_;

@@ -45,14 +45,14 @@ public:
         if (count > 0) {
             // A text that ends early is filled with blanks, block by block.
             std::string text(static_cast<std::size_t>(count) * kBlockSize, ' ');
-            ssize_t got = ::pread(textFd, text.data(), text.size(), static_cast<off_t>(h.FirstBlock) * kBlockSize);
+            long long got = base_.fs().read(textFd, text.data(), text.size(), static_cast<long long>(h.FirstBlock) * kBlockSize);
             if (got > 0 && static_cast<std::size_t>(got) % kBlockSize != 0)
                 std::fill(text.begin() + got, text.begin() + static_cast<long>(got / kBlockSize + 1) * kBlockSize, ' ');
-            if (!writeAllAt(msg_.get(), text.data(), text.size(), blocks_ * static_cast<long long>(kBlockSize)))
+            if (!writeAllAt(base_.fs(), msg_.get(), text.data(), text.size(), blocks_ * static_cast<long long>(kBlockSize)))
                 return fail(base_.textPath(kScanArea));
             blocks_ += count;
         }
-        if (!writeAllAt(hdr_.get(), rec.data(), rec.size(), headers_ * static_cast<long long>(kMsgHdrRecSize)))
+        if (!writeAllAt(base_.fs(), hdr_.get(), rec.data(), rec.size(), headers_ * static_cast<long long>(kMsgHdrRecSize)))
             return fail(base_.headerPath(kScanArea));
         ++headers_;
         return true;
@@ -64,9 +64,9 @@ private:
     bool create(int area) {
         // Made new: never a file or link someone placed under the name.
         const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-        msg_.reset(::open(base_.textPath(area).c_str(), flags, 0600));
+        msg_ = base_.fs().open(base_.textPath(area), flags, 0600);
         if (!msg_) return fail(base_.textPath(area));
-        hdr_.reset(::open(base_.headerPath(area).c_str(), flags, 0600));
+        hdr_ = base_.fs().open(base_.headerPath(area), flags, 0600);
         if (!hdr_) return fail(base_.headerPath(area));
         return true;
     }
@@ -86,8 +86,8 @@ bool scanArea(const MessageBase& base, int area, const ScanQuery& q, std::string
               long* found) {
     if (area == kScanArea) return true;
     std::string headers;
-    if (!readWholeRecords(base.headerPath(area), kMsgHdrRecSize, &headers)) return true;
-    UniqueFd text(::open(base.textPath(area).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!readWholeRecords(base.fs(), base.headerPath(area), kMsgHdrRecSize, &headers)) return true;
+    UniqueFd text = base.fs().open(base.textPath(area), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     struct stat st;
     if (!text || ::fstat(text.get(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     // A damaged header cannot make a message longer than the file.
@@ -103,7 +103,7 @@ bool scanArea(const MessageBase& base, int area, const ScanQuery& q, std::string
         if (!match && q.bodies) {
             if (count > 0) {
                 body.resize(static_cast<std::size_t>(count) * kBlockSize);
-                ssize_t got = ::pread(text.get(), body.data(), body.size(), static_cast<off_t>(h.FirstBlock) * kBlockSize);
+                long long got = base.fs().read(text.get(), body.data(), body.size(), static_cast<long long>(h.FirstBlock) * kBlockSize);
                 body.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
                 std::string_view rest(body);
                 while (!match) {
@@ -127,7 +127,7 @@ bool scanArea(const MessageBase& base, int area, const ScanQuery& q, std::string
 // `total` 0) dropped; the list is replaced whole so it is never half-written.
 bool listResult(const MessageBase& base, long total) {
     std::string data;
-    if (!readWholeRecords(base.path(kAreasInf), kAreaRecSize, &data)) {
+    if (!readWholeRecords(base.fs(), base.path(kAreasInf), kAreaRecSize, &data)) {
         if (total == 0) return true;
         data.clear();
     }
@@ -159,7 +159,7 @@ bool listResult(const MessageBase& base, long total) {
         out.append(reinterpret_cast<const char*>(bytes), kAreaRecSize);
         changed = true;
     }
-    return !changed || writeFileVia(base.path(kAreasInf), base.path("AREAS.$$$"), out, nullptr);
+    return !changed || writeFileVia(base.fs(), base.path(kAreasInf), base.path("AREAS.$$$"), out, nullptr);
 }
 
 }  // namespace
@@ -177,8 +177,8 @@ ScanOutcome scanBoard(MessageBase& base, const ScanQuery& query, bool allAreas, 
     if (query.text.empty()) return outcome;
     std::string needle = query.text;
     if (!query.caseSensitive) std::transform(needle.begin(), needle.end(), needle.begin(), upper);
-    (void)removeFile(base.headerPath(kScanArea), nullptr);
-    (void)removeFile(base.textPath(kScanArea), nullptr);
+    (void)removeFile(base.fs(), base.headerPath(kScanArea), nullptr);
+    (void)removeFile(base.fs(), base.textPath(kScanArea), nullptr);
 
     std::vector<int> areas{area};
     if (allAreas) {
@@ -200,8 +200,8 @@ ScanOutcome scanBoard(MessageBase& base, const ScanQuery& query, bool allAreas, 
     }
     if (!written) {
         // Nothing half-done stays: no result files, no area 999 listed.
-        (void)removeFile(base.headerPath(kScanArea), nullptr);
-        (void)removeFile(base.textPath(kScanArea), nullptr);
+        (void)removeFile(base.fs(), base.headerPath(kScanArea), nullptr);
+        (void)removeFile(base.fs(), base.textPath(kScanArea), nullptr);
         (void)listResult(base, 0);
         outcome.status = ScanOutcome::Status::WriteFailed;
         outcome.failedPath = out.failedPath;

@@ -27,11 +27,11 @@ std::string keyOf(const std::string& bbsId) { return bbsId.substr(0, kBbsIdLengt
 
 }  // namespace
 
-SystemsList::SystemsList(UserPort& port, const TConfigRec& config, std::string path)
-    : port_(port), config_(config), path_(std::move(path)) {}
+SystemsList::SystemsList(UserPort& port, const TConfigRec& config, std::string path, FileSystem& fs)
+    : fs_(fs), port_(port), config_(config), path_(std::move(path)) {}
 
 bool SystemsList::readAll(std::vector<TSystemRec>* systems) const {
-    RecordFile file(kSystemRecSize);
+    RecordFile file(kSystemRecSize, fs_);
     if (!file.open(path_, RecordFile::Mode::Read, nullptr)) return false;
     systems->clear();
     std::uint8_t rec[kSystemRecSize];
@@ -51,9 +51,9 @@ long SystemsList::findFirst(const std::string& bbsId) const {
 }
 
 bool SystemsList::addBoard(const TSystemRec& rec) {
-    RecordFile file(kSystemRecSize);
+    RecordFile file(kSystemRecSize, fs_);
     if (!file.open(path_, RecordFile::Mode::ReadWrite, nullptr)) {
-        if (fileExists(path_) || !file.open(path_, RecordFile::Mode::Create, nullptr)) {
+        if (fileExists(fs_, path_) || !file.open(path_, RecordFile::Mode::Create, nullptr)) {
             port_.ask(lang(txt::kErrorCreatingFile) + kSystemsInf, mfError | mfOKButton);
             return false;
         }
@@ -74,7 +74,7 @@ bool SystemsList::updateFirst(const std::string& bbsId, void (*change)(TSystemRe
                               std::uint8_t value) {
     long index = findFirst(bbsId);
     if (index < 0) return false;
-    RecordFile file(kSystemRecSize);
+    RecordFile file(kSystemRecSize, fs_);
     if (!file.open(path_, RecordFile::Mode::ReadWrite, nullptr)) return false;
     std::uint8_t buf[kSystemRecSize];
     if (!file.read(index, buf, nullptr)) return false;
@@ -139,22 +139,22 @@ bool isBoardFile(const std::string& name) {
 bool SystemsList::removeBoard(const std::string& bbsId) {
     std::string board = config_.MsgBasePath + bbsId;
     std::vector<DirEntry> entries;
-    if (!bbsId.empty() && listDirectory(board + "/", "*.*", &entries, nullptr)) {
+    if (!bbsId.empty() && listDirectory(fs_, board + "/", "*.*", &entries, nullptr)) {
         for (const DirEntry& e : entries) {
             if (e.isDirectory || !isBoardFile(e.name)) continue;
-            if (!removeFile(board + "/" + e.name, nullptr))
+            if (!removeFile(fs_, board + "/" + e.name, nullptr))
                 port_.ask(lang(txt::kErrorErasing) + board + "/" + e.name, mfError | mfOKButton);
         }
         // Only empty directories go: a WORK holding replies keeps itself
         // and the board directory.
-        ::rmdir((board + "/WORK").c_str());
-        ::rmdir(board.c_str());
+        (void)fs_.removeDir(board + "/WORK");
+        (void)fs_.removeDir(board);
     }
     std::vector<TSystemRec> systems;
     if (!readAll(&systems)) return false;
     std::string kept;
     std::uint8_t buf[kSystemRecSize];
-    RecordFile all(kSystemRecSize);
+    RecordFile all(kSystemRecSize, fs_);
     if (!all.open(path_, RecordFile::Mode::Read, nullptr)) return false;
     for (long i = 0; i < all.count(); ++i) {
         if (!all.read(i, buf, nullptr)) return false;
@@ -162,9 +162,9 @@ bool SystemsList::removeBoard(const std::string& bbsId) {
             kept.append(reinterpret_cast<const char*>(buf), kSystemRecSize);
     }
     all.close();
-    if (kept.empty()) return removeFile(path_, nullptr);
+    if (kept.empty()) return removeFile(fs_, path_, nullptr);
     // SYSTEMS.$$$ takes the old file's place in one rename.
-    return writeFileVia(path_, dirName(path_) + "SYSTEMS.$$$", kept, nullptr);
+    return writeFileVia(fs_, path_, dirName(path_) + "SYSTEMS.$$$", kept, nullptr);
 }
 
 }  // namespace korvan

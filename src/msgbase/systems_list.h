@@ -10,6 +10,7 @@
 
 #include "msgbase/records.h"
 #include "qwk/archiver.h"
+#include "platform/disk.h"
 
 namespace korvan {
 
@@ -35,7 +36,8 @@ bool isBoardFile(const std::string& name);
 class SystemsList {
 public:
     /// `path` is the systems list file, SYSTEMS.INF in the working directory.
-    SystemsList(UserPort& port, const TConfigRec& config, std::string path = kSystemsInf);
+    SystemsList(UserPort& port, const TConfigRec& config, std::string path = kSystemsInf,
+                FileSystem& fs = realFileSystem());
 
     /// All records; false when the file cannot be read.
     bool readAll(std::vector<TSystemRec>* systems) const;
@@ -71,6 +73,7 @@ private:
     bool updateFirst(const std::string& bbsId, void (*change)(TSystemRec*, std::uint8_t),
                      std::uint8_t value);
 
+    FileSystem& fs_;
     UserPort& port_;
     const TConfigRec& config_;
     std::string path_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/disk.h"
 #include "platform/record_io.h"
 #include "platform/text_file.h"
 #include "platform/unique_fd.h"
@@ -85,7 +86,8 @@ namespace {
 
 bool appendBytes(const std::string& path, const std::string& data, bool endLastLine, const std::string& lineEnd,
                  std::string* err) {
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644));
+    FileSystem& fs = realFileSystem();
+    UniqueFd fd = fs.open(path, O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (!fd) {
         if (err) *err = ioError("Error creating", path);
         return false;
@@ -93,9 +95,9 @@ bool appendBytes(const std::string& path, const std::string& data, bool endLastL
     off_t end = ::lseek(fd.get(), 0, SEEK_END);
     std::string bytes = data;
     char last = 0;
-    if (endLastLine && end > 0 && ::pread(fd.get(), &last, 1, end - 1) == 1 && last != '\n' && last != '\r')
+    if (endLastLine && end > 0 && fs.read(fd.get(), &last, 1, end - 1) == 1 && last != '\n' && last != '\r')
         bytes.insert(0, lineEnd);
-    if (end < 0 || !writeAllAt(fd.get(), bytes.data(), bytes.size(), end) || !fd.close()) {
+    if (end < 0 || !writeAllAt(fs, fd.get(), bytes.data(), bytes.size(), end) || !fd.close()) {
         if (err) *err = ioError("Error writing", path);
         return false;
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "outgoing/open_board.h"
+#include "platform/disk.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
 #include "qwk/door_id.h"
@@ -43,10 +44,11 @@ std::string requestListPath(const OpenBoard& board) { return board.workDir() + "
 bool appendRequestLine(const OpenBoard& board, const std::string& fileName, std::string* err) {
     std::string path = requestListPath(board);
     // Appended to, or made; never written through a link.
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileSystem& fs = board.fs();
+    UniqueFd fd = fs.open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     // A stored list: DOS line ends, as the REQUEST message's reader expects.
     std::string line = fileName + "\r\n";
-    if (!fd || ::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+    if (!fd || !fs.write(fd.get(), line.data(), line.size(), -1)) {
         if (err) *err = ioError("Error writing", path);
         return false;
     }

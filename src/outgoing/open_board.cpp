@@ -1,8 +1,11 @@
 #include "outgoing/open_board.h"
 
+#include <cerrno>
+
 #include "msgbase/records.h"
 #include "settings/config.h"
 #include "platform/file_system.h"
+#include "platform/record_io.h"
 #include "qwk/text_lines.h"
 #include "qwk/control_file.h"
 #include "qwk/door_id.h"
@@ -10,23 +13,35 @@
 namespace korvan {
 
 OpenBoard::OpenBoard(UserPort& port, const TConfigRec& config, const std::string& bbsId,
-                     const std::string& systemsPath)
+                     const std::string& systemsPath, FileSystem& fs)
     : config_(config),
-      base_(port, config_, bbsId),
+      base_(port, config_, bbsId, fs),
       dir_(base_.boardDir()),
-      replies_(base_.path(kWorkDir)),
-      doorId_(readDoorId(dir_)) {
+      replies_(base_.path(kWorkDir), fs),
+      doorId_(readDoorId(dir_, fs)) {
     std::string control;
     std::vector<std::string> lines;
-    if (findFileNoCase(dir_ + "/", kControlDat, &control) && readTextLines(control, &lines)) {
+    if (findFileNoCase(fs, dir_ + "/", kControlDat, &control) && readTextLines(control, &lines, fs)) {
         hasControl_ = true;
         conferences_ = conferenceNames(lines);
         conferenceList_ = conferenceListOf(lines);
     }
-    SystemsList systems(port, config, systemsPath);
-    settings_.userName = systems.userNameOf(bbsId);
-    settings_.archiver = systems.archiverOf(bbsId);
-    settings_.canRequest = systems.canRequest(bbsId) != 0;
+    // Read once: a list that is there but cannot be read is told when the
+    // REP is built, not taken for a board without settings.
+    std::vector<TSystemRec> known;
+    if (SystemsList(port, config, systemsPath, fs).readAll(&known)) {
+        bool listed = false;
+        for (const TSystemRec& s : known) {
+            if (s.BBSID != bbsId.substr(0, kBbsIdLength)) continue;
+            // The last record's name and request flag, the first one's archiver.
+            settings_.userName = s.UserName;
+            settings_.canRequest = s.CanRequest != 0;
+            if (!listed) settings_.archiver = s.Archiver;
+            listed = true;
+        }
+    } else if (errno != ENOENT) {
+        systemsProblem_ = ioError("Error reading", systemsPath);
+    }
 }
 
 std::string boardWorkDir(const TConfigRec& config, const std::string& bbsId) {

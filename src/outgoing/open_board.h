@@ -36,9 +36,11 @@ std::string boardWorkDir(const TConfigRec& config, const std::string& bbsId);
 class OpenBoard {
 public:
     /// Opens `bbsId`'s board under `config`'s message base; `systemsPath`
-    /// is the systems list. Nothing is made or changed on the disk.
+    /// is the systems list. Nothing is made or changed on the disk. Every
+    /// file step of the board, its message base and reply store goes
+    /// through `fs`.
     OpenBoard(UserPort& port, const TConfigRec& config, const std::string& bbsId,
-              const std::string& systemsPath = kSystemsInf);
+              const std::string& systemsPath = kSystemsInf, FileSystem& fs = realFileSystem());
     OpenBoard(const OpenBoard&) = delete;
     OpenBoard& operator=(const OpenBoard&) = delete;
 
@@ -54,6 +56,7 @@ public:
     const MessageBase& base() const { return base_; }
     ReplyStore& replies() { return replies_; }
     const ReplyStore& replies() const { return replies_; }
+    FileSystem& fs() const { return base_.fs(); }
 
     /// The lines of DOOR.ID; none when the packet brought none.
     const std::vector<std::string>& doorId() const { return doorId_; }
@@ -64,6 +67,11 @@ public:
     /// CONTROL.DAT that can be read.
     const ConferenceList* conferenceList() const { return hasControl_ ? &conferenceList_ : nullptr; }
     const RepSettings& settings() const { return settings_; }
+    /// Why the systems list could not be read when the board was opened
+    /// ("Error reading SYSTEMS.INF: ..."); empty when it was read or is
+    /// not there. The settings are then unknown, and a REP built from them
+    /// would be wrong.
+    const std::string& systemsProblem() const { return systemsProblem_; }
 
 private:
     // The configuration as the board was opened: a message base path
@@ -78,6 +86,7 @@ private:
     bool hasControl_ = false;
     ConferenceList conferenceList_;
     RepSettings settings_;
+    std::string systemsProblem_;
 };
 
 }  // namespace korvan

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "msgbase/systems_list.h"
 #include "outgoing/file_requests.h"
@@ -17,6 +18,7 @@
 #include "platform/unique_fd.h"
 #include "platform/user_port.h"
 #include "qwk/archiver.h"
+#include "qwk/control_file.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"
 #include "settings/config.h"
@@ -49,17 +51,22 @@ std::string twoDigits(int n) {
 }
 
 // The lines of a stored text (an entry's n.OUT, the request list) and of
-// the user's own FOOTER.TXT; none when the file is missing.
-std::vector<std::string> storedLinesOf(const std::string& path) {
-    std::vector<std::string> lines;
-    if (!readStoredTextLines(path, &lines)) lines.clear();
-    return lines;
-}
-
-std::vector<std::string> userLinesOf(const std::string& path) {
-    std::vector<std::string> lines;
-    if (!readUserTextLines(path, &lines)) lines.clear();
-    return lines;
+// the user's own FOOTER.TXT; none when the file is missing. A file that is
+// there but cannot be read fails (`err` says why): what is sent must not
+// lose a part without a word.
+bool linesOf(FileSystem& fs, const std::string& path, bool userText, std::vector<std::string>* lines,
+             std::string* err) {
+    lines->clear();
+    struct stat st;
+    if (!fs.stat(path, &st)) {
+        if (errno == ENOENT) return true;
+        *err = ioError("Error reading", path);
+        return false;
+    }
+    bool read = userText ? readUserTextLines(path, lines, nullptr, fs) : readStoredTextLines(path, lines, fs);
+    if (read || !S_ISREG(st.st_mode)) return true;
+    *err = ioError("Error reading", path);
+    return false;
 }
 
 struct Entry {
@@ -70,31 +77,39 @@ struct Entry {
 
 // The store's entries in number order (the directory's own order is not
 // stable on Linux), with the request list as a REQUEST message at the
-// next free number. Entries whose header cannot be read are left out.
-std::vector<Entry> entriesToSend(const OpenBoard& board) {
+// next free number. Entries whose header is a link or too short are left
+// out; a file that cannot be read fails the whole (`err`).
+bool entriesToSend(const OpenBoard& board, std::vector<Entry>* entries, std::string* err) {
     const ReplyStore& store = board.replies();
-    std::vector<Entry> entries;
-    for (long n : store.entries()) {
-        if (store.isDraft(n)) continue;  // unsent until edited and sent
+    FileSystem& fs = board.fs();
+    std::vector<long> numbers = store.entries(nullptr, err);
+    if (!err->empty()) return false;
+    for (long n : numbers) {
+        bool draft = false;
+        if (!store.draftState(n, &draft, err)) return false;
+        if (draft) continue;  // unsent until edited and sent
         Entry e{n, {}, {}};
-        if (!store.readHeader(n, &e.header)) continue;
-        e.text = storedLinesOf(store.textPath(n));
-        entries.push_back(std::move(e));
+        if (!store.readHeader(n, &e.header, err)) {
+            if (!err->empty()) return false;
+            continue;
+        }
+        if (!linesOf(fs, store.textPath(n), false, &e.text, err)) return false;
+        entries->push_back(std::move(e));
     }
     // Only a request list that can be read becomes a REQUEST message: an
     // empty one would ask the door for nothing.
     std::string requests = requestListPath(board);
     std::vector<std::string> requested;
-    if (fileExists(requests) && readStoredTextLines(requests, &requested)) {
+    if (fileExists(fs, requests) && readStoredTextLines(requests, &requested, fs)) {
         Entry e{store.nextFreeNumber(), {}, std::move(requested)};
         e.header.To = controlName(board.doorId()).substr(0, 25);
         e.header.Subject = kRequestSubject;
         e.header.Private = true;
         e.header.From = board.settings().userName;
-        entries.push_back(std::move(e));
+        entries->push_back(std::move(e));
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
-    return entries;
+    std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    return true;
 }
 
 }  // namespace
@@ -165,16 +180,27 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
 int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const OpenBoard& board) {
     const std::string& bbsId = board.bbsId();
     const ReplyStore& store = board.replies();
+    FileSystem& fs = board.fs();
     std::string rep = absolutePath(config.RepPath + bbsId + ".REP");
 
     std::string msgName = bbsId + ".MSG";
     std::string msg = store.dir() + msgName;
-    removeIfPresent(msg);
+    removeIfPresent(fs, msg);
+    if (!board.systemsProblem().empty()) {
+        port.ask(board.systemsProblem(), mfError | mfOKButton);
+        return 0;
+    }
+    std::string err;
     std::string packet(kQwkBlockSize, ' ');
     packet.replace(0, std::min(bbsId.size(), kQwkBlockSize), bbsId.substr(0, kQwkBlockSize));
-    std::vector<std::string> footer = userLinesOf(kFooterFile);
+    std::vector<std::string> footer;
+    std::vector<Entry> entries;
+    if (!linesOf(fs, kFooterFile, true, &footer, &err) || !entriesToSend(board, &entries, &err)) {
+        port.ask(err, mfError | mfOKButton);
+        return 0;
+    }
     bool messages = false;
-    for (const Entry& e : entriesToSend(board)) {
+    for (const Entry& e : entries) {
         std::vector<std::string> lines = sentLines(e.header, e.text, footer, config.GenerateTagline != 0);
         appendRepMessage(&packet, e.header, e.header.To, clock.local(), lines);
         // A private message goes once more to each of its copy addressees.
@@ -185,27 +211,26 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
     }
 
     if (messages) {
-        std::string err;
-        if (!directoryExists(store.dir()) && !makeDirectories(store.dir(), &err)) {
+        if (!directoryExists(fs, store.dir()) && !makeDirectories(fs, store.dir(), &err)) {
             port.ask(lang(txt::kErrorCreatingFile) + msg, mfError | mfOKButton);
             return 0;
         }
         // A scratch file: it is packed and removed at once, so it needs no
         // flush to the disk; never written through a link.
-        UniqueFd fd(::open(msg.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        UniqueFd fd = fs.open(msg, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (!fd) {
-            port.ask(lang(txt::kErrorCreatingFile) + msg, mfError | mfOKButton);
+            port.ask(lang(txt::kErrorCreatingFile) + msg + "\n" + ioError("Error creating", msg), mfError | mfOKButton);
             return 0;
         }
-        if (!writeAllAt(fd.get(), packet.data(), packet.size(), 0) || !fd.close()) {
+        if (!writeAllAt(fs, fd.get(), packet.data(), packet.size(), 0) || !fd.close()) {
             port.ask(ioError("Error writing", msg), mfError | mfOKButton);
-            removeIfPresent(msg);
+            removeIfPresent(fs, msg);
             return 0;
         }
     }
 
     // Nothing to send: an old packet would send the replies again.
-    if (!messages) removeIfPresent(rep);
+    if (!messages) removeIfPresent(fs, rep);
 
     std::uint8_t code = board.settings().archiver;
     ArchiverType type = code < kNoArchiver ? archiverOfIndex(code + 1) : ArchiverType::Unknown;
@@ -224,28 +249,34 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
     // temporary file (written beside the archive) goes with the directory.
     std::string scratch = dirName(rep) + "$" + bbsId + "$.TMP";
     std::string fresh = scratch + "/" + bbsId + ".REP";
-    std::string err;
-    if (!removeTree(scratch, &err) || !makeDirectory(scratch, &err)) {
+    if (!removeTree(fs, scratch, &err) || !makeDirectory(fs, scratch, &err)) {
         port.ask(err.empty() ? lang(txt::kErrorCreatingFile) + scratch : err, mfError | mfOKButton);
-        removeIfPresent(msg);
+        removeIfPresent(fs, msg);
         return 0;
     }
     std::string tail;
     ProcessSpec packer = archiverCommand(config, type, true, {fresh, msgWord}, store.dir());
     packer.errorTail = &tail;
     int status = port.runSuspended(packer);
-    removeIfPresent(msg);
+    removeIfPresent(fs, msg);
     // arj and lha add their extension to a name without one; ".REP" is kept.
-    if (status == 0 && !fileExists(fresh)) {
+    struct stat st;
+    bool made = status == 0 && fs.stat(fresh, &st);
+    if (status == 0 && !made && errno != ENOENT) {
+        port.ask(ioError("Error reading", fresh), mfError | mfOKButton);
+        (void)removeTree(fs, scratch, nullptr);
+        return 0;
+    }
+    if (status == 0 && !(made && S_ISREG(st.st_mode))) {
         status = 1;
         tail = "The archiver wrote no " + fresh;
     }
-    if (status == 0 && !moveFile(fresh, rep, &err)) {
+    if (status == 0 && !moveFile(fs, fresh, rep, &err)) {
         port.ask(err, mfError | mfOKButton);
-        (void)removeTree(scratch, nullptr);
+        (void)removeTree(fs, scratch, nullptr);
         return 0;
     }
-    (void)removeTree(scratch, nullptr);
+    (void)removeTree(fs, scratch, nullptr);
     if (status != 0)
         port.ask(lang(txt::kErrorCompressingRepFile) + std::to_string(status) + (tail.empty() ? "" : "\n" + tail),
                  mfError | mfOKButton);

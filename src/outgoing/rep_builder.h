@@ -42,6 +42,7 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
 /// output; the reply store is never changed.
 /// Each message is dated by `clock` at the time it is packed. The user
 /// name, archiver and control name are the board's as it was opened.
+/// Every file step goes through the board's file system.
 int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const OpenBoard& board);
 
 }  // namespace korvan

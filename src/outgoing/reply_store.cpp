@@ -65,7 +65,7 @@ TReplyHeader decodeReplyHeader(const ReplyHeaderRecord& r) {
     return h;
 }
 
-ReplyStore::ReplyStore(const std::string& workDir) : dir_(withTrailingSlash(workDir)) {}
+ReplyStore::ReplyStore(const std::string& workDir, FileSystem& fs) : fs_(fs), dir_(withTrailingSlash(workDir)) {}
 
 std::string ReplyStore::headerPath(long n) const { return dir_ + std::to_string(n) + ".HDR"; }
 std::string ReplyStore::textPath(long n) const { return dir_ + std::to_string(n) + ".OUT"; }
@@ -73,43 +73,21 @@ std::string ReplyStore::draftPath(long n) const { return dir_ + std::to_string(n
 
 namespace {
 
-bool isLink(const std::string& path) {
+bool isLink(FileSystem& fs, const std::string& path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return fs.stat(path, &st, false) && S_ISLNK(st.st_mode);
 }
 
-bool exists(const std::string& path) {
+bool exists(FileSystem& fs, const std::string& path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// A new file of our own at `temp`, flushed; never through a link.
-bool writeTemp(const std::string& temp, std::string_view data, std::string* err) {
-    ::unlink(temp.c_str());
-    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd) {
-        if (err) *err = ioError("Error creating", temp);
-        return false;
-    }
-    if (!writeAllAt(fd.get(), data.data(), data.size(), 0) || fileStepFails(FileStep::Sync) || ::fsync(fd.get()) != 0 ||
-        !fd.close()) {
-        if (err) *err = ioError("Error writing", temp);
-        fd.reset();
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool renameStep(const std::string& from, const std::string& to) {
-    return !fileStepFails(FileStep::Rename) && ::rename(from.c_str(), to.c_str()) == 0;
+    return fs.stat(path, &st, false);
 }
 
 }  // namespace
 
 std::string ReplyStore::problem() const {
     std::string dir = dir_.size() > 1 ? dir_.substr(0, dir_.size() - 1) : dir_;
-    if (isLink(dir)) return dir + ": the reply directory is a symbolic link and is not used";
+    if (isLink(fs_, dir)) return dir + ": the reply directory is a symbolic link and is not used";
     return {};
 }
 
@@ -120,18 +98,22 @@ bool ReplyStore::writable(std::string* err) const {
         errno = ELOOP;
         return false;
     }
-    return directoryExists(dir_) || makeDirectories(dir_, err);
+    return directoryExists(fs_, dir_) || makeDirectories(fs_, dir_, err);
 }
 
-std::vector<long> ReplyStore::entries(std::vector<std::string>* skipped) const {
+std::vector<long> ReplyStore::entries(std::vector<std::string>* skipped, std::string* err) const {
     std::vector<long> numbers;
     std::vector<DirEntry> files;
     if (!problem().empty()) return numbers;
-    if (!listDirectory(dir_, "*.HDR", &files, nullptr)) return numbers;
+    std::string why;
+    if (!listDirectory(fs_, dir_, "*.HDR", &files, &why)) {
+        if (err && errno != ENOENT) *err = why;
+        return numbers;
+    }
     for (const DirEntry& f : files) {
         long n = entryNumber(f.name);
         if (n < 0 || f.isDirectory) continue;
-        if (isLink(headerPath(n)) || isLink(textPath(n))) {
+        if (isLink(fs_, headerPath(n)) || isLink(fs_, textPath(n))) {
             if (skipped) skipped->push_back(f.name);
             continue;
         }
@@ -146,7 +128,7 @@ long ReplyStore::nextFreeNumber() const {
     // Anything named n.HDR, directory or not, holds the number: a header
     // written there would fail. A leftover text or a draft marker holds it
     // too: it is somebody's unsent text.
-    if (listDirectory(dir_, "*.*", &files, nullptr))
+    if (listDirectory(fs_, dir_, "*.*", &files, nullptr))
         for (const DirEntry& f : files) {
             std::size_t dot = f.name.find('.');
             if (dot == std::string::npos) continue;
@@ -161,20 +143,21 @@ long ReplyStore::nextFreeNumber() const {
     long n = 1;
     while (static_cast<std::size_t>(n) < used.size() && used[static_cast<std::size_t>(n)]) ++n;
     // The name is looked up exactly too: listing folds case, opening does not.
-    while (exists(headerPath(n)) || exists(textPath(n)) || exists(draftPath(n))) ++n;
+    while (exists(fs_, headerPath(n)) || exists(fs_, textPath(n)) || exists(fs_, draftPath(n))) ++n;
     return n;
 }
 
-bool ReplyStore::readHeader(long n, TReplyHeader* header) const {
+bool ReplyStore::readHeader(long n, TReplyHeader* header, std::string* err) const {
     if (!problem().empty()) return false;
-    UniqueFd fd(::open(headerPath(n).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd = fs_.open(headerPath(n), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (!fd && err && errno != ENOENT && errno != ELOOP) *err = ioError("Error opening", headerPath(n));
     struct stat st;
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     ReplyHeaderRecord record;
     std::size_t done = 0;
     while (done < record.size()) {
-        ssize_t got = ::pread(fd.get(), record.data() + done, record.size() - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
+        long long got = fs_.read(fd.get(), record.data() + done, record.size() - done, static_cast<long long>(done));
+        if (got < 0 && err) *err = ioError("Error reading", headerPath(n));
         if (got <= 0) return false;
         done += static_cast<std::size_t>(got);
     }
@@ -182,83 +165,120 @@ bool ReplyStore::readHeader(long n, TReplyHeader* header) const {
     return true;
 }
 
-bool ReplyStore::isDraft(long n) const { return exists(draftPath(n)); }
+bool ReplyStore::isDraft(long n) const { return exists(fs_, draftPath(n)); }
+
+bool ReplyStore::draftState(long n, bool* draft, std::string* err) const {
+    struct stat st;
+    *draft = fs_.stat(draftPath(n), &st, false);
+    if (*draft || errno == ENOENT) return true;
+    if (err) *err = ioError("Error reading", draftPath(n));
+    return false;
+}
 
 bool ReplyStore::writeHeader(long n, const TReplyHeader& header, std::string* err) {
     if (!writable(err)) return false;
     ReplyHeaderRecord record = encodeReplyHeader(header);
-    return writeFileVia(headerPath(n), dir_ + std::to_string(n) + ".H$$",
+    return writeFileVia(fs_, headerPath(n), dir_ + std::to_string(n) + ".H$$",
                         std::string_view(reinterpret_cast<const char*>(record.data()), record.size()), err);
 }
 
 bool ReplyStore::writeText(long n, const std::string& text, std::string* err) {
     if (!writable(err)) return false;
-    return writeFileVia(textPath(n), dir_ + std::to_string(n) + ".O$$", text, err);
+    return writeFileVia(fs_, textPath(n), dir_ + std::to_string(n) + ".O$$", text, err);
 }
 
 bool ReplyStore::saveEntry(long n, const TReplyHeader& header, std::string_view text, EntryState state,
                            std::string* err) {
     if (!writable(err)) return false;
     const std::string stem = dir_ + std::to_string(n);
-    const std::string textTemp = stem + ".O$$", headerTemp = stem + ".H$$", oldText = stem + ".O$~";
+    const std::string textTemp = stem + ".O$$", headerTemp = stem + ".H$$";
+    const std::string oldText = stem + ".O$~", oldHeader = stem + ".H$~";
     ReplyHeaderRecord record = encodeReplyHeader(header);
-    bool wasDraft = isDraft(n);
+    // Whether a file is there; a name that cannot be looked at (a failing
+    // disk) stops the save before anything changed.
+    auto present = [&](const std::string& path, bool* there) {
+        struct stat st;
+        *there = fs_.stat(path, &st, false);
+        if (*there || errno == ENOENT) return true;
+        if (err) *err = ioError("Error reading", path);
+        return false;
+    };
+    bool wasDraft = false, hadText = false, hadHeader = false;
+    if (!present(draftPath(n), &wasDraft) || !present(textPath(n), &hadText) || !present(headerPath(n), &hadHeader))
+        return false;
     auto dropTemps = [&] {
-        ::unlink(textTemp.c_str());
-        ::unlink(headerTemp.c_str());
+        removeIfPresent(fs_, textTemp);
+        removeIfPresent(fs_, headerTemp);
+        removeIfPresent(fs_, oldText);
+        removeIfPresent(fs_, oldHeader);
     };
     // Everything is written before anything takes its name.
-    if (!writeTemp(textTemp, text, err) ||
-        !writeTemp(headerTemp, std::string_view(reinterpret_cast<const char*>(record.data()), record.size()), err)) {
+    if (!writeNewFile(fs_, textTemp, text, err) ||
+        !writeNewFile(fs_, headerTemp, std::string_view(reinterpret_cast<const char*>(record.data()), record.size()),
+                      err)) {
+        dropTemps();
+        return false;
+    }
+    // The old text and header keep a second name until the save is whole,
+    // so that any later step that fails can put them back.
+    removeIfPresent(fs_, oldText);
+    removeIfPresent(fs_, oldHeader);
+    bool textKept = !hadText || fs_.link(textPath(n), oldText);
+    if (!textKept || (hadHeader && !fs_.link(headerPath(n), oldHeader))) {
+        if (err) *err = ioError("Error writing", textKept ? oldHeader : oldText);
         dropTemps();
         return false;
     }
     // A draft is marked before its header exists: a crash never leaves
     // unsent text that would be sent.
-    if (state == EntryState::Draft && !wasDraft && !writeTemp(draftPath(n), "N", err)) {
+    if (state == EntryState::Draft && !wasDraft && !writeNewFile(fs_, draftPath(n), "N", err)) {
         dropTemps();
         return false;
     }
     auto undoMarker = [&] {
-        if (state == EntryState::Draft && !wasDraft) ::unlink(draftPath(n).c_str());
+        if (state == EntryState::Draft && !wasDraft) removeIfPresent(fs_, draftPath(n));
     };
-    // The old text is kept under another name until the header is in place.
-    ::unlink(oldText.c_str());
-    bool hadText = exists(textPath(n));
-    if (hadText && ::link(textPath(n).c_str(), oldText.c_str()) != 0) hadText = false;
-    if (!renameStep(textTemp, textPath(n))) {
+    auto putBack = [&](const std::string& path, bool had, const std::string& old) {
+        if (had) (void)fs_.rename(old, path);
+        else removeIfPresent(fs_, path);
+    };
+    if (!fs_.rename(textTemp, textPath(n))) {
         if (err) *err = ioError("Error renaming", textTemp);
-        dropTemps();
-        ::unlink(oldText.c_str());
         undoMarker();
+        dropTemps();
         return false;
     }
-    if (!renameStep(headerTemp, headerPath(n))) {
+    if (!fs_.rename(headerTemp, headerPath(n))) {
         if (err) *err = ioError("Error renaming", headerTemp);
-        if (hadText)
-            (void)::rename(oldText.c_str(), textPath(n).c_str());
-        else
-            ::unlink(textPath(n).c_str());
-        dropTemps();
+        putBack(textPath(n), hadText, oldText);
         undoMarker();
+        dropTemps();
         return false;
     }
-    ::unlink(oldText.c_str());
-    if (state == EntryState::Ready && wasDraft && !removeFile(draftPath(n), err)) return false;
-    (void)syncPath(dir_);
+    // Sent: the marker goes last; while it cannot, the entry stays the
+    // draft it was.
+    if (state == EntryState::Ready && wasDraft && !removeFile(fs_, draftPath(n), err)) {
+        putBack(textPath(n), hadText, oldText);
+        putBack(headerPath(n), hadHeader, oldHeader);
+        dropTemps();
+        return false;
+    }
+    removeIfPresent(fs_, oldText);
+    removeIfPresent(fs_, oldHeader);
+    (void)syncPath(fs_, dir_);
     return true;
 }
 
 std::vector<long> ReplyStore::adoptLeftovers(const TReplyHeader& header) {
     std::vector<long> adopted;
     std::vector<DirEntry> files;
-    if (!problem().empty() || !listDirectory(dir_, "*.OUT", &files, nullptr)) return adopted;
+    if (!problem().empty() || !listDirectory(fs_, dir_, "*.OUT", &files, nullptr)) return adopted;
     for (const DirEntry& f : files) {
         std::size_t dot = f.name.find('.');
         long n = entryNumber(f.name.substr(0, dot) + ".HDR");
-        if (n < 1 || f.name != std::to_string(n) + ".OUT" || exists(headerPath(n)) || isLink(textPath(n))) continue;
+        if (n < 1 || f.name != std::to_string(n) + ".OUT" || exists(fs_, headerPath(n)) || isLink(fs_, textPath(n))) continue;
         std::string text;
-        if (!readWholeFile(textPath(n), &text, nullptr)) continue;
+        if (!readWholeFile(fs_, textPath(n), &text, nullptr)) continue;
         if (saveEntry(n, header, text, EntryState::Draft, nullptr)) adopted.push_back(n);
     }
     return adopted;
@@ -268,9 +288,9 @@ std::vector<long> ReplyStore::takeNewDrafts() {
     std::vector<long> fresh;
     for (long n : entries()) {
         struct stat st;
-        if (::lstat(draftPath(n).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) continue;
+        if (!fs_.stat(draftPath(n), &st, false) || !S_ISREG(st.st_mode) || st.st_size == 0) continue;
         fresh.push_back(n);
-        UniqueFd fd(::open(draftPath(n).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd fd = fs_.open(draftPath(n), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     }
     return fresh;
 }
@@ -293,15 +313,15 @@ long writeControlMsg(UserPort& port, OpenBoard& board, const std::string& to, co
 }
 
 std::vector<std::string> boardsWithNewDrafts(UserPort& port, const TConfigRec& config,
-                                             const std::string& systemsPath) {
+                                             const std::string& systemsPath, FileSystem& fs) {
     std::vector<std::string> boards;
     std::vector<DirEntry> dirs;
-    if (!listDirectory(config.MsgBasePath, "*", &dirs, nullptr)) return boards;
-    SystemsList systems(port, config, systemsPath);
+    if (!listDirectory(fs, config.MsgBasePath, "*", &dirs, nullptr)) return boards;
+    SystemsList systems(port, config, systemsPath, fs);
     for (const DirEntry& d : dirs) {
         if (!d.isDirectory) continue;
-        ReplyStore store(boardWorkDir(config, d.name));
-        if (!directoryExists(store.dir()) || !store.problem().empty()) continue;
+        ReplyStore store(boardWorkDir(config, d.name), fs);
+        if (!directoryExists(fs, store.dir()) || !store.problem().empty()) continue;
         TReplyHeader header;
         header.From = systems.userNameOf(d.name).substr(0, kNameField);
         header.To = "ALL";

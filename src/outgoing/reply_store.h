@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 struct TConfigRec;
@@ -47,7 +49,8 @@ TReplyHeader decodeReplyHeader(const ReplyHeaderRecord& record);
 class ReplyStore {
 public:
     /// `workDir`: the board directory's WORK, with or without a final "/".
-    explicit ReplyStore(const std::string& workDir);
+    /// Every file step goes through `fs`.
+    explicit ReplyStore(const std::string& workDir, FileSystem& fs = realFileSystem());
 
     const std::string& dir() const { return dir_; }
     std::string headerPath(long n) const;
@@ -61,15 +64,21 @@ public:
     /// The entries' numbers (n.HDR files that are not directories), in
     /// the directory's order. An entry whose header or text is a symbolic
     /// link is left out, and its header's name goes to `skipped`.
-    std::vector<long> entries(std::vector<std::string>* skipped = nullptr) const;
+    /// `err`, when given, gets why the directory could not be listed (a
+    /// missing one is no failure).
+    std::vector<long> entries(std::vector<std::string>* skipped = nullptr, std::string* err = nullptr) const;
     /// The smallest n >= 1 with neither n.HDR, nor a leftover text n.OUT,
     /// nor a draft marker: a new entry starts empty and never takes over
     /// what an earlier one left.
     long nextFreeNumber() const;
     /// The first record of n.HDR; false when it cannot be opened, is a
     /// link or is shorter than a record.
-    bool readHeader(long n, TReplyHeader* header) const;
+    /// `err`, when given, gets the reason when the disk failed (not for a
+    /// missing, linked or short header).
+    bool readHeader(long n, TReplyHeader* header, std::string* err = nullptr) const;
     bool isDraft(long n) const;
+    /// isDraft that tells a failing disk (false, `err` set) from an answer.
+    bool draftState(long n, bool* draft, std::string* err) const;
 
     enum class EntryState { Ready, Draft };
     /// Saves the text and the header of entry n as one step: both are
@@ -94,6 +103,7 @@ public:
 private:
     bool writable(std::string* err) const;
 
+    FileSystem& fs_;
     std::string dir_;
 };
 
@@ -109,7 +119,7 @@ long writeControlMsg(UserPort& port, OpenBoard& board, const std::string& to, co
 /// and the boards holding drafts not announced yet are returned, each
 /// once.
 std::vector<std::string> boardsWithNewDrafts(UserPort& port, const TConfigRec& config,
-                                             const std::string& systemsPath);
+                                             const std::string& systemsPath, FileSystem& fs = realFileSystem());
 
 /// The reply list's line of an entry: the number (two digits at least),
 /// a blank, the addressee of a private entry or else `areaName`, cut or

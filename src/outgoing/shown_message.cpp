@@ -15,7 +15,7 @@ ShownMessage readShownMessage(const OpenBoard& board, int area, long n) {
     m.textPath = base.textPath(area);
     TMsgHdrRec h;
     if (n != 0 && base.readHeader(area, n, &h)) m.header = h;
-    if (fileExists(m.textPath)) m.text = m.header ? base.readText(area, *m.header) : std::string();
+    if (fileExists(base.fs(), m.textPath)) m.text = m.header ? base.readText(area, *m.header) : std::string();
     return m;
 }
 

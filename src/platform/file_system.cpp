@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/record_io.h"
+#include "platform/unique_fd.h"
 
 namespace korvan {
 
@@ -89,47 +90,46 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     return globPart(pattern.substr(0, pdot), nbase) && globPart(pattern.substr(pdot + 1), next);
 }
 
-bool findFileNoCase(std::string_view dir, std::string_view name, std::string* path) {
+bool findFileNoCase(FileSystem& fs, std::string_view dir, std::string_view name, std::string* path) {
     if (name.empty() || name.find('/') != std::string_view::npos) return false;
     std::string exact = joinPath(dir, name);
     struct stat st;
-    if (::lstat(exact.c_str(), &st) == 0) {
+    if (fs.stat(exact, &st, false)) {
         *path = exact;
         return true;
     }
-    std::string d = dir.empty() ? std::string(".") : std::string(dir);
-    DIR* h = ::opendir(d.c_str());
-    if (!h) return false;
-    bool found = false;
-    while (dirent* e = ::readdir(h)) {
-        if (equalsNoCase(e->d_name, name)) {
-            *path = joinPath(dir, e->d_name);
-            found = true;
-            break;
+    DirHandle h = fs.openDir(std::string(dir));
+    std::string entry;
+    while (h.next(&entry)) {
+        if (equalsNoCase(entry, name)) {
+            *path = joinPath(dir, entry);
+            return true;
         }
     }
-    ::closedir(h);
-    return found;
+    return false;
 }
 
-bool listDirectory(std::string_view dir, std::string_view pattern, std::vector<DirEntry>* entries,
+bool listDirectory(FileSystem& fs, std::string_view dir, std::string_view pattern, std::vector<DirEntry>* entries,
                    std::string* err) {
     entries->clear();
     std::string d = dir.empty() ? std::string(".") : std::string(dir);
-    DIR* h = ::opendir(d.c_str());
+    DirHandle h = fs.openDir(d);
     if (!h) {
         if (err) *err = ioError("Error reading directory", d);
         return false;
     }
-    while (dirent* e = ::readdir(h)) {
-        std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
+    std::string name;
+    while (h.next(&name)) {
         if (!wildcardMatch(pattern, name)) continue;
         DirEntry entry;
-        entry.name = std::string(name);
+        entry.name = name;
         struct stat st;
         std::string full = joinPath(dir, name);
-        if (::stat(full.c_str(), &st) != 0) continue;  // vanished or a dangling link
+        if (!fs.stat(full, &st)) {
+            if (errno == ENOENT) continue;  // vanished or a dangling link
+            if (err) *err = ioError("Error reading", full);
+            return false;
+        }
         entry.isDirectory = S_ISDIR(st.st_mode);
         entry.size = entry.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
         entry.modified = st.st_mtime;
@@ -138,146 +138,148 @@ bool listDirectory(std::string_view dir, std::string_view pattern, std::vector<D
         if (name.front() == '.') entry.attributes |= kAttrHidden;
         entries->push_back(std::move(entry));
     }
-    ::closedir(h);
     std::sort(entries->begin(), entries->end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return true;
 }
 
-bool fileExists(const std::string& path) {
+bool fileExists(FileSystem& fs, const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return fs.stat(path, &st) && S_ISREG(st.st_mode);
 }
 
-bool plainFileExists(const std::string& path) {
+bool plainFileExists(FileSystem& fs, const std::string& path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return fs.stat(path, &st, false) && S_ISREG(st.st_mode);
 }
 
-bool directoryExists(const std::string& path) {
+bool directoryExists(FileSystem& fs, const std::string& path) {
     struct stat st;
-    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return fs.stat(path.empty() ? "." : path, &st) && S_ISDIR(st.st_mode);
 }
 
-long long fileSize(const std::string& path) {
+long long fileSize(FileSystem& fs, const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (!fs.stat(path, &st) || !S_ISREG(st.st_mode)) return -1;
     return static_cast<long long>(st.st_size);
 }
 
-bool makeDirectory(const std::string& path, std::string* err) {
-    if (::mkdir(path.c_str(), 0755) == 0 || (errno == EEXIST && directoryExists(path))) return true;
+bool makeDirectory(FileSystem& fs, const std::string& path, std::string* err) {
+    if (fs.makeDir(path)) return true;
+    int saved = errno;
+    if (saved == EEXIST && directoryExists(fs, path)) return true;
+    errno = saved;
     if (err) *err = ioError("Error creating directory", path);
     return false;
 }
 
-bool makeDirectories(const std::string& path, std::string* err) {
+bool makeDirectories(FileSystem& fs, const std::string& path, std::string* err) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
-    if (p.empty() || directoryExists(p)) return true;
+    if (p.empty() || directoryExists(fs, p)) return true;
     auto slash = p.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !makeDirectories(p.substr(0, slash), err)) return false;
-    return makeDirectory(p, err);
+    if (slash != std::string::npos && slash > 0 && !makeDirectories(fs, p.substr(0, slash), err)) return false;
+    return makeDirectory(fs, p, err);
 }
 
-bool removeFile(const std::string& path, std::string* err) {
-    if (!fileStepFails(FileStep::Remove) && ::unlink(path.c_str()) == 0) return true;
+bool removeFile(FileSystem& fs, const std::string& path, std::string* err) {
+    if (fs.remove(path)) return true;
     if (err) *err = ioError("Error erasing", path);
     return false;
 }
 
-void removeIfPresent(const std::string& path) {
-    if (fileStepFails(FileStep::Remove) || ::unlink(path.c_str()) != 0) return;
+void removeIfPresent(FileSystem& fs, const std::string& path) { (void)fs.remove(path); }
+
+bool removeDirectory(FileSystem& fs, const std::string& path, std::string* err) {
+    if (fs.removeDir(path)) return true;
+    if (err) *err = ioError("Error removing directory", path);
+    return false;
 }
 
-bool removeTree(const std::string& path, std::string* err) {
+bool removeTree(FileSystem& fs, const std::string& path, std::string* err) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode)) return removeFile(path, err);
-    DIR* h = ::opendir(path.c_str());
-    if (!h) {
-        if (err) *err = ioError("Error reading directory", path);
+    if (!fs.stat(path, &st, false)) {
+        if (errno == ENOENT) return true;
+        if (err) *err = ioError("Error reading", path);
         return false;
     }
+    if (!S_ISDIR(st.st_mode)) return removeFile(fs, path, err);
     std::vector<std::string> names;
-    while (dirent* e = ::readdir(h)) {
-        std::string_view name = e->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+    {
+        DirHandle h = fs.openDir(path);
+        if (!h) {
+            if (err) *err = ioError("Error reading directory", path);
+            return false;
+        }
+        std::string name;
+        while (h.next(&name)) names.push_back(name);
     }
-    ::closedir(h);
     for (const auto& name : names)
-        if (!removeTree(joinPath(path, name), err)) return false;
-    if (::rmdir(path.c_str()) != 0) {
-        if (err) *err = ioError("Error removing directory", path);
-        return false;
-    }
-    return true;
+        if (!removeTree(fs, joinPath(path, name), err)) return false;
+    return removeDirectory(fs, path, err);
 }
 
-bool renameFile(const std::string& from, const std::string& to, std::string* err) {
-    if (!fileStepFails(FileStep::Rename) && ::rename(from.c_str(), to.c_str()) == 0) return true;
+bool renameFile(FileSystem& fs, const std::string& from, const std::string& to, std::string* err) {
+    if (fs.rename(from, to)) return true;
     if (err) *err = ioError("Error renaming", from);
     return false;
 }
 
-bool copyFile(const std::string& from, const std::string& to, std::string* err, CopyFlush flush) {
+bool copyFile(FileSystem& fs, const std::string& from, const std::string& to, std::string* err, CopyFlush flush) {
     // In pieces: a packet may be larger than the memory an import may take.
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
+    UniqueFd in = fs.open(from, O_RDONLY | O_CLOEXEC);
+    if (!in) {
         if (err) *err = ioError("Error opening", from);
         return false;
     }
     std::string temp = to + ".tmp";
-    ::unlink(temp.c_str());
-    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (out < 0) {
+    (void)fs.remove(temp);
+    UniqueFd out = fs.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (!out) {
         if (err) *err = ioError("Error creating", temp);
-        ::close(in);
         return false;
     }
     std::vector<char> buf(1 << 16);
     long long at = 0;
     bool ok = true;
     for (;;) {
-        ssize_t n = ::read(in, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
+        long long n = fs.read(in.get(), buf.data(), buf.size(), -1);
         if (n < 0) {
             if (err) *err = ioError("Error reading", from);
             ok = false;
         }
         if (n <= 0) break;
-        if (!writeAllAt(out, buf.data(), static_cast<std::size_t>(n), at)) {
+        if (!fs.write(out.get(), buf.data(), static_cast<std::size_t>(n), at)) {
             if (err) *err = ioError("Error writing", temp);
             ok = false;
             break;
         }
         at += n;
     }
-    ::close(in);
-    if (ok && flush == CopyFlush::Synced && ::fsync(out) != 0) {
+    in.reset();
+    if (ok && flush == CopyFlush::Synced && !fs.sync(out.get())) {
         if (err) *err = ioError("Error writing", temp);
         ok = false;
     }
-    if (::close(out) != 0 && ok) {
+    if (!out.close() && ok) {
         if (err) *err = ioError("Error writing", temp);
         ok = false;
     }
-    if (ok && (fileStepFails(FileStep::Rename) || ::rename(temp.c_str(), to.c_str()) != 0)) {
+    if (ok && !fs.rename(temp, to)) {
         if (err) *err = ioError("Error renaming", temp);
         ok = false;
     }
-    if (!ok) ::unlink(temp.c_str());
+    if (!ok) (void)fs.remove(temp);
     return ok;
 }
 
-bool moveFile(const std::string& from, const std::string& to, std::string* err) {
-    bool failed = fileStepFails(FileStep::Rename);
-    if (!failed && ::rename(from.c_str(), to.c_str()) == 0) return true;
-    if (failed || errno != EXDEV) {
+bool moveFile(FileSystem& fs, const std::string& from, const std::string& to, std::string* err) {
+    if (fs.rename(from, to)) return true;
+    if (errno != EXDEV) {
         if (err) *err = ioError("Error moving", from);
         return false;
     }
-    return copyFile(from, to, err) && removeFile(from, err);
+    return copyFile(fs, from, to, err) && removeFile(fs, from, err);
 }
 
 std::string absolutePath(std::string_view path) {

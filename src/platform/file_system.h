@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 /// DOS attribute bits reported by listDirectory.
@@ -49,43 +51,83 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 /// Compares two names without regard to ASCII case.
 bool equalsNoCase(std::string_view a, std::string_view b);
 
+// Each helper below takes the FileSystem its steps go through; the form
+// without one uses the machine's, for code that was not handed one.
+
 /// Finds the entry of `dir` whose name equals `name` without regard to case;
 /// an exact match wins. Sets `*path` to dir + the real name.
-bool findFileNoCase(std::string_view dir, std::string_view name, std::string* path);
+bool findFileNoCase(FileSystem& fs, std::string_view dir, std::string_view name, std::string* path);
+inline bool findFileNoCase(std::string_view dir, std::string_view name, std::string* path) {
+    return findFileNoCase(realFileSystem(), dir, name, path);
+}
 
 /// The entries of `dir` (not "." and "..") whose names match `pattern`,
 /// sorted by name. Fails when the directory cannot be read.
-bool listDirectory(std::string_view dir, std::string_view pattern, std::vector<DirEntry>* entries,
+bool listDirectory(FileSystem& fs, std::string_view dir, std::string_view pattern, std::vector<DirEntry>* entries,
                    std::string* err);
+inline bool listDirectory(std::string_view dir, std::string_view pattern, std::vector<DirEntry>* entries,
+                          std::string* err) {
+    return listDirectory(realFileSystem(), dir, pattern, entries, err);
+}
 
-bool fileExists(const std::string& path);       ///< a regular file
+bool fileExists(FileSystem& fs, const std::string& path);       ///< a regular file
 /// A regular file that is not reached through a symbolic link.
-bool plainFileExists(const std::string& path);
-bool directoryExists(const std::string& path);  ///< a directory
+bool plainFileExists(FileSystem& fs, const std::string& path);
+bool directoryExists(FileSystem& fs, const std::string& path);  ///< a directory
 /// Size of a regular file, or -1.
-long long fileSize(const std::string& path);
+long long fileSize(FileSystem& fs, const std::string& path);
+inline bool fileExists(const std::string& path) { return fileExists(realFileSystem(), path); }
+inline bool plainFileExists(const std::string& path) { return plainFileExists(realFileSystem(), path); }
+inline bool directoryExists(const std::string& path) { return directoryExists(realFileSystem(), path); }
+inline long long fileSize(const std::string& path) { return fileSize(realFileSystem(), path); }
 
-[[nodiscard]] bool makeDirectory(const std::string& path, std::string* err);
+[[nodiscard]] bool makeDirectory(FileSystem& fs, const std::string& path, std::string* err);
 /// Creates a directory and its missing parents.
-[[nodiscard]] bool makeDirectories(const std::string& path, std::string* err);
-[[nodiscard]] bool removeFile(const std::string& path, std::string* err);
+[[nodiscard]] bool makeDirectories(FileSystem& fs, const std::string& path, std::string* err);
+[[nodiscard]] bool removeFile(FileSystem& fs, const std::string& path, std::string* err);
+/// Removes an empty directory.
+[[nodiscard]] bool removeDirectory(FileSystem& fs, const std::string& path, std::string* err);
 /// Removes a directory with everything in it; a missing one is no error.
-[[nodiscard]] bool removeTree(const std::string& path, std::string* err);
-[[nodiscard]] bool renameFile(const std::string& from, const std::string& to, std::string* err);
+[[nodiscard]] bool removeTree(FileSystem& fs, const std::string& path, std::string* err);
+[[nodiscard]] bool renameFile(FileSystem& fs, const std::string& from, const std::string& to, std::string* err);
 /// Whether copyFile flushes the copy to the disk before it gets its name.
 enum class CopyFlush { Synced, ByCaller };
 /// Copies a file's bytes (not its attributes), through a temporary name.
 /// CopyFlush::ByCaller: for a copy that is changed further or made durable
 /// later together with other files.
-[[nodiscard]] bool copyFile(const std::string& from, const std::string& to, std::string* err,
+[[nodiscard]] bool copyFile(FileSystem& fs, const std::string& from, const std::string& to, std::string* err,
                             CopyFlush flush = CopyFlush::Synced);
 /// Renames, falling back to copy and remove across file systems.
-[[nodiscard]] bool moveFile(const std::string& from, const std::string& to, std::string* err);
+[[nodiscard]] bool moveFile(FileSystem& fs, const std::string& from, const std::string& to, std::string* err);
 
 /// Removes a file that may be there, such as a leftover of an earlier run
 /// or a scratch file. A failure is not reported: the file stays, and the
 /// next run removes it or starts it anew.
-void removeIfPresent(const std::string& path);
+void removeIfPresent(FileSystem& fs, const std::string& path);
+
+[[nodiscard]] inline bool makeDirectory(const std::string& path, std::string* err) {
+    return makeDirectory(realFileSystem(), path, err);
+}
+[[nodiscard]] inline bool makeDirectories(const std::string& path, std::string* err) {
+    return makeDirectories(realFileSystem(), path, err);
+}
+[[nodiscard]] inline bool removeFile(const std::string& path, std::string* err) {
+    return removeFile(realFileSystem(), path, err);
+}
+[[nodiscard]] inline bool removeTree(const std::string& path, std::string* err) {
+    return removeTree(realFileSystem(), path, err);
+}
+[[nodiscard]] inline bool renameFile(const std::string& from, const std::string& to, std::string* err) {
+    return renameFile(realFileSystem(), from, to, err);
+}
+[[nodiscard]] inline bool copyFile(const std::string& from, const std::string& to, std::string* err,
+                                   CopyFlush flush = CopyFlush::Synced) {
+    return copyFile(realFileSystem(), from, to, err, flush);
+}
+[[nodiscard]] inline bool moveFile(const std::string& from, const std::string& to, std::string* err) {
+    return moveFile(realFileSystem(), from, to, err);
+}
+inline void removeIfPresent(const std::string& path) { removeIfPresent(realFileSystem(), path); }
 
 /// `path` made absolute against the working directory.
 std::string absolutePath(std::string_view path);

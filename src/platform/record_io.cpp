@@ -1,5 +1,7 @@
 #include "platform/record_io.h"
 
+#include "platform/file_system.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,31 +11,22 @@
 namespace korvan {
 
 namespace {
-FileStepHook fileStepHook = nullptr;
-}
 
-void setFileStepHook(FileStepHook hook) { fileStepHook = hook; }
-
-bool fileStepFails(FileStep step) { return fileStepHook && fileStepHook(step); }
-
-namespace {
-
-bool syncOpened(const std::string& path, bool wholeFileSystem) {
-    if (fileStepFails(FileStep::Sync)) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = (wholeFileSystem ? ::syncfs(fd) : ::fsync(fd)) == 0;
+bool syncOpened(FileSystem& fs, const std::string& path, bool wholeFileSystem) {
+    UniqueFd fd = fs.open(path, O_RDONLY | O_CLOEXEC);
+    if (!fd) return false;
+    bool ok = fs.sync(fd.get(), wholeFileSystem);
     int saved = errno;
-    ::close(fd);
+    fd.reset();
     errno = saved;
     return ok;
 }
 
 }  // namespace
 
-bool syncPath(const std::string& path) { return syncOpened(path, false); }
+bool syncPath(FileSystem& fs, const std::string& path) { return syncOpened(fs, path, false); }
 
-bool syncFileSystem(const std::string& path) { return syncOpened(path, true); }
+bool syncFileSystem(FileSystem& fs, const std::string& path) { return syncOpened(fs, path, true); }
 
 std::string ioError(std::string_view what, const std::string& path) {
     std::string text(what);
@@ -58,9 +51,9 @@ void writePascal(std::uint8_t* p, std::size_t capacity, std::string_view text) {
     std::memset(p + 1 + len, 0, capacity - len);
 }
 
-bool readWholeFile(const std::string& path, std::string* data, std::string* err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+bool readWholeFile(FileSystem& fs, const std::string& path, std::string* data, std::string* err) {
+    UniqueFd fd = fs.open(path, O_RDONLY | O_CLOEXEC);
+    if (!fd) {
         if (err) *err = ioError("Error opening", path);
         return false;
     }
@@ -68,40 +61,23 @@ bool readWholeFile(const std::string& path, std::string* data, std::string* err)
     // Room for all of it at once: grown piece by piece, a file of some
     // megabytes would be copied and its memory mapped anew many times.
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) data->reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) data->reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        long long n = fs.read(fd.get(), buf, sizeof buf, -1);
         if (n < 0) {
-            if (errno == EINTR) continue;
             if (err) *err = ioError("Error reading", path);
-            ::close(fd);
             return false;
         }
         if (n == 0) break;
         data->append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return true;
 }
 
-bool readWholeRecords(const std::string& path, std::size_t recordSize, std::string* data) {
-    if (!readWholeFile(path, data, nullptr)) return false;
+bool readWholeRecords(FileSystem& fs, const std::string& path, std::size_t recordSize, std::string* data) {
+    if (!readWholeFile(fs, path, data, nullptr)) return false;
     data->resize(data->size() / recordSize * recordSize);
-    return true;
-}
-
-bool writeAllAt(int fd, const void* data, std::size_t size, long long offset) {
-    const char* p = static_cast<const char*>(data);
-    if (size > 0 && fileStepFails(FileStep::Write)) return false;
-    while (size > 0) {
-        ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
     return true;
 }
 
@@ -117,54 +93,45 @@ long recordsInFile(int fd, std::size_t recordSize) {
     return static_cast<long>(st.st_size / static_cast<off_t>(recordSize));
 }
 
-void shortenFile(int fd, long long size) {
-    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return;
-}
+void shortenFile(FileSystem& fs, int fd, long long size) { (void)fs.truncate(fd, size); }
 
-static bool writeAll(int fd, const char* p, std::size_t n) {
-    if (n > 0 && fileStepFails(FileStep::Write)) return false;
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-bool writeFileVia(const std::string& path, const std::string& tempPath, std::string_view data,
-                  std::string* err) {
+bool writeNewFile(FileSystem& fs, const std::string& path, std::string_view data, std::string* err,
+                  const NewFileMode& how) {
     // A new file, never whatever a link of that name points at.
-    ::unlink(tempPath.c_str());
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (err) *err = ioError("Error creating", tempPath);
+    (void)fs.remove(path);
+    UniqueFd fd = fs.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, how.mode);
+    if (!fd) {
+        if (err) *err = ioError("Error creating", path);
         return false;
     }
-    if (!writeAll(fd, data.data(), data.size()) || ::fsync(fd) != 0) {
-        if (err) *err = ioError("Error writing", tempPath);
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        if (err) *err = ioError("Error writing", tempPath);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (fileStepFails(FileStep::Rename) || ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        if (err) *err = ioError("Error renaming", tempPath);
-        ::unlink(tempPath.c_str());
+    if (how.keepMode >= 0) (void)::fchmod(fd.get(), static_cast<mode_t>(how.keepMode));
+    if (!writeAllAt(fs, fd.get(), data.data(), data.size(), 0) || !fs.sync(fd.get()) || !fd.close()) {
+        if (err) *err = ioError("Error writing", path);
+        fd.reset();
+        (void)fs.remove(path);
         return false;
     }
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view data, std::string* err) {
-    return writeFileVia(path, path + ".tmp", data, err);
+bool writeFileVia(FileSystem& fs, const std::string& path, const std::string& tempPath, std::string_view data,
+                  std::string* err, const NewFileMode& how) {
+    if (!writeNewFile(fs, tempPath, data, err, how)) return false;
+    if (!fs.rename(tempPath, path)) {
+        if (err) *err = ioError("Error renaming", tempPath);
+        (void)fs.remove(tempPath);
+        return false;
+    }
+    // The new name reaches the disk too. Should this fail, the file is in
+    // place for everybody who reads it now; only a crash could bring back
+    // the old one, so it is no failure of the write.
+    std::string dir = dirName(path);
+    (void)syncPath(fs, dir.empty() ? std::string(".") : dir);
+    return true;
+}
+
+bool writeFileAtomically(FileSystem& fs, const std::string& path, std::string_view data, std::string* err) {
+    return writeFileVia(fs, path, path + ".tmp", data, err);
 }
 
 RecordFile::~RecordFile() { close(); }
@@ -177,8 +144,8 @@ bool RecordFile::open(const std::string& path, Mode mode, std::string* err) {
         case Mode::ReadWrite: flags |= O_RDWR; break;
         case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
-    fd_ = ::open(path.c_str(), flags, 0644);
-    if (fd_ < 0) {
+    fd_ = fs_.open(path, flags, 0644);
+    if (!fd_) {
         if (err) *err = ioError(mode == Mode::Create ? "Error creating" : "Error opening", path);
         return false;
     }
@@ -186,23 +153,19 @@ bool RecordFile::open(const std::string& path, Mode mode, std::string* err) {
     return true;
 }
 
-void RecordFile::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
+void RecordFile::close() { fd_.reset(); }
 
 long RecordFile::count() const {
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    if (!fd_ || ::fstat(fd_.get(), &st) != 0) return 0;
     return static_cast<long>(static_cast<std::size_t>(st.st_size) / recordSize_);
 }
 
 bool RecordFile::read(long index, std::uint8_t* record, std::string* err) const {
-    off_t at = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
+    long long at = static_cast<long long>(index) * static_cast<long long>(recordSize_);
     std::size_t done = 0;
     while (done < recordSize_) {
-        ssize_t n = ::pread(fd_, record + done, recordSize_ - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
+        long long n = fs_.read(fd_.get(), record + done, recordSize_ - done, at + static_cast<long long>(done));
         if (n <= 0) {
             if (err) {
                 if (n == 0) *err = "Error reading " + path_ + ": record " + std::to_string(index) + " is past the end";
@@ -216,26 +179,16 @@ bool RecordFile::read(long index, std::uint8_t* record, std::string* err) const 
 }
 
 bool RecordFile::write(long index, const std::uint8_t* record, std::string* err) {
-    off_t at = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
-    std::size_t done = 0;
-    if (fileStepFails(FileStep::Write)) {
+    long long at = static_cast<long long>(index) * static_cast<long long>(recordSize_);
+    if (!fs_.write(fd_.get(), record, recordSize_, at)) {
         if (err) *err = ioError("Error writing", path_);
         return false;
-    }
-    while (done < recordSize_) {
-        ssize_t n = ::pwrite(fd_, record + done, recordSize_ - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (err) *err = ioError("Error writing", path_);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
 bool RecordFile::truncate(long records, std::string* err) {
-    if (fileStepFails(FileStep::Write) || ::ftruncate(fd_, static_cast<off_t>(records) * static_cast<off_t>(recordSize_)) != 0) {
+    if (!fs_.truncate(fd_.get(), static_cast<long long>(records) * static_cast<long long>(recordSize_))) {
         if (err) *err = ioError("Error writing", path_);
         return false;
     }

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/disk.h"
+#include "platform/unique_fd.h"
+
 namespace korvan {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -41,36 +44,72 @@ std::string readPascal(const std::uint8_t* p, std::size_t capacity);
 void writePascal(std::uint8_t* p, std::size_t capacity, std::string_view text);
 
 /// Reads a whole file. Fails with "Error opening <path>: <reason>" style text.
-[[nodiscard]] bool readWholeFile(const std::string& path, std::string* data, std::string* err);
+[[nodiscard]] bool readWholeFile(FileSystem& fs, const std::string& path, std::string* data, std::string* err);
+[[nodiscard]] inline bool readWholeFile(const std::string& path, std::string* data, std::string* err) {
+    return readWholeFile(realFileSystem(), path, data, err);
+}
 
 /// Reads a file of `recordSize` records whole; a partial record at the end
 /// is left out.
-[[nodiscard]] bool readWholeRecords(const std::string& path, std::size_t recordSize, std::string* data);
+[[nodiscard]] bool readWholeRecords(FileSystem& fs, const std::string& path, std::size_t recordSize,
+                                    std::string* data);
+[[nodiscard]] inline bool readWholeRecords(const std::string& path, std::size_t recordSize, std::string* data) {
+    return readWholeRecords(realFileSystem(), path, recordSize, data);
+}
 
 /// Writes all of `data` at byte `offset` of an open file; false on any
 /// failure (a full disk).
-[[nodiscard]] bool writeAllAt(int fd, const void* data, std::size_t size, long long offset);
+[[nodiscard]] inline bool writeAllAt(FileSystem& fs, int fd, const void* data, std::size_t size, long long offset) {
+    return size == 0 || fs.write(fd, data, size, offset);
+}
+[[nodiscard]] inline bool writeAllAt(int fd, const void* data, std::size_t size, long long offset) {
+    return writeAllAt(realFileSystem(), fd, data, size, offset);
+}
 
 /// Whole records of `recordSize` in an open file; 0 when it cannot be told.
 long recordsInFile(int fd, std::size_t recordSize);
 
 /// Shortens an open file after a failed write. A failure here leaves the
 /// tail, which the next append overwrites, so it is not reported.
-void shortenFile(int fd, long long size);
+void shortenFile(FileSystem& fs, int fd, long long size);
+inline void shortenFile(int fd, long long size) { shortenFile(realFileSystem(), fd, size); }
 
 /// Starts writing `length` bytes at `offset` of an open file to the disk
 /// without waiting, so that a later sync finds them written. Only a hint:
 /// failures show at the sync.
 void startWriteback(int fd, long long offset, long long length);
 
-/// Writes `data` to `tempPath`, flushes it, then renames it over `path`, so
-/// a failure (a full disk) leaves the old file as it was. The temporary file
-/// is removed on failure.
-[[nodiscard]] bool writeFileVia(const std::string& path, const std::string& tempPath, std::string_view data,
-                  std::string* err);
+/// Creates `path` anew (never through a link, never over a file of that
+/// name: one there is removed first), writes `data` and flushes it to the
+/// disk. On failure nothing is left at `path`. The first half of every
+/// replacement; a writer that replaces several files at once writes each
+/// with this and renames them when all are written.
+/// How writeNewFile makes its file: `mode` for a file of its own (the
+/// umask applies), or exactly `keepMode` when it is 0 or more (a file that
+/// replaces another keeps that one's permissions).
+struct NewFileMode {
+    mode_t mode = 0644;
+    int keepMode = -1;
+};
+[[nodiscard]] bool writeNewFile(FileSystem& fs, const std::string& path, std::string_view data, std::string* err,
+                                const NewFileMode& how = {});
+
+/// The one way a file is replaced: `data` goes to `tempPath` (writeNewFile),
+/// which is then renamed over `path` and the directory flushed, so a
+/// failure (a full disk) leaves the old file as it was and no temporary.
+[[nodiscard]] bool writeFileVia(FileSystem& fs, const std::string& path, const std::string& tempPath,
+                                std::string_view data, std::string* err, const NewFileMode& how = {});
+[[nodiscard]] inline bool writeFileVia(const std::string& path, const std::string& tempPath, std::string_view data,
+                                       std::string* err) {
+    return writeFileVia(realFileSystem(), path, tempPath, data, err);
+}
 
 /// writeFileVia with `path` + ".tmp" as the temporary name.
-[[nodiscard]] bool writeFileAtomically(const std::string& path, std::string_view data, std::string* err);
+[[nodiscard]] bool writeFileAtomically(FileSystem& fs, const std::string& path, std::string_view data,
+                                       std::string* err);
+[[nodiscard]] inline bool writeFileAtomically(const std::string& path, std::string_view data, std::string* err) {
+    return writeFileAtomically(realFileSystem(), path, data, err);
+}
 
 /// A file of fixed-size records with no header. Records are read and
 /// written by index; a single record is updated in place.
@@ -78,14 +117,14 @@ class RecordFile {
 public:
     enum class Mode { Read, ReadWrite, Create /* created or truncated, read-write */ };
 
-    explicit RecordFile(std::size_t recordSize) : recordSize_(recordSize) {}
+    explicit RecordFile(std::size_t recordSize, FileSystem& fs = realFileSystem()) : fs_(fs), recordSize_(recordSize) {}
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
     [[nodiscard]] bool open(const std::string& path, Mode mode, std::string* err);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return static_cast<bool>(fd_); }
     const std::string& path() const { return path_; }
     std::size_t recordSize() const { return recordSize_; }
 
@@ -100,26 +139,18 @@ public:
     [[nodiscard]] bool truncate(long records, std::string* err);
 
 private:
+    FileSystem& fs_;
     std::size_t recordSize_;
-    int fd_ = -1;
+    UniqueFd fd_;
     std::string path_;
 };
 
-/// The steps that change files. A test can stop the program or fail the
-/// step at any of them to show what a crash or a full disk leaves behind.
-enum class FileStep { Write, Rename, Remove, Sync };
-/// Called before each step; returning true fails the step (with the errno
-/// the hook set). nullptr (the default) lets every step run.
-using FileStepHook = bool (*)(FileStep step);
-void setFileStepHook(FileStepHook hook);
-/// True when the hook fails this step.
-bool fileStepFails(FileStep step);
-
 /// Flushes a file's data, or a directory's entries, to the disk.
-[[nodiscard]] bool syncPath(const std::string& path);
+[[nodiscard]] bool syncPath(FileSystem& fs, const std::string& path);
 /// Flushes everything written to the file system that holds `path`: one
 /// call for many files.
-[[nodiscard]] bool syncFileSystem(const std::string& path);
+[[nodiscard]] bool syncFileSystem(FileSystem& fs, const std::string& path);
+[[nodiscard]] inline bool syncPath(const std::string& path) { return syncPath(realFileSystem(), path); }
 
 /// "<what> <path>: <strerror(errno)>" for error messages of file operations.
 std::string ioError(std::string_view what, const std::string& path);

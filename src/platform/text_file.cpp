@@ -24,17 +24,16 @@ bool isUtf8WithHighBytes(std::string_view bytes) {
     return high;
 }
 
-bool readRegularFile(const std::string& path, std::string* bytes) {
+bool readRegularFile(FileSystem& fs, const std::string& path, std::string* bytes) {
     // Non-blocking: a FIFO or device under the name never hangs the program.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd = fs.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st{};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     bytes->clear();
     if (st.st_size > 0) bytes->reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        long long n = fs.read(fd.get(), buf, sizeof buf, -1);
         if (n < 0) return false;
         if (n == 0) return true;
         bytes->append(buf, static_cast<std::size_t>(n));
@@ -56,17 +55,18 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
-bool readUserTextLines(const std::string& path, std::vector<std::string>* lines, TextFileForm* form) {
+bool readUserTextLines(const std::string& path, std::vector<std::string>* lines, TextFileForm* form,
+                       FileSystem& fs) {
     std::string bytes;
-    if (!readRegularFile(path, &bytes)) return false;
+    if (!readRegularFile(fs, path, &bytes)) return false;
     if (std::size_t eof = bytes.find('\x1A'); eof != std::string::npos) bytes.resize(eof);
     *lines = splitLines(textFromFile(bytes, form));
     return true;
 }
 
-bool readStoredTextLines(const std::string& path, std::vector<std::string>* lines) {
+bool readStoredTextLines(const std::string& path, std::vector<std::string>* lines, FileSystem& fs) {
     std::string bytes;
-    if (!readRegularFile(path, &bytes)) return false;
+    if (!readRegularFile(fs, path, &bytes)) return false;
     *lines = splitLines(bytes);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "qwk/archiver.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <ostream>
 
 #include "settings/config.h"
@@ -17,11 +18,12 @@ ArchiverType archiverOfIndex(int index) {
 
 std::ostream& operator<<(std::ostream& os, ArchiverType type) { return os << configIndex(type); }
 
-ArchiverType archiverType(const std::string& path) {
-    UniqueFile f(std::fopen(path.c_str(), "rb"));
+ArchiverType archiverType(const std::string& path, FileSystem& fs) {
+    UniqueFd f = fs.open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (!f) return ArchiverType::Unknown;
     unsigned char b[5] = {};
-    std::size_t n = std::fread(b, 1, sizeof b, f.get());
+    long long got = fs.read(f.get(), b, sizeof b, 0);
+    std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
     if (n >= 2 && b[0] == 'P' && b[1] == 'K') return ArchiverType::Zip;
     if (n >= 5 && b[2] == '-' && b[3] == 'l' && b[4] == 'h') return ArchiverType::Lha;
     if (n >= 2 && b[0] == 0x60 && b[1] == 0xEA) return ArchiverType::Arj;

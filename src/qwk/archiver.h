@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/user_port.h"
 
 namespace korvan {
@@ -30,7 +31,7 @@ std::ostream& operator<<(std::ostream& os, ArchiverType type);
 /// 0xEA at 0 is arj, 0x1A at 0 is pak, tested in that order on as many of
 /// the first five bytes as the file has. Unknown when none fits or it
 /// cannot be read.
-ArchiverType archiverType(const std::string& path);
+ArchiverType archiverType(const std::string& path, FileSystem& fs = realFileSystem());
 
 /// The extension an archive of `type` carries (".zip", ".arj", ".lzh",
 /// ".pak"); empty for Unknown. Given the archive's name with it, no

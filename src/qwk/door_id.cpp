@@ -31,10 +31,10 @@ bool doorIdHasFeature(const std::vector<std::string>& lines, const std::string& 
     return false;
 }
 
-std::vector<std::string> readDoorId(const std::string& boardDir) {
+std::vector<std::string> readDoorId(const std::string& boardDir, FileSystem& fs) {
     std::string path;
     std::vector<std::string> lines;
-    if (!findFileNoCase(withTrailingSlash(boardDir), kDoorId, &path) || !readTextLines(path, &lines)) lines.clear();
+    if (!findFileNoCase(fs, withTrailingSlash(boardDir), kDoorId, &path) || !readTextLines(path, &lines, fs)) lines.clear();
     return lines;
 }
 

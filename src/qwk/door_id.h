@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 constexpr const char* kDoorId = "DOOR.ID";
@@ -17,7 +19,7 @@ std::string doorIdValue(const std::vector<std::string>& lines, const std::string
 
 /// The lines of the DOOR.ID in `boardDir` (any case of the name); none
 /// when there is none or it cannot be read.
-std::vector<std::string> readDoorId(const std::string& boardDir);
+std::vector<std::string> readDoorId(const std::string& boardDir, FileSystem& fs = realFileSystem());
 
 /// The name control messages go to: CONTROLNAME without the blanks around
 /// it (the door would not know a message to " MAILDOOR"); empty for none.

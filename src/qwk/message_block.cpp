@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 
 #include "qwk/text_lines.h"
 #include "platform/record_io.h"
@@ -53,22 +54,33 @@ bool isPlausibleHeader(const QwkHeader& h) {
            h.time.size() == 5 && h.time[2] == ':';
 }
 
-bool plausibleMessagesFile(const std::string& path) {
-    UniqueFile in(std::fopen(path.c_str(), "rb"));
+bool plausibleMessagesFile(const std::string& path, FileSystem& fs) {
+    UniqueFd in = fs.open(path, O_RDONLY | O_CLOEXEC);
     if (!in) return false;
     QwkBlock block;
+    // A whole block at `at`: 1; the end (or a part block): 0; a failed read: -1.
+    auto readBlock = [&](long long at) {
+        std::size_t done = 0;
+        while (done < block.size()) {
+            long long n = fs.read(in.get(), block.data() + done, block.size() - done, at + static_cast<long long>(done));
+            if (n < 0) return -1;
+            if (n == 0) return 0;
+            done += static_cast<std::size_t>(n);
+        }
+        return 1;
+    };
     // Block 0 is the door's own; then header to header, as the import goes.
-    if (std::fread(block.data(), block.size(), 1, in.get()) != 1) return !std::ferror(in.get());
+    long long at = 0;
+    int got = readBlock(at);
+    if (got != 1) return got == 0;
     bool any = false;
-    while (std::fread(block.data(), block.size(), 1, in.get()) == 1) {
+    for (at += kQwkBlockSize; (got = readBlock(at)) == 1; at += kQwkBlockSize) {
         any = true;
         QwkHeader h = parseQwkHeader(block);
         if (isPlausibleHeader(h)) return true;
-        if (h.textBlocks > 0 &&
-            std::fseek(in.get(), h.textBlocks * static_cast<long>(kQwkBlockSize), SEEK_CUR) != 0)
-            return false;
+        if (h.textBlocks > 0) at += static_cast<long long>(h.textBlocks) * kQwkBlockSize;
     }
-    return !any && !std::ferror(in.get());
+    return !any && got == 0;
 }
 
 QwkHeaderText headerTextOf(const QwkHeader& h) {

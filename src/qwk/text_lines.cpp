@@ -24,10 +24,10 @@ std::vector<std::string> splitTextLines(std::string_view data) {
     return lines;
 }
 
-bool readTextLines(const std::string& path, std::vector<std::string>* lines) {
+bool readTextLines(const std::string& path, std::vector<std::string>* lines, FileSystem& fs) {
     // Packets can bring links to devices or pipes, which never end.
     std::string data;
-    if (!fileExists(path) || !readWholeFile(path, &data, nullptr)) return false;
+    if (!fileExists(fs, path) || !readWholeFile(fs, path, &data, nullptr)) return false;
     *lines = splitTextLines(data);
     return true;
 }

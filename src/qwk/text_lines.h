@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 constexpr std::size_t kMaxLineLength = 255;
@@ -16,7 +18,7 @@ std::vector<std::string> splitTextLines(std::string_view data);
 
 /// Reads `path` into lines. False when it is not a regular file or cannot
 /// be read.
-bool readTextLines(const std::string& path, std::vector<std::string>* lines);
+bool readTextLines(const std::string& path, std::vector<std::string>* lines, FileSystem& fs = realFileSystem());
 
 /// Parses a decimal number, allowing blanks around it and a sign. False
 /// for anything else (empty, letters, out of the range of long).

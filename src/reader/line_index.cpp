@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/record_io.h"
 
 namespace korvan {
@@ -24,7 +25,7 @@ constexpr long long kMaxOffset = 0xFFFFFFFFLL;
 }  // namespace
 
 TLineIndex::TLineIndex(const std::string& fileName, const std::string& indexDir) {
-    text_.reset(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    text_ = realFileSystem().open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
     // Only a regular file: a FIFO or a device would never end.
     if (!text_ || ::fstat(text_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -36,7 +37,7 @@ TLineIndex::TLineIndex(const std::string& fileName, const std::string& indexDir)
 
 TLineIndex::~TLineIndex() {
     index_.reset();
-    if (!indexName_.empty()) ::unlink(indexName_.c_str());
+    if (!indexName_.empty()) removeIfPresent(indexName_);
 }
 
 void TLineIndex::buildIndex(const std::string& dir) {
@@ -44,9 +45,9 @@ void TLineIndex::buildIndex(const std::string& dir) {
     // never through a link.
     for (long n = 1; n < 100000 && !index_; ++n) {
         std::string name = dir + "FC" + std::to_string(n) + ".TMP";
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            index_.reset(fd);
+        UniqueFd fd = realFileSystem().open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd) {
+            index_ = std::move(fd);
             indexName_ = name;
         } else if (errno != EEXIST) {
             return;

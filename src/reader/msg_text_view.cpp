@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/swap_store.h"
 #include "reader/line_wrap.h"
@@ -22,11 +23,11 @@ constexpr std::size_t kSpillRead = 65536;
 // and nobody else can open it. Where the system cannot make one without a
 // name, a fresh name is taken and removed at once.
 UniqueFd makeSpillFile() {
-    UniqueFd fd(::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    UniqueFd fd = realFileSystem().open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd) return fd;
     char name[] = "MTXXXXXX";
     fd.reset(::mkostemp(name, O_CLOEXEC));
-    if (fd) ::unlink(name);
+    if (fd) removeIfPresent(name);
     return fd;
 }
 

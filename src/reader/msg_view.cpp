@@ -268,13 +268,13 @@ void TMsgView::toggle_keep(long n) {
 
 void TMsgView::clear_replies() {
     std::vector<DirEntry> files;
-    if (!listDirectory(workDir(), "*", &files, nullptr)) return;
+    if (!listDirectory(base().fs(), workDir(), "*", &files, nullptr)) return;
     bool any = false;
     for (const auto& f : files) any = any || !f.isDirectory;
     if (!any) return;
     if (services_.port().ask(lang(txt::kClearOldRepliesTo) + BoardDir + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     for (const auto& f : files)
-        if (!f.isDirectory && !removeFile(joinPath(workDir(), f.name), nullptr))
+        if (!f.isDirectory && !removeFile(base().fs(), joinPath(workDir(), f.name), nullptr))
             // Said without stopping the clearing: a box without buttons, Esc goes on.
             services_.port().ask(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfConfirmation);
 }

@@ -163,7 +163,7 @@ bool TPrinter::done() {
     } else {
         error_ = true;
     }
-    ::unlink(name);
+    removeIfPresent(name);
     return !error_;
 }
 

@@ -100,10 +100,10 @@ TConfigRec decodeConfig(const std::uint8_t* p) {
 }
 
 ConfigLoad loadConfig(const std::string& path, std::string_view currentDir, TConfigRec* rec,
-                      UserPort* port) {
+                      UserPort* port, FileSystem& fs) {
     *rec = defaultConfig(currentDir);
     runTimeCopies().useColours = true;
-    RecordFile file(kConfigSize);
+    RecordFile file(kConfigSize, fs);
     if (!file.open(path, RecordFile::Mode::Read, nullptr)) return ConfigLoad::Missing;
     Bytes bytes(kConfigSize);
     if (!file.read(0, bytes.data(), nullptr)) {
@@ -118,10 +118,10 @@ ConfigLoad loadConfig(const std::string& path, std::string_view currentDir, TCon
     return ConfigLoad::Loaded;
 }
 
-bool saveConfig(const std::string& path, const TConfigRec& rec, std::string* err) {
+bool saveConfig(const std::string& path, const TConfigRec& rec, std::string* err, FileSystem& fs) {
     // Through a temporary file, so a full disk cannot leave a cut record behind.
     Bytes bytes = encodeConfig(rec);
-    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+    return writeFileAtomically(fs, path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                err);
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 struct TConfigRec;
@@ -19,12 +21,14 @@ class UserPort;
 
 class Services {
 public:
-    /// All three must outlive the services.
-    Services(TConfigRec& config, UserPort& port, TProgram& program)
-        : config_(config), port_(port), program_(program) {}
+    /// All four must outlive the services.
+    Services(TConfigRec& config, UserPort& port, TProgram& program, FileSystem& fs = realFileSystem())
+        : config_(config), port_(port), program_(program), fs_(fs) {}
 
     TConfigRec& config() const { return config_; }
     UserPort& port() const { return port_; }
+    /// Where every file step of the program goes.
+    FileSystem& fs() const { return fs_; }
     /// The program: windows are inserted and external programs run through it.
     TProgram& program() const { return program_; }
     TDeskTop& desktop() const;
@@ -47,6 +51,7 @@ private:
     TConfigRec& config_;
     UserPort& port_;
     TProgram& program_;
+    FileSystem& fs_;
     std::string currentBoard_;
     std::shared_ptr<OpenBoard> board_;
 };

@@ -14,6 +14,7 @@
 #include "editor/editor_dialog.h"
 #include "editor/edit_indicator.h"
 #include "editor/editor_window.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "support/scratch_dir.h"
@@ -47,8 +48,8 @@ struct Hook {
     ~Hook() { EditorDialogProc = nullptr; }
 };
 
-std::unique_ptr<TFileTextEditor> editorOn(const std::string& path) {
-    return std::make_unique<TFileTextEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, path);
+std::unique_ptr<TFileTextEditor> editorOn(const std::string& path, FileSystem& fs = realFileSystem()) {
+    return std::make_unique<TFileTextEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, path, true, fs);
 }
 
 TEST(FileEditor, LoadsOutsideFilesAndSavesThemInTheirOwnForm) {
@@ -156,27 +157,25 @@ TEST(FileEditor, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(dir.read("keep/f.txt"), std::string(5000, 'n') + "old\r\n");
 }
 
-FileStep failingStep = FileStep::Write;
-bool failStep(FileStep step) {
-    if (step != failingStep) return false;
-    errno = ENOSPC;
-    return true;
-}
-
 TEST(FileEditor, EachFailingStepOfTheWriterIsReportedAndKeepsTheOldFile) {
-    for (FileStep step : {FileStep::Write, FileStep::Sync, FileStep::Rename}) {
-        SCOPED_TRACE(static_cast<int>(step));
+    struct Case {
+        FileStep step;
+        int asked;
+    };
+    for (auto [step, asked] : {Case{FileStep::Open, edCreateError}, Case{FileStep::Write, edWriteError},
+                               Case{FileStep::Sync, edWriteError}, Case{FileStep::Rename, edWriteError}}) {
+        SCOPED_TRACE(fileStepName(step));
         ScratchDir dir;
         Hook hook;
         std::string path = dir.write("keep/f.txt", "old\r\n");
-        auto ed = editorOn(path);
+        FaultyFileSystem disk;
+        auto ed = editorOn(path, disk);
         ed->insertChars("new ", false);
-        failingStep = step;
-        setFileStepHook(&failStep);
+        disk.failKind(step);
         bool ok = ed->save();
-        setFileStepHook(nullptr);
+        disk.reset();
         EXPECT_FALSE(ok);
-        EXPECT_EQ(hook.asked, std::vector<int>{edWriteError});
+        EXPECT_EQ(hook.asked, std::vector<int>{asked});
         EXPECT_TRUE(ed->TextChanged);
         EXPECT_EQ(dir.read("keep/f.txt"), "old\r\n");
         std::vector<DirEntry> left;

@@ -19,6 +19,7 @@
 #include "msgbase/import_journal.h"
 #include "packet_builder.h"
 #include "platform/clock.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "settings/config.h"
@@ -77,30 +78,14 @@ std::string differences(const Tree& a, const Tree& b) {
     return out;
 }
 
-// The fault hook: counts the steps that change files; stops the program
-// before step `stopAt`, or fails every write from the `failFrom`th on as a
-// full disk does.
-long steps = 0;
-long writes = 0;
-long stopAt = 0;
-long failFrom = 0;
-
-bool faultHook(FileStep step) {
-    ++steps;
-    if (stopAt > 0 && steps == stopAt) ::_exit(0);
-    if (step == FileStep::Write && ++writes >= failFrom && failFrom > 0) {
-        errno = ENOSPC;
-        return true;
-    }
-    return false;
-}
-
-void resetHook(long stop, long fail) {
-    steps = writes = 0;
-    stopAt = stop;
-    failFrom = fail;
-    setFileStepHook(&faultHook);
-}
+// The steps that change files: a kill before any of them is a state the
+// disk can be left in.
+const std::vector<FileStep> kChangingSteps = {FileStep::Write,  FileStep::Truncate, FileStep::Sync,
+                                              FileStep::Rename, FileStep::Link,     FileStep::Remove,
+                                              FileStep::MakeDir, FileStep::RemoveDir};
+const std::vector<FileStep> kEveryStep = {FileStep::Open,    FileStep::Read,      FileStep::Write,   FileStep::Truncate,
+                                          FileStep::Sync,    FileStep::Rename,    FileStep::Link,    FileStep::Remove,
+                                          FileStep::MakeDir, FileStep::RemoveDir, FileStep::ListDir, FileStep::Stat};
 
 struct Scenario {
     const char* name;
@@ -134,7 +119,25 @@ std::vector<Scenario> scenarios() {
 class ImportTransactionTest : public ::testing::Test {
 protected:
     void SetUp() override { setLanguage(kEnglish); }
-    void TearDown() override { setFileStepHook(nullptr); }
+    void TearDown() override { disk_.reset(); }
+
+    /// Counts the steps of `kinds`; stops the program before step
+    /// `stopAt`, or fails every write from the `failFrom`th on as a full
+    /// disk does (0: neither).
+    void arm(long stopAt, long failFrom, const std::vector<FileStep>& kinds = kChangingSteps) {
+        disk_.reset();
+        disk_.countOnly(kinds);
+        if (stopAt > 0)
+            disk_.onStep([stopAt](const FaultyFileSystem::Step& s) {
+                if (s.index == stopAt) ::_exit(0);
+            });
+        if (failFrom > 0) {
+            long writes = 0;
+            disk_.failWhen([=](const FaultyFileSystem::Step& s) mutable {
+                return s.kind == FileStep::Write && ++writes >= failFrom;
+            });
+        }
+    }
 
     /// Lays down the scenario's starting point and returns the tree of it.
     Tree prepare(const Scenario& s) {
@@ -159,11 +162,15 @@ protected:
     /// steps (steps, writes), and checks the result: complete, holding
     /// together, the packet flagged. Returns the tree after it; `before`
     /// gets the tree before.
-    Tree importCounting(const Scenario& s, Tree* before) {
+    Tree importCounting(const Scenario& s, Tree* before, const std::vector<FileStep>& kinds = kChangingSteps) {
         *before = prepare(s);
-        resetHook(0, 0);
+        arm(0, 0, kinds);
         EXPECT_TRUE(open(packet_).complete);
-        setFileStepHook(nullptr);
+        steps = disk_.steps();
+        writes = disk_.steps(FileStep::Write);
+        cleanLog = disk_.log();
+        cleanTexts = port_.texts();
+        disk_.reset();
         EXPECT_EQ(problems(), std::vector<std::string>{});
         EXPECT_NE(zip_.at(packet_).count("KORVAN.FLG"), 0u);
         return tree();
@@ -177,7 +184,7 @@ protected:
     IntakeResult open(const std::string& path) {
         port_ = testing::ScriptedUserPort();
         port_.setRunner([this](const ProcessSpec& job) { return zip_.run(job); });
-        PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"));
+        PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"), disk_);
         return intake.openNamedPacket(path);
     }
     /// Everything in the working directory; the scratch directory only
@@ -210,6 +217,13 @@ protected:
     FixedClock clock_;
     testing::FakeZip zip_;
     std::string packet_ = dir_.file("MYBBS.QWK");
+    FaultyFileSystem disk_;
+    /// What the last importCounting counted: its steps, its writes, the
+    /// steps by name, and what it said.
+    long steps = 0;
+    long writes = 0;
+    std::vector<std::string> cleanLog;
+    std::vector<std::string> cleanTexts;
 };
 
 TEST_F(ImportTransactionTest, AnImportStoppedAtAnyStepLeavesTheBaseBeforeOrAfterAndAgainGivesNoDuplicates) {
@@ -228,7 +242,7 @@ TEST_F(ImportTransactionTest, AnImportStoppedAtAnyStepLeavesTheBaseBeforeOrAfter
             pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                resetHook(k, 0);
+                arm(k, 0);
                 open(packet_);
                 ::_exit(3);  // the step was never reached
             }
@@ -285,9 +299,9 @@ TEST_F(ImportTransactionTest, AFullDiskAtAnyWriteLeavesEverythingAsBeforeWithOne
         for (long n = 1; n <= total; ++n) {
             SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(total) + " failed");
             plant(before);
-            resetHook(0, n);
+            arm(0, n);
             IntakeResult r = open(packet_);
-            setFileStepHook(nullptr);
+            disk_.reset();
             // A write of flagging that fails loses no mail: the import
             // stands, the packet stays as it came, and the box says so.
             std::string box = port_.texts().empty() ? "" : port_.texts()[0];
@@ -309,6 +323,63 @@ TEST_F(ImportTransactionTest, AFullDiskAtAnyWriteLeavesEverythingAsBeforeWithOne
             }
             // No scratch or temporary file left, the packet not flagged.
             EXPECT_EQ(tree(true), before) << differences(tree(true), before);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Each step of an import that changes a file failing alone in turn (a
+// write, a flush, a rename, a link, a removal, a directory made or
+// removed): either nothing changed at all, with one box that names the
+// file and the reason, or the step's failure did no harm and the import
+// is whole. A failed removal of scratch may leave scratch.
+TEST_F(ImportTransactionTest, EveryChangingStepFailingAloneLeavesAllAsBeforeWithOneBoxOrTheImportWhole) {
+    for (const Scenario& s : scenarios()) {
+        SCOPED_TRACE(s.name);
+        Tree before;
+        Tree after = importCounting(s, &before, kChangingSteps);
+        ASSERT_FALSE(HasFailure());
+        const std::vector<std::string> log = cleanLog;
+        const std::vector<std::string> texts = cleanTexts;
+        for (std::size_t k = 1; k <= log.size(); ++k) {
+            SCOPED_TRACE("step " + std::to_string(k) + " of " + std::to_string(log.size()) + " failed: " + log[k - 1]);
+            plant(before);
+            arm(0, 0, kChangingSteps);
+            disk_.failStep(static_cast<long>(k), EIO);
+            IntakeResult r = open(packet_);
+            EXPECT_EQ(disk_.failures(), 1);
+            disk_.reset();
+            bool removal = log[k - 1].rfind("Remove", 0) == 0;
+            std::string box = port_.texts().empty() ? "" : port_.texts()[0];
+            Tree whole = tree();
+            // A set-aside directory whose removal failed holds no journal:
+            // the next start removes it.
+            if (removal && !whole.count("base/MYBBS/$IMPORT$/JOURNAL"))
+                for (auto it = whole.lower_bound("base/MYBBS/$IMPORT$/");
+                     it != whole.end() && it->first.rfind("base/MYBBS/$IMPORT$/", 0) == 0;)
+                    it = whole.erase(it);
+            if (r.complete && box.rfind("Could not mark", 0) != 0) {
+                // A step that fails without harm to the import may say so.
+                std::vector<std::string> said = port_.texts();
+                if (said.size() == texts.size() + 1 && said[0].find(std::strerror(EIO)) != std::string::npos)
+                    said.erase(said.begin());
+                EXPECT_EQ(said, texts);
+                EXPECT_EQ(whole, after) << differences(whole, after);
+                std::vector<std::string> found = problems();
+                if (removal) std::erase(found, std::string("an import not finished"));
+                EXPECT_EQ(found, std::vector<std::string>{});
+            } else if (r.complete) {
+                // The import stands; the packet stays as it came.
+                EXPECT_EQ(problems(), std::vector<std::string>{});
+                EXPECT_EQ(tree().at(baseName(packet_)), before.at(baseName(packet_)));
+            } else {
+                EXPECT_EQ(port_.texts().size(), 1u) << ::testing::PrintToString(port_.texts());
+                if (box.rfind("Error uncompressing", 0) != 0) {
+                    EXPECT_NE(box.find(std::strerror(EIO)), std::string::npos) << box;
+                }
+                Tree now = tree(!removal);
+                EXPECT_EQ(now, before) << differences(now, before);
+            }
             if (HasFailure()) return;
         }
     }

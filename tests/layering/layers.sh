@@ -76,6 +76,22 @@ if grep -rnE '\bprogramClock[[:space:]]*\(' "$src" | grep -vE "^$src/(platform|a
   failed=1
 fi
 
+# Every open, rename, removal and directory walk goes through the file
+# system handed in from where the program starts (platform/disk.h), so a
+# test can fail any of them. A call of the C library's own outside
+# src/platform slips past that. Members named open (RecordFile::open) and
+# comments are no such call.
+fs_calls='(open|openat|rename|renameat|renameat2|unlink|unlinkat|opendir|fdopendir|fopen|mkdir|rmdir)'
+while IFS= read -r hit; do
+  code=${hit#*:*:}
+  code=${code%%//*}
+  if printf '%s\n' "$code" |
+    grep -qE "(^|[^.>:[:alnum:]_])((std)?::)?$fs_calls[[:space:]]*\(|(^|[^:[:alnum:]_])::(link|linkat)[[:space:]]*\("; then
+    echo "$hit"
+    echo "a file call of the C library outside src/platform: go through the FileSystem"
+    failed=1
+  fi
+done < <(grep -rnE --include='*.cpp' --include='*.h' "$fs_calls|link" "$src" | grep -vE "^$src/platform/" || true)
 # A window reaches the program, the desktop and the user through the
 # services it is given; only the windowing library and the application
 # reach the program's statics. Boxes are asked through the user port, whose

@@ -1,8 +1,12 @@
 #include "mailrun/board_link.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "support/scratch_dir.h"
 
@@ -202,6 +206,56 @@ TEST(BoardLink, AMissingFileIsEmptyAndABrokenOneIsRefused) {
     EXPECT_TRUE(links[0].explicitTls);
     EXPECT_EQ(links[0].packet, "DOVE.QWK");
     EXPECT_EQ(links[0].rep, "DOVE.REP");
+}
+
+// KORVAN.NET is replaced whole or not at all: each file step of a save
+// fails in turn. A read that fails refuses the file, so that a save after
+// it cannot write the boards back with some of them missing.
+TEST(BoardLink, ASaveFailsWholeAtEveryFileStepAndAFailedReadRefusesTheFile) {
+    std::vector<BoardLink> links(1);
+    links[0].bbsId = "MYBBS";
+    links[0].url = "ftp://bbs.example.org/";
+    links[0].packet = "MYBBS.QWK";
+    links[0].rep = "MYBBS.REP";
+    const std::string old = "[OLD]\nurl=ftp://old.example.org/\npacket=OLD.QWK\nrep=OLD.REP\n";
+    std::vector<std::string> steps;
+    {
+        ScratchDir dir;
+        dir.write("KORVAN.NET", old);
+        FaultyFileSystem disk;
+        std::string err;
+        ASSERT_TRUE(saveBoardLinks(dir.file("KORVAN.NET"), links, &err, disk)) << err;
+        steps = disk.log();
+    }
+    for (std::size_t k = 1; k <= steps.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k) + " failed: " + steps[k - 1]);
+        ScratchDir dir;
+        std::string path = dir.write("KORVAN.NET", old);
+        FaultyFileSystem disk;
+        disk.failStep(static_cast<long>(k), ENOSPC);
+        std::string err;
+        bool saved = saveBoardLinks(path, links, &err, disk);
+        EXPECT_FALSE(fileExists(path + ".$$$"));
+        std::vector<BoardLink> back;
+        std::string readErr;
+        ASSERT_TRUE(loadBoardLinks(path, &back, &readErr)) << readErr;
+        ASSERT_EQ(back.size(), 1u);
+        if (saved) {
+            EXPECT_EQ(back[0].bbsId, "MYBBS");
+        } else {
+            EXPECT_EQ(dir.read("KORVAN.NET"), old);
+            EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
+        }
+    }
+
+    ScratchDir dir;
+    std::string path = dir.write("KORVAN.NET", old);
+    FaultyFileSystem disk;
+    disk.failKind(FileStep::Read, 0, EIO);
+    std::vector<BoardLink> back;
+    std::string err;
+    EXPECT_FALSE(loadBoardLinks(path, &back, &err, disk));
+    EXPECT_NE(err.find(std::strerror(EIO)), std::string::npos) << err;
 }
 
 }  // namespace

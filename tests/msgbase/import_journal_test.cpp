@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
@@ -23,6 +26,14 @@ std::string hex(const std::string& s) {
         out += digits[c & 15];
     }
     return out;
+}
+
+// Appends to a file in place, as an import appends to an area's text.
+bool appendTo(const std::string& path, const std::string& data) {
+    FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return false;
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 TEST(ImportJournal, HostileJournalIsSetAsideAndNothingIsTouched) {
@@ -130,6 +141,78 @@ TEST(ImportJournal, OwnOpenJournalRollsBackOnlyOnceItsImportIsGone) {
     EXPECT_EQ(dir.read("SYSTEMS.INF"), "systems");
     EXPECT_FALSE(directoryExists(board + "/" + kImportDir));
     for (int fd : {ready[0], ready[1], die[0], die[1]}) ::close(fd);
+}
+
+// An import undone while the disk fails a step of putting the board back:
+// the journal stays and the failure is said, naming the step and the
+// reason; the next start puts the board back whole and the journal goes.
+TEST(ImportJournal, ARollbackThatCannotFinishKeepsItsJournalForTheNextStart) {
+    struct Case {
+        const char* what;
+        FileStep kind;
+    } cases[] = {
+        {"a file set aside cannot be renamed back", FileStep::Rename},
+        {"a file the import made cannot be removed", FileStep::Remove},
+        {"an area text cannot be cut back", FileStep::Truncate},
+        {"the board cannot be flushed", FileStep::Sync},
+    };
+    for (bool atStart : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (atStart ? ", found at the start" : ", undoing the import"));
+            testing::ScratchDir dir;
+            testing::WorkingDirectory cwd(dir.path());
+            std::string board = dir.file("base/MYBBS");
+            dir.write("base/MYBBS/AREAS.INF", "areas");
+            dir.write("base/MYBBS/AREA1.MSG", "old text");
+            dir.write("SYSTEMS.INF", "systems");
+            FaultyFileSystem disk;
+            testing::ScriptedUserPort port;
+            std::string err;
+            auto importInto = [&](ImportTransaction& t) {
+                ASSERT_TRUE(t.begin(false, &err)) << err;
+                dir.write("base/MYBBS/AREAS.INF", "changed");
+                dir.write("base/MYBBS/AREA1.HDR", "new");
+                ASSERT_TRUE(appendTo(dir.file("base/MYBBS/AREA1.MSG"), " and more"));
+                dir.write("SYSTEMS.INF", "changed");
+            };
+            if (atStart) {
+                // Killed mid-import; the next start fails the same way.
+                pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    ImportTransaction t(board, "SYSTEMS.INF");
+                    importInto(t);
+                    ::_exit(0);  // no rollback, no destructor
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                disk.failKind(c.kind, 0, EIO);
+                EXPECT_TRUE(recoverImport(board, "SYSTEMS.INF", &port, disk));
+                ASSERT_EQ(port.texts().size(), 1u);
+                err = port.texts()[0];
+            } else {
+                ImportTransaction t(board, "SYSTEMS.INF", disk);
+                importInto(t);
+                disk.failKind(c.kind, 0, EIO);
+                EXPECT_FALSE(t.rollback(&err));
+            }
+            EXPECT_GT(disk.failures(), 0);
+            EXPECT_NE(err.find("could not be undone"), std::string::npos) << err;
+            EXPECT_NE(err.find(std::strerror(EIO)), std::string::npos) << err;
+            EXPECT_NE(err.find("the next start tries again"), std::string::npos) << err;
+            EXPECT_TRUE(fileExists(board + "/" + kImportDir + "/JOURNAL"));
+
+            // The next start, the disk well again.
+            testing::ScriptedUserPort next;
+            EXPECT_TRUE(recoverImport(board, "SYSTEMS.INF", &next));
+            EXPECT_TRUE(next.texts().empty()) << next.texts()[0];
+            EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "areas");
+            EXPECT_EQ(dir.read("base/MYBBS/AREA1.MSG"), "old text");
+            EXPECT_FALSE(fileExists(board + "/AREA1.HDR"));
+            EXPECT_EQ(dir.read("SYSTEMS.INF"), "systems");
+            EXPECT_FALSE(directoryExists(board + "/" + kImportDir));
+        }
+    }
 }
 
 }  // namespace

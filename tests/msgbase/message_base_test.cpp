@@ -7,6 +7,7 @@
 
 #include "settings/config.h"
 #include "settings/language.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "support/scratch_dir.h"
@@ -173,15 +174,6 @@ TEST_F(MessageBaseTest, ReadHeadersReadsTheWholeFileAndLeavesACutRecordOut) {
     EXPECT_EQ(headers.size(), 3u);
 }
 
-// Fails the write step numbered `failingWrite` (from 1) as a full disk does.
-int failingWrite = 0;
-int writesSeen = 0;
-bool failNthWrite(FileStep step) {
-    if (step != FileStep::Write || ++writesSeen != failingWrite) return false;
-    errno = ENOSPC;
-    return true;
-}
-
 TEST_F(MessageBaseTest, JoinThatCannotWriteTheCutBackAreaSaysWhichFileAndWhy) {
     // Three stored messages with a limit of two and one new message: the
     // two oldest go. The first write is the rewritten text, the second the
@@ -203,14 +195,12 @@ TEST_F(MessageBaseTest, JoinThatCannotWriteTheCutBackAreaSaysWhichFileAndWhy) {
         dir_.write("B/AREA3.M$$", std::string(128, 'n'));
         std::string storedHdr = dir_.read("B/AREA3.HDR");
         testing::ScriptedUserPort port;
-        MessageBase base(port, cfg_, "B");
+        FaultyFileSystem disk;
+        MessageBase base(port, cfg_, "B", disk);
 
-        failingWrite = c.write;
-        writesSeen = 0;
-        setFileStepHook(&failNthWrite);
+        disk.failKind(FileStep::Write, c.write);
         bool failed = false;
         base.joinArea(3, dir_.file("B/AREA3.H$$"), dir_.file("B/AREA3.M$$"), 2, "05.03.1994", nullptr, &failed);
-        setFileStepHook(nullptr);
 
         EXPECT_TRUE(failed);
         EXPECT_EQ(port.texts(), (std::vector<std::string>{"Error writing " + dir_.file("B/") + c.file +

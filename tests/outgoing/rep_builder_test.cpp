@@ -2,17 +2,21 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "outgoing/open_board.h"
 #include "outgoing/rep_builder.h"
 #include "settings/config.h"
 #include "settings/language.h"
 #include "support/board_fixture.h"
+#include "support/file_tree.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
 
@@ -103,8 +107,11 @@ struct Board {
             ASSERT_TRUE(s.writeText(n, text, nullptr));
         }
     }
-    int build() {
-        OpenBoard board(port, cfg, bbsId, dir.file("SYSTEMS.INF"));
+    // The board is opened before `arm` runs: a test that counts the
+    // build's file steps leaves the opening's reads out.
+    int build(FileSystem& fs = realFileSystem(), const std::function<void()>& arm = {}) {
+        OpenBoard board(port, cfg, bbsId, dir.file("SYSTEMS.INF"), fs);
+        if (arm) arm();
         return buildRep(port, cfg, clock, board);
     }
     std::string rep() const { return dir.file("REP/" + bbsId + ".REP"); }
@@ -240,6 +247,90 @@ TEST(RepBuild, NothingToSendOrNoArchiverOrAFailingOne) {
         EXPECT_EQ(run.args, (std::vector<std::string>{"-jm", b.dir.file("REP/$MYBBS$.TMP/MYBBS.REP"), "MYBBS.MSG"}));
         EXPECT_EQ(run.workDir, b.dir.file("MYBBS/WORK/"));
     }
+}
+
+// Building the packet over an earlier one with each file step failing
+// alone in turn: one box naming the file and the reason, the old packet
+// and the reply store as they were, no scratch file or directory left; or
+// (a step whose failure changes nothing) the whole packet built.
+TEST(RepBuild, ABuildFailsWholeAtEveryFileStep) {
+    auto prepare = [](Board& b) {
+        TReplyHeader h;
+        h.To = "ALL";
+        h.Subject = "public";
+        b.add(1, h, "One.\r\n");
+        h.To = "SYSOP";
+        h.Subject = "private";
+        h.Private = true;
+        h.Copies[0] = "COSYSOP";
+        b.add(2, h, "Two.\r\n");
+        b.dir.write("FOOTER.TXT", "-- footer\r\n");
+        b.dir.write("REP/MYBBS.REP", "old packet");
+    };
+    std::vector<std::string> steps;
+    {
+        Board b(0);
+        prepare(b);
+        FaultyFileSystem disk;
+        ASSERT_EQ(b.build(disk, [&] { disk.reset(); }), 0);
+        ASSERT_TRUE(b.port.texts().empty()) << b.port.texts()[0];
+        steps = disk.log();
+        ASSERT_NE(runChecker(b.rep()).find("messages: 3\n"), std::string::npos);
+    }
+    for (std::size_t k = 1; k <= steps.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k) + " of " + std::to_string(steps.size()) + " failed: " + steps[k - 1]);
+        Board b(0);
+        prepare(b);
+        testing::FileTree before = testing::fileTree(b.dir.path());
+        FaultyFileSystem disk;
+        b.build(disk, [&] {
+            disk.reset();
+            disk.failStep(static_cast<long>(k), ENOSPC);
+        });
+        EXPECT_EQ(disk.failures(), 1);
+        testing::FileTree now = testing::fileTree(b.dir.path());
+        // The store is never changed.
+        for (const char* name : {"MYBBS/WORK/1.HDR", "MYBBS/WORK/1.OUT", "MYBBS/WORK/2.HDR", "MYBBS/WORK/2.OUT"})
+            EXPECT_EQ(now[name], before[name]) << name;
+        // A scratch file or directory whose removal failed (a step of that
+        // removal) is all that may stay of it.
+        const std::string& step = steps[k - 1];
+        bool scratchStep = step.find("MYBBS.MSG") != std::string::npos || step.find("$MYBBS$.TMP") != std::string::npos;
+        bool removalFailed = step.rfind("Remove", 0) == 0 ||
+                             (scratchStep && (step.rfind("Stat", 0) == 0 || step.rfind("ListDir", 0) == 0));
+        if (!removalFailed) {
+            EXPECT_EQ(now.count("MYBBS/WORK/MYBBS.MSG"), 0u);
+            EXPECT_EQ(now.count("REP/$MYBBS$.TMP/"), 0u);
+        }
+        if (b.port.texts().empty()) {
+            EXPECT_NE(runChecker(b.rep()).find("messages: 3\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(b.port.texts().size(), 1u) << ::testing::PrintToString(b.port.texts());
+            EXPECT_NE(b.port.texts()[0].find(std::strerror(ENOSPC)), std::string::npos) << b.port.texts()[0];
+            EXPECT_EQ(now["REP/MYBBS.REP"], "old packet");
+        }
+    }
+}
+
+// The systems list names the board's user and archiver: one that could
+// not be read when the board was opened is told with its reason, never
+// taken for a board without an archiver, and the old packet stays.
+TEST(RepBuild, ASystemsListThatCouldNotBeReadIsToldAndNothingIsPacked) {
+    Board b(0);
+    TReplyHeader h;
+    h.To = "ALL";
+    h.Subject = "public";
+    b.add(1, h, "One.\r\n");
+    b.dir.write("REP/MYBBS.REP", "old packet");
+    FaultyFileSystem disk;
+    disk.failWhen([](const FaultyFileSystem::Step& s) { return s.path.find("SYSTEMS.INF") != std::string::npos; },
+                  EIO);
+    EXPECT_EQ(b.build(disk, [&] { disk.reset(); }), 0);
+    ASSERT_EQ(b.port.texts().size(), 1u) << ::testing::PrintToString(b.port.texts());
+    EXPECT_NE(b.port.texts()[0].find("SYSTEMS.INF"), std::string::npos) << b.port.texts()[0];
+    EXPECT_NE(b.port.texts()[0].find(std::strerror(EIO)), std::string::npos) << b.port.texts()[0];
+    EXPECT_EQ(b.dir.read("REP/MYBBS.REP"), "old packet");
+    EXPECT_FALSE(fileExists(b.dir.file("MYBBS/WORK/MYBBS.MSG")));
 }
 
 TEST(RepBuild, DraftsAndLinkEntriesAreNotPacked) {

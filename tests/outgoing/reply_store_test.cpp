@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "outgoing/open_board.h"
 #include "outgoing/reply_store.h"
 
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/faulty_disk.h"
+#include "support/file_tree.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "settings/config.h"
@@ -82,25 +86,13 @@ TEST(ReplyStore, NumbersEntriesAndSkipsWhatIsNoEntry) {
     EXPECT_EQ(dir.read("WORK/4.HDR").size(), kReplyHeaderSize);
 }
 
-// Fails every step of one kind from its `failAt`-th on (counted from 1).
-FileStep failKind = FileStep::Write;
-int failAt = 0, seen = 0;
-bool failingHook(FileStep step) {
-    if (step != failKind) return false;
-    if (++seen < failAt) return false;
-    errno = ENOSPC;
-    return true;
+// A full disk fails every write from the `at`-th on (counted from 1); a
+// flush or a rename fails once, the `at`-th of its kind.
+void failFrom(FaultyFileSystem* disk, FileStep kind, int at) {
+    if (kind != FileStep::Write) return disk->failKind(kind, at);
+    int seen = 0;
+    disk->failWhen([=](const FaultyFileSystem::Step& s) mutable { return s.kind == kind && ++seen >= at; });
 }
-
-struct HookGuard {
-    HookGuard(FileStep kind, int at) {
-        failKind = kind;
-        failAt = at;
-        seen = 0;
-        setFileStepHook(&failingHook);
-    }
-    ~HookGuard() { setFileStepHook(nullptr); }
-};
 
 TEST(ReplyStore, SavingAnEntryIsAllOrNothing) {
     TReplyHeader before;
@@ -120,13 +112,15 @@ TEST(ReplyStore, SavingAnEntryIsAllOrNothing) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (existing ? ", existing entry" : ", new entry"));
             testing::ScratchDir dir;
-            ReplyStore store(dir.file("WORK"));
-            if (existing) ASSERT_TRUE(store.saveEntry(1, before, "old text\r\n", ReplyStore::EntryState::Ready, nullptr));
-            std::string err;
-            {
-                HookGuard fail(c.kind, c.at);
-                EXPECT_FALSE(store.saveEntry(1, after, "new text\r\n", ReplyStore::EntryState::Draft, &err));
+            FaultyFileSystem disk;
+            ReplyStore store(dir.file("WORK"), disk);
+            if (existing) {
+                ASSERT_TRUE(store.saveEntry(1, before, "old text\r\n", ReplyStore::EntryState::Ready, nullptr));
             }
+            std::string err;
+            failFrom(&disk, c.kind, c.at);
+            EXPECT_FALSE(store.saveEntry(1, after, "new text\r\n", ReplyStore::EntryState::Draft, &err));
+            disk.reset();
             EXPECT_NE(err.find("WORK/1."), std::string::npos) << err;
             EXPECT_EQ(store.isDraft(1), false);
             TReplyHeader read;
@@ -140,6 +134,60 @@ TEST(ReplyStore, SavingAnEntryIsAllOrNothing) {
             std::vector<DirEntry> files;
             ASSERT_TRUE(listDirectory(dir.file("WORK"), "*.*", &files, nullptr));
             EXPECT_EQ(files.size(), existing ? 2u : 0u);  // no temporary file stays
+        }
+    }
+}
+
+// Sending a draft that replaces an earlier text, with each file step
+// failing alone in turn: the store is as before with one message naming
+// the file and the reason, or (a step whose failure changes nothing) the
+// entry is sent. No temporary file stays either way.
+TEST(ReplyStore, SendingADraftFailsWholeAtEveryFileStep) {
+    TReplyHeader draft;
+    draft.Subject = "draft";
+    TReplyHeader sent = draft;
+    sent.Subject = "sent";
+    auto prepare = [&](const testing::ScratchDir& dir) {
+        ReplyStore store(dir.file("WORK"));
+        ASSERT_TRUE(store.saveEntry(1, draft, "old text\r\n", ReplyStore::EntryState::Draft, nullptr));
+    };
+    auto send = [&](ReplyStore& store, std::string* err) {
+        return store.saveEntry(1, sent, "new text\r\n", ReplyStore::EntryState::Ready, err);
+    };
+    testing::FileTree afterSend;
+    std::vector<std::string> steps;
+    {
+        testing::ScratchDir dir;
+        prepare(dir);
+        FaultyFileSystem disk;
+        ReplyStore store(dir.file("WORK"), disk);
+        ASSERT_TRUE(send(store, nullptr));
+        steps = disk.log();
+        afterSend = testing::fileTree(dir.file("WORK"));
+    }
+    ASSERT_EQ(afterSend.count("1.DRF"), 0u);
+    for (std::size_t k = 1; k <= steps.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k) + " of " + std::to_string(steps.size()) + " failed: " + steps[k - 1]);
+        testing::ScratchDir dir;
+        prepare(dir);
+        testing::FileTree before = testing::fileTree(dir.file("WORK"));
+        FaultyFileSystem disk;
+        disk.failStep(static_cast<long>(k), EIO);
+        ReplyStore store(dir.file("WORK"), disk);
+        std::string err;
+        bool ok = send(store, &err);
+        EXPECT_EQ(disk.failures(), 1);
+        testing::FileTree now = testing::fileTree(dir.file("WORK"));
+        // A second name that could not be removed is all a failed removal
+        // leaves; the next save removes it first.
+        if (steps[k - 1].rfind("Remove ", 0) == 0 && steps[k - 1].find('$') != std::string::npos)
+            now.erase(steps[k - 1].substr(7));
+        if (ok) {
+            EXPECT_EQ(now, afterSend) << testing::treeDifferences(now, afterSend);
+        } else {
+            EXPECT_NE(err.find(dir.file("WORK/1.")), std::string::npos) << err;
+            EXPECT_NE(err.find(std::strerror(EIO)), std::string::npos) << err;
+            EXPECT_EQ(now, before) << testing::treeDifferences(now, before);
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "support/scratch_dir.h"
@@ -84,6 +86,25 @@ TEST(FileSystem, PathsAndTrees) {
     ASSERT_TRUE(removeTree(dir.file("x"), &err)) << err;
     EXPECT_FALSE(directoryExists(dir.file("x")));
     EXPECT_TRUE(removeTree(dir.file("x"), &err));  // already gone
+}
+
+// The fetched packet takes its name this way: a name already taken keeps
+// its file, and the one being moved stays where it was.
+TEST(FileSystem, ARenameThatMustNotReplaceLeavesATakenNameAlone) {
+    for (bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "the name is taken" : "the name is free");
+        ScratchDir dir;
+        dir.write("MYBBS.PART", "new packet");
+        if (taken) dir.write("MYBBS.QWK", "old packet");
+        errno = 0;
+        bool moved = realFileSystem().renameNoReplace(dir.file("MYBBS.PART"), dir.file("MYBBS.QWK"));
+        EXPECT_EQ(moved, !taken);
+        EXPECT_EQ(dir.read("MYBBS.QWK"), taken ? "old packet" : "new packet");
+        EXPECT_EQ(fileExists(dir.file("MYBBS.PART")), taken);
+        if (taken) {
+            EXPECT_EQ(errno, EEXIST);
+        }
+    }
 }
 
 }  // namespace

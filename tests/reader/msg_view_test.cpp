@@ -11,6 +11,7 @@
 #include "settings/config.h"
 #include "settings/language.h"
 #include "msgbase/systems_list.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "support/board_fixture.h"
@@ -75,10 +76,10 @@ protected:
 
     TMsgView* open(HeadlessApp& app, bool askClearReplies = false) {
         screen = std::make_unique<WindowedPort>(app.app());
-        services = std::make_unique<Services>(config(), *screen, app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app(), disk);
         EditorDialogProc = editorDialogs(*services);
         services->boardChanged = [this] { host.board = services->currentBoard(); };
-        auto opened = std::make_shared<OpenBoard>(host.port_, config(), "B");
+        auto opened = std::make_shared<OpenBoard>(host.port_, config(), "B", kSystemsInf, disk);
         auto* w = new TMsgView(app.app().deskTop->getExtent(), opened, 3, askClearReplies, host, *services);
         app.desktopInsert(w);
         app.runUntilIdle();
@@ -89,6 +90,7 @@ protected:
     WorkingDirectory cwd;
     std::string board;
     RecordingHost host;
+    FaultyFileSystem disk;
     /// Boxes are shown on the screen, as the program shows them.
     std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
@@ -431,21 +433,12 @@ TEST_F(MsgViewTest, TheScanResultGoesSilentlyEvenWhenTheAreaListCannotBeRewritte
     EXPECT_FALSE(fileExists(board + "AREA999.MSG"));
 }
 
-bool failRemoves(FileStep step) {
-    if (step != FileStep::Remove) return false;
-    errno = EACCES;
-    return true;
-}
-
 TEST_F(MsgViewTest, ClearingOldRepliesSaysEachFileItCannotEraseInABoxWithoutButtons) {
     writeAreaList(board, {areaRec(1, "General", 0, 1)});
     writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
     dir.write("B/WORK/1.HDR", "h");
     dir.write("B/WORK/1.OUT", "o");
-    struct Restore {
-        ~Restore() { setFileStepHook(nullptr); }
-    } restore;
-    setFileStepHook(&failRemoves);
+    disk.failKind(FileStep::Remove, 0, EACCES);
     HeadlessApp app;
     std::vector<std::string> boxes;
     app.keys("Y");

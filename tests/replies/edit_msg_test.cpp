@@ -14,6 +14,7 @@
 #include "editor/edit_indicator.h"
 #include "editor/file_editor.h"
 #include "editor/text_editor.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "msgbase/scan.h"
@@ -79,9 +80,9 @@ protected:
     }
     TMsgView* open() {
         screen = std::make_unique<WindowedPort>(h.app());
-        services = std::make_unique<Services>(config(), *screen, h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app(), disk);
         EditorDialogProc = editorDialogs(*services);
-        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        auto board = std::make_shared<OpenBoard>(*screen, config(), "B", kSystemsInf, disk);
         auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
@@ -93,6 +94,7 @@ protected:
     HeadlessApp h;
     ScriptedUserPort port;
     QuietHost host;
+    FaultyFileSystem disk;
     /// Boxes are shown on the screen, as the program shows them.
     std::unique_ptr<WindowedPort> screen;
     std::unique_ptr<Services> services;
@@ -182,12 +184,6 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
     EXPECT_EQ(h.screenText().find("Post Message in area"), std::string::npos);
 }
 
-bool diskFull(FileStep step) {
-    if (step != FileStep::Write) return false;
-    errno = ENOSPC;
-    return true;
-}
-
 TEST_F(EditMsgTest, ASendThatCannotBeSavedKeepsTheWindowWithItsTextAndSaysWhy) {
     TMsgView* w = open();
     h.keys("Enter");
@@ -201,13 +197,13 @@ TEST_F(EditMsgTest, ASendThatCannotBeSavedKeepsTheWindowWithItsTextAndSaysWhy) {
     ASSERT_NE(e, nullptr);
     const std::string typed = e->Editor->text();
 
-    setFileStepHook(&diskFull);
+    disk.failKind(FileStep::Write);
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     std::string shown;
     h.keys("Y");  // Send message?
     h.then([&] { shown = h.screenText(); });
     h.play("Enter");
-    setFileStepHook(nullptr);
+    disk.reset();
     EXPECT_NE(shown.find("Error saving file"), std::string::npos) << shown;
     EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
     EXPECT_NE(h.screenText().find("Post Message in area"), std::string::npos);

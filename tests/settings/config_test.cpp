@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "settings/language.h"
+#include "platform/faulty_disk.h"
 #include "platform/record_io.h"
+#include "support/file_tree.h"
 #include "platform/user_port.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_user_port.h"
@@ -150,6 +154,51 @@ TEST_F(ConfigTest, ADamagedStringLengthIsClampedToItsField) {
     bytes[325] = 200;  // MsgBasePath claims 200 characters in a 40-character field
     TConfigRec rec = decodeConfig(bytes.data());
     EXPECT_EQ(rec.MsgBasePath.size(), 40u);
+}
+
+}  // namespace
+}  // namespace korvan
+
+namespace korvan {
+namespace {
+
+// Saving over an earlier KORVAN.CFG with each file step failing alone in
+// turn: the old file stays whole and the failure names the file and the
+// reason, or (a step whose failure changes nothing) the new one is saved.
+// No temporary file stays either way.
+TEST_F(ConfigTest, ASaveFailsWholeAtEveryFileStep) {
+    TConfigRec old = defaultConfig(dir.path());
+    TConfigRec changed = old;
+    changed.QwkPath = "/changed/";
+    changed.MaxMsgsPerArea = 77;
+    const std::string path = dir.file("KORVAN.CFG");
+    std::vector<std::string> steps;
+    testing::FileTree saved;
+    {
+        ASSERT_TRUE(saveConfig(path, old, nullptr));
+        FaultyFileSystem disk;
+        ASSERT_TRUE(saveConfig(path, changed, nullptr, disk));
+        steps = disk.log();
+        saved = testing::fileTree(dir.path());
+    }
+    for (std::size_t k = 1; k <= steps.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k) + " of " + std::to_string(steps.size()) + " failed: " + steps[k - 1]);
+        ASSERT_TRUE(saveConfig(path, old, nullptr));
+        testing::FileTree before = testing::fileTree(dir.path());
+        FaultyFileSystem disk;
+        disk.failStep(static_cast<long>(k), ENOSPC);
+        std::string err;
+        bool ok = saveConfig(path, changed, &err, disk);
+        EXPECT_EQ(disk.failures(), 1);
+        testing::FileTree now = testing::fileTree(dir.path());
+        if (ok) {
+            EXPECT_EQ(now, saved) << testing::treeDifferences(now, saved);
+        } else {
+            EXPECT_NE(err.find(path), std::string::npos) << err;
+            EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
+            EXPECT_EQ(now, before) << testing::treeDifferences(now, before);
+        }
+    }
 }
 
 }  // namespace

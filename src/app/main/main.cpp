@@ -47,8 +47,10 @@ int run(const std::vector<std::string>& args) {
 
     installErrorReport();
     setUpTerminalLocale(cl.utf8);
-    if (cl.import) return runImportCommand(cl.packet);
-    if (cl.mailRun) return runMailRunCommand(cl.boards);
+    // Every file step of the program goes through this one.
+    RealFileSystem disk;
+    if (cl.import) return runImportCommand(cl.packet, disk);
+    if (cl.mailRun) return runMailRunCommand(cl.boards, disk);
 
     std::string err;
     auto backend = NcursesBackend::open(&err);
@@ -57,7 +59,7 @@ int run(const std::vector<std::string>& args) {
         return 1;
     }
     {
-        TMyApp app(*backend, cl, programClock());
+        TMyApp app(*backend, cl, programClock(), disk);
         app.run();
     }
     backend.reset();
