@@ -44,7 +44,7 @@ struct BoardLink {
     long timeout = 0;        ///< seconds without a byte; 0: the default
     bool cleartextWarned = false;
     std::string sentRep;     ///< fingerprint of the REP that went up; empty: none
-    std::vector<long> sentEntries;  ///< reply entries that REP held
+    std::vector<long> sentEntries;  ///< reply entries sent since the last import
 };
 
 /// The parts of a board URL.

@@ -1,5 +1,6 @@
 #include "mailrun/mail_run.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include "mailrun/netrc.h"
+#include "outgoing/open_board.h"
+#include "outgoing/reply_store.h"
 #include "platform/file_system.h"
 #include "platform/message_flags.h"
 #include "platform/unique_fd.h"
@@ -33,24 +36,6 @@ std::string megabytes(long long bytes) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(bytes) / 1e6);
     return buf;
-}
-
-// Numbers of the entries n.HDR in WORK that are not drafts: what a REP
-// built now holds.
-std::vector<long> readyEntries(FileSystem& fs, const std::string& workDir) {
-    std::vector<DirEntry> files;
-    std::vector<long> out;
-    if (!listDirectory(fs, workDir, "*.HDR", &files, nullptr)) return out;
-    for (const DirEntry& f : files) {
-        if (f.isDirectory) continue;
-        std::string stem = f.name.substr(0, f.name.find('.'));
-        if (stem.empty() || stem.find_first_not_of("0123456789") != std::string::npos) continue;
-        long n = std::strtol(stem.c_str(), nullptr, 10);
-        std::string drf;
-        if (findFileNoCase(fs, workDir, stem + ".DRF", &drf)) continue;
-        out.push_back(n);
-    }
-    return out;
 }
 
 // The extension's case follows the packet's name: MYBBS.QWK gives MYBBS.QW0.
@@ -233,7 +218,7 @@ bool MailRun::connection(const BoardLink& link, Connection* conn, BoardOutcome* 
     conn->stallSeconds = link.timeout > 0 ? link.timeout : stallSeconds_;
     std::string host = hostOnly(link.url);
     std::string login;
-    if (netrcHasPassword(conn->netrcFile, host, link.user, &login, &conn->password)) {
+    if (netrcHasPassword(conn->netrcFile, host, link.user, &login, &conn->password, fs_)) {
         if (conn->user.empty()) conn->user = login;
         return true;
     }
@@ -310,7 +295,27 @@ bool MailRun::sendRep(BoardLink* link, Connection* conn, BoardOutcome* out) {
         return false;
     }
     if (fingerprint == link->sentRep) return true;  // went up on an earlier run
-    std::vector<long> entries = readyEntries(fs_, config_.MsgBasePath + link->bbsId + "/WORK/");
+    ReplyStore store(boardWorkDir(config_, link->bbsId), fs_);
+    std::string err;
+    std::vector<long> entries = store.readyEntries(&err);
+    if (!err.empty()) {
+        out->reason = err;
+        return false;
+    }
+    // An entry saved after the REP was packed (the program killed before
+    // it packed again) is not in it: it is not marked, and goes up later.
+    struct stat repStat;
+    if (!fs_.stat(rep, &repStat)) {
+        out->reason = "cannot read " + rep;
+        return false;
+    }
+    auto newer = [&](const std::string& path) {
+        struct stat st;
+        if (!fs_.stat(path, &st, false)) return false;
+        return st.st_mtim.tv_sec > repStat.st_mtim.tv_sec ||
+               (st.st_mtim.tv_sec == repStat.st_mtim.tv_sec && st.st_mtim.tv_nsec > repStat.st_mtim.tv_nsec);
+    };
+    std::erase_if(entries, [&](long n) { return newer(store.headerPath(n)) || newer(store.textPath(n)); });
     std::string url = fileUrl(*link, link->rep);
     ProgressFn progress = progressFor("Sending " + link->bbsId + ".REP");
     TransferResult r = transfer(link, conn, [&] { return uploadFile(url, *conn, rep, progress, fs_); });
@@ -322,8 +327,18 @@ bool MailRun::sendRep(BoardLink* link, Connection* conn, BoardOutcome* out) {
     }
     out->uploaded = true;
     link->sentRep = fingerprint;
-    link->sentEntries = entries;
-    return save(*link, link->bbsId, out);
+    for (long n : entries)
+        if (std::find(link->sentEntries.begin(), link->sentEntries.end(), n) == link->sentEntries.end())
+            link->sentEntries.push_back(n);
+    // The fingerprint first: it keeps this REP from going up again should
+    // the marks fail. The marks keep the entries out of any REP built
+    // later from WORK (the board opened and closed before the next packet).
+    if (!save(*link, link->bbsId, out)) return false;
+    if (!store.markSent(entries, &err)) {
+        out->reason = "the REP went up, but its replies could not be marked sent: " + err;
+        return false;
+    }
+    return true;
 }
 
 bool MailRun::plausiblePacket(const std::string& path) const {
@@ -392,15 +407,12 @@ bool MailRun::fetchPacket(BoardLink* link, Connection* conn, BoardOutcome* out) 
 }
 
 void MailRun::clearSentReplies(BoardLink* link) {
-    std::string work = config_.MsgBasePath + link->bbsId + "/WORK/";
-    for (long n : link->sentEntries) {
-        std::string stem = std::to_string(n);
-        std::string drf;
-        if (findFileNoCase(fs_, work, stem + ".DRF", &drf)) continue;  // made a draft again since: kept
-        for (const char* ext : {".HDR", ".OUT"}) {
-            std::string path;
-            if (findFileNoCase(fs_, work, stem + ext, &path)) removeIfPresent(fs_, path);
-        }
+    // What went up carries the store's mark; an entry saved anew since (an
+    // edit, a draft again) lost it and stays.
+    ReplyStore store(boardWorkDir(config_, link->bbsId), fs_);
+    for (long n : store.sentEntries()) {
+        std::string err;
+        (void)store.removeEntry(n, &err);
     }
     link->sentRep.clear();
     link->sentEntries.clear();

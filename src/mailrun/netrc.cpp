@@ -1,7 +1,8 @@
 #include "mailrun/netrc.h"
 
+#include "platform/record_io.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -14,9 +15,10 @@ std::string netrcPath() {
 }
 
 bool netrcHasPassword(const std::string& path, const std::string& host, const std::string& user,
-                      std::string* login, std::string* password) {
-    std::ifstream in(path);
-    if (!in) return false;
+                      std::string* login, std::string* password, FileSystem& fs) {
+    std::string data;
+    if (!readWholeFile(fs, path, &data, nullptr)) return false;
+    std::istringstream in(data);
     std::vector<std::string> tokens;
     std::string word;
     std::string line;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/disk.h"
+
 namespace korvan {
 
 /// The netrc file: $NETRC when set, else $HOME/.netrc.
@@ -12,8 +14,10 @@ std::string netrcPath();
 
 /// Whether `path` has a password for `host` (without a port) and `user`
 /// (any login when `user` is empty). `login` and `password`, when given,
-/// get the entry's. A machine entry wins over "default".
+/// get the entry's. A machine entry wins over "default". The file is read
+/// through `fs`.
 bool netrcHasPassword(const std::string& path, const std::string& host, const std::string& user,
-                      std::string* login = nullptr, std::string* password = nullptr);
+                      std::string* login = nullptr, std::string* password = nullptr,
+                      FileSystem& fs = realFileSystem());
 
 }  // namespace korvan

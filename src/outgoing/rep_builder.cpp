@@ -85,9 +85,10 @@ bool entriesToSend(const OpenBoard& board, std::vector<Entry>* entries, std::str
     std::vector<long> numbers = store.entries(nullptr, err);
     if (!err->empty()) return false;
     for (long n : numbers) {
-        bool draft = false;
-        if (!store.draftState(n, &draft, err)) return false;
+        bool draft = false, sent = false;
+        if (!store.draftState(n, &draft, err) || !store.sentState(n, &sent, err)) return false;
         if (draft) continue;  // unsent until edited and sent
+        if (sent) continue;   // went up already; a second copy would post it twice
         Entry e{n, {}, {}};
         if (!store.readHeader(n, &e.header, err)) {
             if (!err->empty()) return false;

@@ -70,6 +70,7 @@ ReplyStore::ReplyStore(const std::string& workDir, FileSystem& fs) : fs_(fs), di
 std::string ReplyStore::headerPath(long n) const { return dir_ + std::to_string(n) + ".HDR"; }
 std::string ReplyStore::textPath(long n) const { return dir_ + std::to_string(n) + ".OUT"; }
 std::string ReplyStore::draftPath(long n) const { return dir_ + std::to_string(n) + ".DRF"; }
+std::string ReplyStore::sentPath(long n) const { return dir_ + std::to_string(n) + ".SNT"; }
 
 namespace {
 
@@ -122,18 +123,70 @@ std::vector<long> ReplyStore::entries(std::vector<std::string>* skipped, std::st
     return numbers;
 }
 
+std::vector<long> ReplyStore::readyEntries(std::string* err) const {
+    std::vector<long> ready;
+    for (long n : entries(nullptr, err)) {
+        bool draft = false, sent = false;
+        if (!draftState(n, &draft, err) || !sentState(n, &sent, err)) return {};
+        if (!draft && !sent) ready.push_back(n);
+    }
+    return ready;
+}
+
+std::vector<long> ReplyStore::sentEntries() const {
+    std::vector<long> sent;
+    for (long n : entries())
+        if (exists(fs_, sentPath(n))) sent.push_back(n);
+    return sent;
+}
+
+bool ReplyStore::sentState(long n, bool* sent, std::string* err) const {
+    struct stat st;
+    *sent = fs_.stat(sentPath(n), &st, false);
+    if (*sent || errno == ENOENT) return true;
+    if (err) *err = ioError("Error reading", sentPath(n));
+    return false;
+}
+
+bool ReplyStore::markSent(const std::vector<long>& numbers, std::string* err) {
+    if (!writable(err)) return false;
+    for (long n : numbers) {
+        bool sent = false;
+        if (!sentState(n, &sent, err)) return false;
+        if (!sent && !writeNewFile(fs_, sentPath(n), "", err)) return false;
+    }
+    if (!syncPath(fs_, dir_)) {
+        if (err) *err = ioError("Error writing", dir_);
+        return false;
+    }
+    return true;
+}
+
+bool ReplyStore::removeEntry(long n, std::string* err) {
+    if (!writable(err)) return false;
+    for (const std::string& path : {textPath(n), headerPath(n), sentPath(n)}) {
+        struct stat st;
+        if (!fs_.stat(path, &st, false) && errno == ENOENT) continue;
+        if (!removeFile(fs_, path, err)) return false;
+    }
+    return true;
+}
+
 long ReplyStore::nextFreeNumber() const {
     std::vector<bool> used;
     std::vector<DirEntry> files;
     // Anything named n.HDR, directory or not, holds the number: a header
     // written there would fail. A leftover text or a draft marker holds it
-    // too: it is somebody's unsent text.
+    // too: it is somebody's unsent text; a sent mark left alone would
+    // keep a new entry from ever being sent.
     if (listDirectory(fs_, dir_, "*.*", &files, nullptr))
         for (const DirEntry& f : files) {
             std::size_t dot = f.name.find('.');
             if (dot == std::string::npos) continue;
             std::string ext = f.name.substr(dot);
-            if (!equalsNoCase(ext, ".OUT") && !equalsNoCase(ext, ".DRF") && !equalsNoCase(ext, ".HDR")) continue;
+            if (!equalsNoCase(ext, ".OUT") && !equalsNoCase(ext, ".DRF") && !equalsNoCase(ext, ".HDR") &&
+                !equalsNoCase(ext, ".SNT"))
+                continue;
             long n = entryNumber(f.name.substr(0, dot) + ".HDR");
             if (n >= 1 && n <= static_cast<long>(files.size())) {
                 if (used.size() <= static_cast<std::size_t>(n)) used.resize(static_cast<std::size_t>(n) + 1);
@@ -143,7 +196,9 @@ long ReplyStore::nextFreeNumber() const {
     long n = 1;
     while (static_cast<std::size_t>(n) < used.size() && used[static_cast<std::size_t>(n)]) ++n;
     // The name is looked up exactly too: listing folds case, opening does not.
-    while (exists(fs_, headerPath(n)) || exists(fs_, textPath(n)) || exists(fs_, draftPath(n))) ++n;
+    while (exists(fs_, headerPath(n)) || exists(fs_, textPath(n)) || exists(fs_, draftPath(n)) ||
+           exists(fs_, sentPath(n)))
+        ++n;
     return n;
 }
 
@@ -263,6 +318,8 @@ bool ReplyStore::saveEntry(long n, const TReplyHeader& header, std::string_view 
         dropTemps();
         return false;
     }
+    // What was saved anew is not what went up: it is sent again.
+    removeIfPresent(fs_, sentPath(n));
     removeIfPresent(fs_, oldText);
     removeIfPresent(fs_, oldHeader);
     (void)syncPath(fs_, dir_);

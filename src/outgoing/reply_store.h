@@ -4,6 +4,9 @@
 /// 402-byte record) and its text n.OUT (CR LF lines; may be missing).
 /// An entry with a marker n.DRF is a draft: kept, listed, never sent until
 /// it is edited and sent. A marker holding "N" has not been announced yet.
+/// An entry with a marker n.SNT went up to the board in a REP: it stays
+/// listed until the next packet is imported and is never put into a REP
+/// again; saving the entry anew (an edit) takes the mark away.
 /// Nothing in WORK is reached through a symbolic link: a WORK that is a
 /// link is refused, and entries whose files are links are skipped.
 /// The header record, little-endian, strings length-prefixed in CP437:
@@ -56,6 +59,7 @@ public:
     std::string headerPath(long n) const;
     std::string textPath(long n) const;
     std::string draftPath(long n) const;
+    std::string sentPath(long n) const;
 
     /// Why the store cannot be used (WORK is a symbolic link); empty when
     /// it can. Every write refuses such a store, and it lists no entries.
@@ -67,8 +71,22 @@ public:
     /// `err`, when given, gets why the directory could not be listed (a
     /// missing one is no failure).
     std::vector<long> entries(std::vector<std::string>* skipped = nullptr, std::string* err = nullptr) const;
+    /// The entries a REP built now holds: neither drafts nor sent, in the
+    /// directory's order. `err` as for entries, and why a marker could not
+    /// be looked at (the list is then empty).
+    std::vector<long> readyEntries(std::string* err = nullptr) const;
+    /// The entries marked sent.
+    std::vector<long> sentEntries() const;
+    /// sentState tells a failing disk (false, `err` set) from an answer.
+    bool sentState(long n, bool* sent, std::string* err) const;
+    /// Marks the entries sent (on the disk before it returns).
+    [[nodiscard]] bool markSent(const std::vector<long>& numbers, std::string* err);
+    /// Removes entry n: its text first, then its header, then its sent
+    /// mark, so a kill midway leaves no text that would come back as a
+    /// draft, nor a mark that a new entry n would inherit.
+    [[nodiscard]] bool removeEntry(long n, std::string* err);
     /// The smallest n >= 1 with neither n.HDR, nor a leftover text n.OUT,
-    /// nor a draft marker: a new entry starts empty and never takes over
+    /// nor a draft or sent marker: a new entry starts empty and never takes over
     /// what an earlier one left.
     long nextFreeNumber() const;
     /// The first record of n.HDR; false when it cannot be opened, is a

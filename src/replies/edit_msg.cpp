@@ -295,6 +295,7 @@ void TEditMsg::close() {
         removeIfPresent(store.headerPath(replyNumber_));
         removeIfPresent(ReplyFile);
         removeIfPresent(store.draftPath(replyNumber_));
+        removeIfPresent(store.sentPath(replyNumber_));
     }
     Editor->markUnchanged();
     TWindow::close();

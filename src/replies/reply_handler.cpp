@@ -196,7 +196,7 @@ void TReplyHandler::delete_msg() {
     long n = selected();
     if (n <= 0) return;
     // The header first: without it nothing of the entry is sent.
-    for (const std::string& path : {store_.headerPath(n), store_.textPath(n), store_.draftPath(n)})
+    for (const std::string& path : {store_.headerPath(n), store_.textPath(n), store_.draftPath(n), store_.sentPath(n)})
         if (fileExists(path) && !removeFile(path, nullptr))
             services_.port().ask(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
     reread_list();

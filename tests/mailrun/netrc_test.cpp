@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mailrun/mail_run.h"
+#include "platform/faulty_disk.h"
 #include "support/scratch_dir.h"
 
 namespace korvan {
@@ -44,6 +45,22 @@ TEST(Netrc, FindsThePasswordOfTheHostAndUser) {
         EXPECT_EQ(password, c.password) << c.host << " " << c.user;
     }
     EXPECT_FALSE(netrcHasPassword(dir.file("missing"), "bbs.example.org", "john"));
+}
+
+// Like every file of ours, it is read through the file system given: a
+// disk that fails the read finds no password.
+TEST(Netrc, IsReadThroughTheFileSystemGiven) {
+    ScratchDir dir;
+    std::string path = dir.write(".netrc", "machine bbs.example.org login john password johns\n");
+    FaultyFileSystem disk;
+    disk.failKind(FileStep::Read, 0, EIO);
+    std::string password;
+    EXPECT_FALSE(netrcHasPassword(path, "bbs.example.org", "john", nullptr, &password, disk));
+    EXPECT_EQ(password, "");
+    disk.reset();
+    EXPECT_TRUE(netrcHasPassword(path, "bbs.example.org", "john", nullptr, &password, disk));
+    EXPECT_EQ(password, "johns");
+    EXPECT_GT(disk.steps(FileStep::Read), 0);
 }
 
 TEST(MailRunProgress, TheLineTellsBytesRateAndTimeLeft) {

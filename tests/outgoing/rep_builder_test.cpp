@@ -352,5 +352,28 @@ TEST(RepBuild, DraftsAndLinkEntriesAreNotPacked) {
     EXPECT_EQ(out.find("Draft."), std::string::npos) << out;
 }
 
+TEST(RepBuild, RepliesThatWentUpAreNotPackedAgain) {
+    Board b(0);
+    TReplyHeader h;
+    h.To = "ALL";
+    ReplyStore store = b.store();
+    b.add(1, h, "Went up.\r\n");
+    b.add(2, h, "Went up, then edited.\r\n");
+    ASSERT_TRUE(store.markSent({1, 2}, nullptr));
+    ASSERT_TRUE(store.saveEntry(2, h, "Edited.\r\n", ReplyStore::EntryState::Ready, nullptr));
+    b.add(3, h, "Written since.\r\n");
+    EXPECT_EQ(b.build(), 0);
+    std::string out = runChecker(b.rep());
+    EXPECT_NE(out.find("messages: 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  |Edited."), std::string::npos) << out;
+    EXPECT_NE(out.find("  |Written since."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Went up"), std::string::npos) << out;
+
+    // Everything went up: the old packet goes, or it would send them again.
+    ASSERT_TRUE(store.markSent({2, 3}, nullptr));
+    EXPECT_EQ(b.build(), 0);
+    EXPECT_FALSE(fileExists(b.rep()));
+}
+
 }  // namespace
 }  // namespace korvan

@@ -86,6 +86,65 @@ TEST(ReplyStore, NumbersEntriesAndSkipsWhatIsNoEntry) {
     EXPECT_EQ(dir.read("WORK/4.HDR").size(), kReplyHeaderSize);
 }
 
+std::vector<long> sorted(std::vector<long> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(ReplyStore, EntriesThatWentUpStayListedOutOfTheReadyOnesUntilRemoved) {
+    testing::ScratchDir dir;
+    ReplyStore store(dir.file("WORK"));
+    TReplyHeader h;
+    for (long n : {1, 2, 3}) {
+        ASSERT_TRUE(store.saveEntry(n, h, "text\r\n", ReplyStore::EntryState::Ready, nullptr));
+    }
+    ASSERT_TRUE(store.saveEntry(4, h, "draft\r\n", ReplyStore::EntryState::Draft, nullptr));
+    ASSERT_TRUE(store.markSent({1, 2}, nullptr));
+    EXPECT_EQ(sorted(store.entries()), (std::vector<long>{1, 2, 3, 4}));  // still listed
+    EXPECT_EQ(sorted(store.readyEntries()), (std::vector<long>{3}));
+    EXPECT_EQ(sorted(store.sentEntries()), (std::vector<long>{1, 2}));
+    // Saved anew after it went up: a new text to send.
+    ASSERT_TRUE(store.saveEntry(2, h, "edited\r\n", ReplyStore::EntryState::Ready, nullptr));
+    EXPECT_EQ(sorted(store.readyEntries()), (std::vector<long>{2, 3}));
+    EXPECT_EQ(store.sentEntries(), (std::vector<long>{1}));
+
+    ASSERT_TRUE(store.removeEntry(1, nullptr));
+    for (const char* name : {"WORK/1.HDR", "WORK/1.OUT", "WORK/1.SNT"})
+        EXPECT_FALSE(fileExists(dir.file(name))) << name;
+    EXPECT_EQ(sorted(store.entries()), (std::vector<long>{2, 3, 4}));
+    // A mark left alone (a kill before it went) keeps its number from a
+    // new entry, which would otherwise never be sent.
+    dir.write("WORK/1.SNT", "");
+    EXPECT_EQ(store.nextFreeNumber(), 5);
+}
+
+// A removal that stops at any file (a kill, a failing disk) leaves either
+// an entry still marked sent, removed by the next clearing, or nothing:
+// never a text that comes back as a draft, nor a ready entry.
+TEST(ReplyStore, RemovingASentEntryStoppedAtAnyFileLeavesNothingToSendOrAdopt) {
+    for (int at = 1; at <= 3; ++at) {
+        SCOPED_TRACE("removal " + std::to_string(at) + " fails");
+        testing::ScratchDir dir;
+        FaultyFileSystem disk;
+        ReplyStore store(dir.file("WORK"), disk);
+        TReplyHeader h;
+        ASSERT_TRUE(store.saveEntry(1, h, "went up\r\n", ReplyStore::EntryState::Ready, nullptr));
+        ASSERT_TRUE(store.markSent({1}, nullptr));
+        disk.failKind(FileStep::Remove, at);
+        std::string err;
+        EXPECT_FALSE(store.removeEntry(1, &err));
+        EXPECT_NE(err.find("WORK/1."), std::string::npos) << err;
+        disk.reset();
+        EXPECT_TRUE(store.readyEntries().empty());
+        EXPECT_TRUE(store.adoptLeftovers(h).empty());
+        EXPECT_TRUE(store.readyEntries().empty());
+        EXPECT_TRUE(store.removeEntry(1, nullptr));
+        std::vector<DirEntry> files;
+        ASSERT_TRUE(listDirectory(dir.file("WORK"), "*.*", &files, nullptr));
+        EXPECT_TRUE(files.empty());
+    }
+}
+
 // A full disk fails every write from the `at`-th on (counted from 1); a
 // flush or a rename fails once, the `at`-th of its kind.
 void failFrom(FaultyFileSystem* disk, FileStep kind, int at) {

@@ -145,6 +145,13 @@ TEST_F(ReplyHandlerTest, DraftsAreMarkedAndLinksAreSkippedWithAMessage) {
     EXPECT_FALSE(fileExists(store.headerPath(2)));
     EXPECT_FALSE(fileExists(store.draftPath(2)));
     EXPECT_EQ(dir.read("passwd"), std::string(kReplyHeaderSize * 11, 'r'));
+    // So does a reply that went up: its mark would hold the number forever.
+    ASSERT_TRUE(store.markSent({1}, nullptr));
+    w->list()->focusItem(0);
+    app.keys("Del");
+    app.play("Y");
+    EXPECT_FALSE(fileExists(store.headerPath(1)));
+    EXPECT_FALSE(fileExists(store.sentPath(1)));
 }
 
 TEST_F(ReplyHandlerTest, AWorkDirectoryThatIsALinkIsRefusedWithAMessage) {

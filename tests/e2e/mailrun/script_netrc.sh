@@ -3,7 +3,8 @@
 # a board on plain FTP: the first run names the board by its packet's URL
 # and remembers it; later runs name its BBSID, send the waiting REP (which
 # the server then holds byte for byte), keep an older packet of the same
-# name (the new one is .QW0), import, and clear the replies that went up.
+# name (the new one is .QW0), import, and clear the replies that went up
+# (and only those).
 set -euo pipefail
 bin=${KORVAN_BIN_DIR:?}
 work=$(mktemp -d /tmp/korvan-e2e-XXXXXX)
@@ -44,7 +45,11 @@ mkdir -p MYBBS/WORK
 head -c 402 /dev/urandom >MYBBS/WORK/1.HDR; printf 'reply\r\n' >MYBBS/WORK/1.OUT
 head -c 402 /dev/urandom >MYBBS/WORK/2.HDR; printf 'draft\r\n' >MYBBS/WORK/2.OUT; : >MYBBS/WORK/2.DRF
 head -c 5000 /dev/urandom >MYBBS.REP
+touch -d '1 minute ago' MYBBS.REP
 cp MYBBS.REP "$work/sent.rep"
+# Written after the REP was packed (the program killed before it packed
+# again): not in it, so it is not cleared with what went up.
+head -c 402 /dev/urandom >MYBBS/WORK/3.HDR; printf 'later\r\n' >MYBBS/WORK/3.OUT
 build 8 "$work/srv/MYBBS.QWK"
 
 # Second run, by BBSID: the REP goes up, the kept packet MYBBS.QWK stays.
@@ -57,6 +62,7 @@ test -f MYBBS.QWK && test -f MYBBS.QW0
 test ! -e MYBBS.REP                        # the import deletes the sent REP, as ever
 test ! -e MYBBS/WORK/1.HDR && test ! -e MYBBS/WORK/1.OUT
 test -f MYBBS/WORK/2.HDR && test -f MYBBS/WORK/2.OUT && test -f MYBBS/WORK/2.DRF
+test -f MYBBS/WORK/3.HDR && test -f MYBBS/WORK/3.OUT || { echo "a reply written after the REP was cleared"; exit 1; }
 grep -q '^sent=' KORVAN.NET && { echo "the REP is still marked sent"; exit 1; }
 
 # A REP that went up is not sent again while no packet came back.
