@@ -87,21 +87,9 @@ bool noSpaceLeft(const std::string& dir) {
 // A packet's fingerprint: its size and a 64-bit FNV-1a hash of its bytes,
 // as one line of the board's IMPORTED list. Empty when it cannot be read.
 std::string fingerprintOf(FileSystem& fs, const std::string& path) {
-    UniqueFd fd = fs.open(path, O_RDONLY | O_CLOEXEC);
-    if (!fd) return {};
-    std::uint64_t hash = 14695981039346656037ull;
     long long size = 0;
-    char buf[65536];
-    for (;;) {
-        long long got = fs.read(fd.get(), buf, sizeof buf, -1);
-        if (got < 0) return {};
-        if (got == 0) break;
-        for (long long i = 0; i < got; ++i) {
-            hash ^= static_cast<unsigned char>(buf[i]);
-            hash *= 1099511628211ull;
-        }
-        size += got;
-    }
+    std::uint64_t hash = 0;
+    if (!hashFile(fs, path, &size, &hash)) return {};
     char line[64];
     std::snprintf(line, sizeof line, "%lld %016llx", size, static_cast<unsigned long long>(hash));
     return line;

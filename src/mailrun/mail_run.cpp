@@ -64,21 +64,9 @@ std::string BoardOutcome::message() const {
 }
 
 std::string fileFingerprint(const std::string& path, FileSystem& fs) {
-    UniqueFd fd = fs.open(path, O_RDONLY | O_CLOEXEC);
-    if (!fd) return "";
-    std::uint64_t hash = 1469598103934665603ull;
     long long size = 0;
-    char buf[65536];
-    for (;;) {
-        long long got = fs.read(fd.get(), buf, sizeof buf, -1);
-        if (got < 0) return "";
-        if (got == 0) break;
-        for (long long i = 0; i < got; ++i) {
-            hash ^= static_cast<unsigned char>(buf[i]);
-            hash *= 1099511628211ull;
-        }
-        size += got;
-    }
+    std::uint64_t hash = 0;
+    if (!hashFile(fs, path, &size, &hash)) return {};
     char line[64];
     std::snprintf(line, sizeof line, "%lld:%016llx", size, static_cast<unsigned long long>(hash));
     return line;

@@ -109,4 +109,25 @@ FileSystem& realFileSystem() {
     return fs;
 }
 
+bool hashFile(FileSystem& fs, const std::string& path, long long* size, std::uint64_t* hash) {
+    UniqueFd fd = fs.open(path, O_RDONLY | O_CLOEXEC);
+    if (!fd) return false;
+    std::uint64_t h = 14695981039346656037ull;
+    long long total = 0;
+    char buf[65536];
+    for (;;) {
+        long long got = fs.read(fd.get(), buf, sizeof buf, -1);
+        if (got < 0) return false;
+        if (got == 0) break;
+        for (long long i = 0; i < got; ++i) {
+            h ^= static_cast<unsigned char>(buf[i]);
+            h *= 1099511628211ull;
+        }
+        total += got;
+    }
+    *size = total;
+    *hash = h;
+    return true;
+}
+
 }  // namespace korvan

@@ -119,4 +119,8 @@ public:
 /// no state, so one instance serves everybody).
 FileSystem& realFileSystem();
 
+/// A file's size and a 64-bit FNV-1a hash of its bytes, read through `fs`:
+/// enough to know a packet again. False when it cannot be read.
+[[nodiscard]] bool hashFile(FileSystem& fs, const std::string& path, long long* size, std::uint64_t* hash);
+
 }  // namespace korvan
