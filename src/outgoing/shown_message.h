@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "msgbase/extended_header.h"
 #include "msgbase/records.h"
 
 namespace korvan {
@@ -18,6 +19,7 @@ struct ShownMessage {
     std::string areaName;  ///< the area's conference name
     std::optional<TMsgHdrRec> header;  ///< none when the message cannot be read
     std::optional<std::string> text;   ///< none when the area's text file is missing
+    ExtendedHeader extended;           ///< what the board sent beyond the QWK header
     std::string headerPath;            ///< the area's files, named when they fail
     std::string textPath;
 };
