@@ -244,6 +244,12 @@ bool MessageBase::readHeaders(long area, std::vector<TMsgHdrRec>* headers) const
     return true;
 }
 
+ExtendedHeader MessageBase::extendedHeader(long /*area*/, long /*n*/) const {
+    // The base keeps no extended headers yet: every message has only its
+    // QWK header.
+    return {};
+}
+
 std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
     RecordFile text(kBlockSize, fs_);
     std::string out;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/extended_header.h"
 #include "msgbase/records.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
@@ -123,6 +124,9 @@ public:
     bool readHeader(long area, long n, TMsgHdrRec* header) const;
     /// The text blocks FirstBlock..LastBlock; stops early at the file's end.
     std::string readText(long area, const TMsgHdrRec& header) const;
+    /// What the board sent about message n beyond its QWK header; empty
+    /// when it sent nothing more.
+    ExtendedHeader extendedHeader(long area, long n) const;
 
 private:
     FileSystem& fs_;

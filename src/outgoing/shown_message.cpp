@@ -14,7 +14,10 @@ ShownMessage readShownMessage(const OpenBoard& board, int area, long n) {
     m.headerPath = base.headerPath(area);
     m.textPath = base.textPath(area);
     TMsgHdrRec h;
-    if (n != 0 && base.readHeader(area, n, &h)) m.header = h;
+    if (n != 0 && base.readHeader(area, n, &h)) {
+        m.header = h;
+        m.extended = base.extendedHeader(area, n);
+    }
     if (fileExists(base.fs(), m.textPath)) m.text = m.header ? base.readText(area, *m.header) : std::string();
     return m;
 }
