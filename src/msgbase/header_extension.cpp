@@ -44,6 +44,8 @@ std::string stemOf(const std::string& path) { return path.substr(0, path.rfind('
 
 }  // namespace
 
+std::string sideFileOf(const std::string& headerPath, const char* ext) { return stemOf(headerPath) + "." + ext; }
+
 std::uint32_t headerRecordCheck(ConstRecordBytes<kMsgHdrRecSize> record) {
     std::uint32_t h = fnv1a(2166136261u, record.data(), 2);
     return fnv1a(h, record.data() + 13, 106 - 13);

@@ -40,6 +40,12 @@ constexpr std::size_t kHeaderIndexRecSize = 16;
 constexpr const char* kHeaderIndexExt = "HXI";
 constexpr const char* kHeaderDataExt = "HXD";
 
+/// The side files that go with a header file of another name (a scratch
+/// AREAn.H$$ has AREAn.I$$ and AREAn.D$$): its stem with `ext`.
+std::string sideFileOf(const std::string& headerPath, const char* ext);
+constexpr const char* kScratchIndexExt = "I$$";
+constexpr const char* kScratchDataExt = "D$$";
+
 /// The check of a message's header record (see above), before the entry.
 std::uint32_t headerRecordCheck(ConstRecordBytes<kMsgHdrRecSize> record);
 

@@ -76,6 +76,76 @@ long checkArea(const std::string& board, long area, std::vector<std::string>* pr
     return records;
 }
 
+std::uint32_t fnv(std::uint32_t h, const std::string& data, std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i) {
+        h ^= static_cast<std::uint8_t>(data[i]);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// Whether `entry` is a field count and that many key/value pairs of
+// 16-bit lengths, nothing after.
+bool entryDecodes(const std::string& entry) {
+    std::size_t pos = 0;
+    auto length = [&](std::size_t* n) {
+        if (entry.size() - pos < 2) return false;
+        *n = readLe16(at(entry, pos));
+        pos += 2;
+        return entry.size() - pos >= *n;
+    };
+    std::size_t count;
+    if (entry.size() < 2) return false;
+    count = readLe16(at(entry, 0));
+    pos = 2;
+    for (std::size_t i = 0; i < count * 2; ++i) {
+        std::size_t n;
+        if (!length(&n)) return false;
+        pos += n;
+    }
+    return pos == entry.size();
+}
+
+// The extended headers of an area: AREAn.HXI, 16 bytes a message (offset
+// low, offset high, length, check), entries in AREAn.HXD; each entry must
+// lie in the data file, decode, and carry the check of its own message's
+// header record (bytes 0-1 and 13-105) and its bytes.
+void checkSideFiles(const std::string& board, long area, std::vector<std::string>* problems) {
+    std::string stem = board + "/AREA" + std::to_string(area);
+    std::string label = "area " + std::to_string(area) + ": ";
+    bool hasIndex = fileExists(stem + ".HXI"), hasData = fileExists(stem + ".HXD");
+    if (!hasIndex && !hasData) return;
+    if (hasIndex != hasData) {
+        problems->push_back(label + "extended header " + (hasIndex ? "index without entries" : "entries without index"));
+        return;
+    }
+    std::string headers, index, data;
+    if (!readWholeFile(stem + ".HDR", &headers, nullptr) || !readWholeFile(stem + ".HXI", &index, nullptr) ||
+        !readWholeFile(stem + ".HXD", &data, nullptr)) {
+        problems->push_back(label + "extended header files unreadable");
+        return;
+    }
+    if (index.size() % 16) problems->push_back(label + "partial extended header index record");
+    if (index.size() / 16 > headers.size() / kHeaderSize) problems->push_back(label + "extended header index past the messages");
+    for (std::size_t k = 0; k < index.size() / 16 && k < headers.size() / kHeaderSize; ++k) {
+        std::uint64_t offset = readLe32(at(index, k * 16)) | static_cast<std::uint64_t>(readLe32(at(index, k * 16 + 4))) << 32;
+        std::uint32_t length = readLe32(at(index, k * 16 + 8));
+        if (length == 0) continue;
+        std::string message = "message " + std::to_string(k + 1);
+        if (offset > data.size() || length > data.size() - offset) {
+            problems->push_back(label + message + "'s extended header lies past its file");
+            continue;
+        }
+        std::uint32_t check = fnv(2166136261u, headers, k * kHeaderSize, 2);
+        check = fnv(check, headers, k * kHeaderSize + 13, 93);
+        check = fnv(check, data, static_cast<std::size_t>(offset), length);
+        if (check != readLe32(at(index, k * 16 + 12)))
+            problems->push_back(label + message + "'s extended header belongs to another message");
+        else if (!entryDecodes(data.substr(static_cast<std::size_t>(offset), length)))
+            problems->push_back(label + message + "'s extended header does not decode");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> baseProblems(const std::string& boardDir) {
@@ -88,15 +158,19 @@ std::vector<std::string> baseProblems(const std::string& boardDir) {
     ::closedir(h);
     for (const std::string& name : names) {
         if (areaOf(name, "HDR") >= 0) records[areaOf(name, "HDR")] = 0;
-        if (areaOf(name, "MSG") >= 0 && !fileExists(boardDir + "/" + name.substr(0, name.size() - 3) + "HDR"))
-            problems.push_back(name + " without its header file");
-        for (const char* scratch : {".H$!", ".M$!", ".HD$", ".MS$", ".$$$", ".$$!"})
+        for (const char* ext : {"MSG", "HXI", "HXD"})
+            if (areaOf(name, ext) >= 0 && !fileExists(boardDir + "/" + name.substr(0, name.size() - 3) + "HDR"))
+                problems.push_back(name + " without its header file");
+        for (const char* scratch : {".H$!", ".M$!", ".HD$", ".MS$", ".$$$", ".$$!", ".I$!", ".D$!", ".XI$", ".XD$"})
             if (name.size() > std::string(scratch).size() &&
                 name.substr(name.size() - std::string(scratch).size()) == scratch)
                 problems.push_back("scratch file left: " + name);
         if (name == "$IMPORT$") problems.push_back("an import not finished");
     }
-    for (auto& [area, count] : records) count = checkArea(boardDir, area, &problems);
+    for (auto& [area, count] : records) {
+        count = checkArea(boardDir, area, &problems);
+        checkSideFiles(boardDir, area, &problems);
+    }
 
     std::string areas;
     if (!readWholeFile(boardDir + "/AREAS.INF", &areas, nullptr)) {
