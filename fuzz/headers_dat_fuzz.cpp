@@ -10,7 +10,7 @@ using namespace korvan;
 
 namespace {
 
-void check(const HeaderFields& fields) {
+void check(const SectionFields& fields) {
     if (fields.size() > kMaxHeaderFields) std::abort();
     for (const auto& [key, value] : fields) {
         if (key.empty() || value.size() > kMaxHeaderValue) std::abort();

@@ -5,7 +5,7 @@
 
 namespace korvan {
 
-ExtendedHeader extendedHeaderOf(const HeaderFields& fields) {
+ExtendedHeader extendedHeaderOf(const SectionFields& fields) {
     ExtendedHeader x;
     auto value = [&](std::string_view key) {
         const std::string* v = headerField(fields, key);

@@ -35,7 +35,7 @@ struct ExtendedHeader {
 
 /// The header of a message's HEADERS.DAT fields (Sender, or else From, is
 /// the full sender; Utf8 and Format as the board spells them).
-ExtendedHeader extendedHeaderOf(const HeaderFields& fields);
+ExtendedHeader extendedHeaderOf(const SectionFields& fields);
 
 /// A header value in the base's CP437: decoded from UTF-8 (look-alikes or
 /// "?" for what CP437 lacks) when `utf8`, else taken as CP437 already.

@@ -51,7 +51,7 @@ std::uint32_t headerRecordCheck(ConstRecordBytes<kMsgHdrRecSize> record) {
     return fnv1a(h, record.data() + 13, 106 - 13);
 }
 
-std::string encodeHeaderEntry(const HeaderFields& fields) {
+std::string encodeHeaderEntry(const SectionFields& fields) {
     if (fields.empty()) return {};
     std::string out;
     std::size_t count = std::min<std::size_t>(fields.size(), 0xFFFF);
@@ -66,7 +66,7 @@ std::string encodeHeaderEntry(const HeaderFields& fields) {
     return out;
 }
 
-bool decodeHeaderEntry(std::string_view entry, HeaderFields* fields) {
+bool decodeHeaderEntry(std::string_view entry, SectionFields* fields) {
     fields->clear();
     auto p = reinterpret_cast<const std::uint8_t*>(entry.data());
     std::size_t at = 0, size = entry.size();
@@ -115,8 +115,8 @@ std::string HeaderExtensionReader::entry(std::size_t index, ConstRecordBytes<kMs
     return out;
 }
 
-HeaderFields HeaderExtensionReader::fields(std::size_t index, ConstRecordBytes<kMsgHdrRecSize> record) const {
-    HeaderFields f;
+SectionFields HeaderExtensionReader::fields(std::size_t index, ConstRecordBytes<kMsgHdrRecSize> record) const {
+    SectionFields f;
     std::string raw = entry(index, record);
     if (!raw.empty() && !decodeHeaderEntry(raw, &f)) f.clear();
     return f;

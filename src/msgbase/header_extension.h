@@ -50,10 +50,10 @@ constexpr const char* kScratchDataExt = "D$$";
 std::uint32_t headerRecordCheck(ConstRecordBytes<kMsgHdrRecSize> record);
 
 /// One entry of AREAn.HXD; empty for no fields.
-std::string encodeHeaderEntry(const HeaderFields& fields);
+std::string encodeHeaderEntry(const SectionFields& fields);
 /// The fields of an entry; false when it does not decode whole (the fields
 /// read up to there are given).
-bool decodeHeaderEntry(std::string_view entry, HeaderFields* fields);
+bool decodeHeaderEntry(std::string_view entry, SectionFields* fields);
 
 /// An area's side files opened for reading: the index is read whole (16
 /// bytes a message), an entry when it is asked for.
@@ -65,7 +65,7 @@ public:
     /// The raw entry of message `index` (0-based) whose header record is
     /// `record`; empty when it has none.
     std::string entry(std::size_t index, ConstRecordBytes<kMsgHdrRecSize> record) const;
-    HeaderFields fields(std::size_t index, ConstRecordBytes<kMsgHdrRecSize> record) const;
+    SectionFields fields(std::size_t index, ConstRecordBytes<kMsgHdrRecSize> record) const;
 
 private:
     FileSystem& fs_;

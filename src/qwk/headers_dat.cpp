@@ -57,8 +57,8 @@ bool parseSectionLine(std::string_view line, std::uint64_t* offset) {
     return true;
 }
 
-HeaderFields parseHeaderSection(std::string_view body) {
-    HeaderFields fields;
+SectionFields parseHeaderSection(std::string_view body) {
+    SectionFields fields;
     // Whether a continuation line may extend the last field: not after a
     // line that was dropped.
     bool continues = false;
@@ -95,7 +95,7 @@ HeaderFields parseHeaderSection(std::string_view body) {
     return fields;
 }
 
-const std::string* headerField(const HeaderFields& fields, std::string_view key) {
+const std::string* headerField(const SectionFields& fields, std::string_view key) {
     for (const auto& [k, v] : fields)
         if (equalsNoCase(k, key)) return &v;
     return nullptr;
@@ -184,7 +184,7 @@ bool HeadersDat::open(const std::string& path, std::string* err) {
     return true;
 }
 
-HeaderFields HeadersDat::sectionAt(std::uint64_t offset) const {
+SectionFields HeadersDat::sectionAt(std::uint64_t offset) const {
     auto it = std::lower_bound(sections_.begin(), sections_.end(), offset,
                                [](const Section& s, std::uint64_t o) { return s.offset < o; });
     if (!fd_ || it == sections_.end() || it->offset != offset || it->end <= it->begin) return {};

@@ -35,17 +35,17 @@ constexpr std::size_t kMaxSectionBytes = 64 * 1024;
 
 /// A section's fields, key and value as sent (blanks around them trimmed,
 /// control bytes replaced by "?", tabs by blanks), in the order they came.
-using HeaderFields = std::vector<std::pair<std::string, std::string>>;
+using SectionFields = std::vector<std::pair<std::string, std::string>>;
 
 /// The offset named by a section line "[hex]" (blanks around it allowed);
 /// false for any other line, "[poll:...]" for one.
 bool parseSectionLine(std::string_view line, std::uint64_t* offset);
 
 /// The fields of a section's lines (the text after its "[hex]" line).
-HeaderFields parseHeaderSection(std::string_view body);
+SectionFields parseHeaderSection(std::string_view body);
 
 /// The first value of `key` (any case) in `fields`; nullptr when absent.
-const std::string* headerField(const HeaderFields& fields, std::string_view key);
+const std::string* headerField(const SectionFields& fields, std::string_view key);
 
 /// A HEADERS.DAT opened for looking up sections by offset. open() reads the
 /// file once to note where each section lies (a few bytes a section, not
@@ -63,7 +63,7 @@ public:
 
     /// The fields of the section for the header block at `offset`; empty
     /// when there is none or it cannot be read.
-    HeaderFields sectionAt(std::uint64_t offset) const;
+    SectionFields sectionAt(std::uint64_t offset) const;
 
 private:
     struct Section {

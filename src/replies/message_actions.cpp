@@ -95,7 +95,7 @@ void forward_msg(Services& services, OpenBoard& board, const ShownMessage& messa
         return;
     }
     if (!message.header) return;
-    const TMsgHdrRec& h = *message.header;
+    const TMsgHdrRec h = *message.fullHeader();
 
     std::vector<std::string> lines = {lang(txt::kForwardedBy) + userName, lang(txt::kOriginallyFrom) + h.FromName};
     if (target != here) lines.push_back("In System : " + here);
@@ -170,7 +170,9 @@ void post_message(Services& services, const std::shared_ptr<OpenBoard>& board, i
 void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, const ShownMessage& message) {
     TMsgHdrRec quoted;
     if (message.header) {
-        quoted = *message.header;
+        // The full names and subject: the "Re: " subject and the quote
+        // header are built from them.
+        quoted = *message.fullHeader();
     } else {
         services.port().ask(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
     }
@@ -182,7 +184,7 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
     TReplyHeader header;
     header.From = board->settings().userName.substr(0, 25);
     header.To = quoted.FromName;
-    header.Subject = replySubject(quoted.Subject);
+    header.Subject = replySubject(quoted.Subject, message.extended.subject.empty() ? 25 : std::string::npos);
     header.Area = static_cast<std::int16_t>(area);
     bool quote = true, strip = false;
     if (!editHeader(services, *board, &header, true, &quote, &strip)) return;

@@ -30,14 +30,14 @@ struct Area {
     std::string index = dir.file("AREA1.HXI");
     std::string data = dir.file("AREA1.HXD");
     std::string records;
-    std::vector<HeaderFields> sent;
+    std::vector<SectionFields> sent;
 
     // Appends messages with their fields (none for an empty list).
-    void add(const std::vector<HeaderFields>& messages) {
+    void add(const std::vector<SectionFields>& messages) {
         HeaderExtensionWriter w(realFileSystem(), index, data);
         std::string err;
         ASSERT_TRUE(w.open(static_cast<long>(records.size() / kMsgHdrRecSize), &err)) << err;
-        for (const HeaderFields& f : messages) {
+        for (const SectionFields& f : messages) {
             std::string rec = recordOf(static_cast<int>(sent.size() + 1), "cut subject");
             records += rec;
             sent.push_back(f);
@@ -45,18 +45,18 @@ struct Area {
         }
         ASSERT_TRUE(w.flush(&err)) << err;
     }
-    std::vector<HeaderFields> read(std::string_view recs) const {
+    std::vector<SectionFields> read(std::string_view recs) const {
         HeaderExtensionReader r(realFileSystem(), index, data);
-        std::vector<HeaderFields> out;
+        std::vector<SectionFields> out;
         bool open = r.open();
         for (std::size_t i = 0; i < recs.size() / kMsgHdrRecSize; ++i)
-            out.push_back(open ? r.fields(i, recordAt<kMsgHdrRecSize>(recs, i)) : HeaderFields{});
+            out.push_back(open ? r.fields(i, recordAt<kMsgHdrRecSize>(recs, i)) : SectionFields{});
         return out;
     }
 };
 
-const HeaderFields kOne{{"Subject", "A subject far longer than twenty-five characters"}, {"Utf8", "false"}};
-const HeaderFields kTwo{{"Message-ID", "<2@bbs>"}, {"In-Reply-To", "<1@bbs>"}, {"X-Empty", ""}};
+const SectionFields kOne{{"Subject", "A subject far longer than twenty-five characters"}, {"Utf8", "false"}};
+const SectionFields kTwo{{"Message-ID", "<2@bbs>"}, {"In-Reply-To", "<1@bbs>"}, {"X-Empty", ""}};
 
 TEST(HeaderExtension, MessagesGetTheirOwnFieldsBack) {
     Area a;
@@ -70,7 +70,7 @@ TEST(HeaderExtension, AnAreaWhoseMessagesBringNoneGetsNoFiles) {
     a.add({{}, {}});
     EXPECT_FALSE(fileExists(a.index));
     EXPECT_FALSE(fileExists(a.data));
-    EXPECT_EQ(a.read(a.records), (std::vector<HeaderFields>{{}, {}}));
+    EXPECT_EQ(a.read(a.records), (std::vector<SectionFields>{{}, {}}));
 }
 
 TEST(HeaderExtension, AReorderedHeaderFileShowsNoForeignFields) {
@@ -79,7 +79,7 @@ TEST(HeaderExtension, AReorderedHeaderFileShowsNoForeignFields) {
     Area a;
     a.add({kOne, kTwo, kOne});
     std::string shifted = a.records.substr(kMsgHdrRecSize);
-    EXPECT_EQ(a.read(shifted), (std::vector<HeaderFields>{{}, {}}));
+    EXPECT_EQ(a.read(shifted), (std::vector<SectionFields>{{}, {}}));
 }
 
 TEST(HeaderExtension, EveryCutOfEitherFileGivesWholeFieldsOrNone) {
@@ -91,7 +91,7 @@ TEST(HeaderExtension, EveryCutOfEitherFileGivesWholeFieldsOrNone) {
     for (const auto& [path, whole] : {std::pair{a.index, index}, std::pair{a.data, data}}) {
         for (std::size_t size = 0; size < whole.size(); ++size) {
             ASSERT_TRUE(writeFileAtomically(path, whole.substr(0, size), &err));
-            std::vector<HeaderFields> got = a.read(a.records);
+            std::vector<SectionFields> got = a.read(a.records);
             for (std::size_t i = 0; i < got.size(); ++i)
                 EXPECT_TRUE(got[i].empty() || got[i] == a.sent[i]) << path << " cut at " << size;
         }
@@ -116,7 +116,7 @@ TEST(HeaderExtension, KeepingMessagesKeepsTheirFields) {
         std::string err;
         ASSERT_TRUE(keepHeaderExtensions(realFileSystem(), a.index, a.data, a.records, c.kept, &err)) << err;
         std::string keptRecords;
-        std::vector<HeaderFields> expected;
+        std::vector<SectionFields> expected;
         for (long i : c.kept) {
             keptRecords += a.records.substr(static_cast<std::size_t>(i) * kMsgHdrRecSize, kMsgHdrRecSize);
             expected.push_back(a.sent[static_cast<std::size_t>(i)]);
@@ -150,11 +150,11 @@ TEST(HeaderExtension, AppendingAfterALongerIndexAndUndoing) {
     std::string rec = recordOf(2, "cut subject");  // same record as the lost one
     w.add(encodeHeaderEntry(kOne), headerRecordCheck(recordAt<kMsgHdrRecSize>(rec, 0)));
     ASSERT_TRUE(w.flush(&err)) << err;
-    EXPECT_EQ(a.read(a.records + rec), (std::vector<HeaderFields>{kOne, kOne}));
+    EXPECT_EQ(a.read(a.records + rec), (std::vector<SectionFields>{kOne, kOne}));
     w.undo();
     EXPECT_EQ(fileSize(a.index), static_cast<long long>(kHeaderIndexRecSize));
     EXPECT_EQ(fileSize(a.data), dataBefore);
-    EXPECT_EQ(a.read(a.records + rec), (std::vector<HeaderFields>{kOne, {}}));
+    EXPECT_EQ(a.read(a.records + rec), (std::vector<SectionFields>{kOne, {}}));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using testing::ScratchDir;
 TEST(HeadersDat, ReadsTheLinesOfASection) {
     const struct {
         const char* body;
-        HeaderFields fields;
+        SectionFields fields;
     } cases[] = {
         // Mail style and INI style in one section, blanks trimmed.
         {"Subject: Re: Can't get anymore return mail\nUtf8 = false\r\n",
@@ -41,7 +41,7 @@ TEST(HeadersDat, ReadsTheLinesOfASection) {
 TEST(HeadersDat, KeepsWhatItReadsBounded) {
     // A megabyte value, folded or not, and more fields than kept.
     std::string huge(1 << 20, 'x');
-    HeaderFields f = parseHeaderSection("Subject: " + huge + "\nX: a\n " + huge + "\n");
+    SectionFields f = parseHeaderSection("Subject: " + huge + "\nX: a\n " + huge + "\n");
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].second.size(), kMaxHeaderValue);
     EXPECT_EQ(f[1].second.size(), kMaxHeaderValue);
@@ -92,7 +92,7 @@ TEST(HeadersDat, FindsSectionsByOffset) {
     EXPECT_EQ(dat.sectionCount(), 4u);
     const struct {
         std::uint64_t offset;
-        HeaderFields fields;
+        SectionFields fields;
     } cases[] = {
         {0x80, {{"Subject", "first"}, {"To", "Joe"}}},
         {0x200, {{"Subject", "second"}}},
@@ -110,10 +110,10 @@ TEST(HeadersDat, ReadsLittleOfAHugeSection) {
     HeadersDat dat;
     std::string err;
     ASSERT_TRUE(dat.open(path, &err)) << err;
-    HeaderFields f = dat.sectionAt(0x80);
+    SectionFields f = dat.sectionAt(0x80);
     ASSERT_EQ(f.size(), 2u);  // the To past the bytes read is not seen
     EXPECT_EQ(f[0], (std::pair<std::string, std::string>{"Subject", "long"}));
-    EXPECT_EQ(dat.sectionAt(0x100), (HeaderFields{{"To", "Ann"}}));
+    EXPECT_EQ(dat.sectionAt(0x100), (SectionFields{{"To", "Ann"}}));
 }
 
 TEST(HeadersDat, EveryCutOfAFileOpens) {
@@ -124,9 +124,9 @@ TEST(HeadersDat, EveryCutOfAFileOpens) {
         HeadersDat dat;
         std::string err;
         ASSERT_TRUE(dat.open(path, &err)) << size;
-        HeaderFields f = dat.sectionAt(0x80);
+        SectionFields f = dat.sectionAt(0x80);
         // What the first section yields is always a prefix of the whole.
-        HeaderFields full{{"Subject", "one"}, {"To", "Joe"}};
+        SectionFields full{{"Subject", "one"}, {"To", "Joe"}};
         ASSERT_LE(f.size(), full.size()) << size;
         for (std::size_t i = 0; i + 1 < f.size(); ++i) EXPECT_EQ(f[i], full[i]) << size;
     }
@@ -156,8 +156,8 @@ TEST(HeadersDat, SectionsOfABuiltPacketNameTheirHeaderBlocks) {
     for (std::size_t at = kQwkBlockSize; at + kQwkBlockSize <= data.size();) {
         QwkHeader q = parseQwkHeader(std::span<const std::uint8_t, kQwkBlockSize>(
             reinterpret_cast<const std::uint8_t*>(data.data() + at), kQwkBlockSize));
-        HeaderFields f = dat.sectionAt(at);
-        const HeaderFields expected[] = {{{"Subject", "the first message's subject, long"}},
+        SectionFields f = dat.sectionAt(at);
+        const SectionFields expected[] = {{{"Subject", "the first message's subject, long"}},
                                          {},
                                          {{"Subject", "third"}, {"Utf8", "true"}}};
         ASSERT_TRUE(q.number >= 1 && q.number <= 3) << q.number;
