@@ -41,4 +41,8 @@ wait_gone "Message-ID: $msgid"
 
 keys M-x
 wait_exit 0
+# The base the run left holds together, and the full subject is stored
+# beside the message.
+"$KORVAN_BIN_DIR/check_base" --consistent "$W/FULLHDR" >/dev/null || fail "check_base --consistent"
+grep -qF -- "$subject" "$W"/FULLHDR/AREA*.HXD || fail "the full subject is not stored"
 echo "full_headers: all passed"
