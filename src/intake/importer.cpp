@@ -432,8 +432,8 @@ Importer::Next Importer::storeMessage(const QwkHeader& q, const MessagePlan& pla
     std::uint8_t rec[kMsgHdrRecSize];
     encodeMsgHdrRec(h, rec);
     files.headers.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);
-    if (headersDat_ && headersDat_->isOpen())
-        files.side->add(encodeHeaderEntry(headersDat_->sectionAt(at)), headerRecordCheck(rec));
+    if (headersDat_ && headersDat_->isOpen() && headersDat_->rawSectionAt(at, &section_))
+        files.side->add(section_, headerRecordCheck(rec));
     else
         files.side->add({}, 0);
     if (files.text.size() + files.headers.size() + files.side->buffered() >= kAreaBuffer && !flush(files)) {

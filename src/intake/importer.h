@@ -151,6 +151,7 @@ private:
     UniqueFd in_;
     /// The packet's HEADERS.DAT; not open when it has none.
     std::unique_ptr<HeadersDat> headersDat_;
+    std::string section_;  ///< the current message's HEADERS.DAT section
     std::vector<std::uint8_t> inBuffer_;
     std::size_t inAt_ = 0;   ///< the next byte to take in inBuffer_
     std::size_t inEnd_ = 0;  ///< the end of what inBuffer_ holds

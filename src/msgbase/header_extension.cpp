@@ -3,6 +3,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/file_system.h"
 #include "platform/record_io.h"
@@ -18,26 +20,37 @@ std::uint32_t fnv1a(std::uint32_t h, const std::uint8_t* p, std::size_t n) {
     return h;
 }
 
-void putLe16(std::string* out, std::size_t v) {
-    out->push_back(static_cast<char>(v & 0xFF));
-    out->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-std::string indexRecord(std::uint64_t offset, std::uint32_t length, std::uint32_t check) {
+void appendIndexRecord(std::string* out, std::uint64_t offset, std::uint32_t length, std::uint32_t check) {
     std::uint8_t rec[kHeaderIndexRecSize];
     writeLe32(rec, static_cast<std::uint32_t>(offset));
     writeLe32(rec + 4, static_cast<std::uint32_t>(offset >> 32));
     writeLe32(rec + 8, length);
     writeLe32(rec + 12, check);
-    return std::string(reinterpret_cast<const char*>(rec), sizeof rec);
+    out->append(reinterpret_cast<const char*>(rec), sizeof rec);
 }
 
 // An entry longer than this is no entry of ours (fields and values are
 // bounded when they are read from the packet).
 constexpr std::uint32_t kMaxEntry = 1 << 20;
 
+// Eight bytes a step: an import checks tens of megabytes of entries.
 std::uint32_t entryCheck(std::uint32_t recordCheck, std::string_view entry) {
-    return fnv1a(recordCheck, reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size());
+    std::uint64_t h = recordCheck;
+    auto p = reinterpret_cast<const std::uint8_t*>(entry.data());
+    std::size_t n = entry.size();
+    std::size_t whole = n / 8 * 8;
+    for (std::size_t i = 0; i < whole; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        h = (h ^ word) * 0x100000001b3ULL;
+    }
+    if (whole < n) {
+        std::uint64_t word = 0;
+        for (std::size_t b = 0; whole + b < n; ++b) word |= static_cast<std::uint64_t>(p[whole + b]) << (8 * b);
+        h = (h ^ word) * 0x100000001b3ULL;
+    }
+    return static_cast<std::uint32_t>(h) ^ static_cast<std::uint32_t>(h >> 32);
 }
 
 std::string stemOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
@@ -49,45 +62,6 @@ std::string sideFileOf(const std::string& headerPath, const char* ext) { return 
 std::uint32_t headerRecordCheck(ConstRecordBytes<kMsgHdrRecSize> record) {
     std::uint32_t h = fnv1a(2166136261u, record.data(), 2);
     return fnv1a(h, record.data() + 13, 106 - 13);
-}
-
-std::string encodeHeaderEntry(const SectionFields& fields) {
-    if (fields.empty()) return {};
-    std::string out;
-    std::size_t count = std::min<std::size_t>(fields.size(), 0xFFFF);
-    putLe16(&out, count);
-    for (std::size_t i = 0; i < count; ++i) {
-        for (const std::string* s : {&fields[i].first, &fields[i].second}) {
-            std::size_t n = std::min<std::size_t>(s->size(), 0xFFFF);
-            putLe16(&out, n);
-            out.append(*s, 0, n);
-        }
-    }
-    return out;
-}
-
-bool decodeHeaderEntry(std::string_view entry, SectionFields* fields) {
-    fields->clear();
-    auto p = reinterpret_cast<const std::uint8_t*>(entry.data());
-    std::size_t at = 0, size = entry.size();
-    auto take16 = [&](std::size_t* v) {
-        if (size - at < 2) return false;
-        *v = readLe16(p + at);
-        at += 2;
-        return true;
-    };
-    std::size_t count;
-    if (!take16(&count)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t keyLen, valueLen;
-        if (!take16(&keyLen) || size - at < keyLen) return false;
-        std::string key(entry.substr(at, keyLen));
-        at += keyLen;
-        if (!take16(&valueLen) || size - at < valueLen) return false;
-        fields->emplace_back(std::move(key), std::string(entry.substr(at, valueLen)));
-        at += valueLen;
-    }
-    return at == size;
 }
 
 HeaderExtensionReader::HeaderExtensionReader(FileSystem& fs, std::string indexPath, std::string dataPath)
@@ -116,10 +90,7 @@ std::string HeaderExtensionReader::entry(std::size_t index, ConstRecordBytes<kMs
 }
 
 SectionFields HeaderExtensionReader::fields(std::size_t index, ConstRecordBytes<kMsgHdrRecSize> record) const {
-    SectionFields f;
-    std::string raw = entry(index, record);
-    if (!raw.empty() && !decodeHeaderEntry(raw, &f)) f.clear();
-    return f;
+    return parseHeaderSection(entry(index, record));
 }
 
 HeaderExtensionWriter::HeaderExtensionWriter(FileSystem& fs, std::string indexPath, std::string dataPath)
@@ -160,9 +131,9 @@ void HeaderExtensionWriter::add(std::string_view entry, std::uint32_t recordChec
     if (entry.empty()) return;
     long have = indexWritten_ + static_cast<long>(index_.size() / kHeaderIndexRecSize);
     // Messages without an entry before this one get empty records.
-    for (; have < message; ++have) index_ += indexRecord(0, 0, 0);
-    index_ += indexRecord(static_cast<std::uint64_t>(dataWritten_) + data_.size(),
-                          static_cast<std::uint32_t>(entry.size()), entryCheck(recordCheck, entry));
+    for (; have < message; ++have) appendIndexRecord(&index_, 0, 0, 0);
+    appendIndexRecord(&index_, static_cast<std::uint64_t>(dataWritten_) + data_.size(),
+                      static_cast<std::uint32_t>(entry.size()), entryCheck(recordCheck, entry));
     data_ += entry;
 }
 

@@ -9,15 +9,18 @@
 ///    8 uint32 Length of the entry (0: the message has none)
 ///   12 uint32 Check: FNV-1a (32 bits) of bytes 0-1 and 13-105 of the
 ///            message's AREAn.HDR record (number, date, time, names,
-///            subject, which never change once stored), then of the
-///            entry's bytes. A record whose check does not match its
+///            subject, which never change once stored); from that value
+///            on, FNV-1a in 64 bits over the entry taken as little-endian
+///            8-byte words (the last one padded with zeros), its two
+///            halves xor-ed. A record whose check does not match its
 ///            message and entry (a base reordered by a version that knew
 ///            nothing of these files, a data file cut short) counts as none.
 ///
 /// AREAn.HXD, the entries, back to back, only ever appended to or
-/// rewritten whole under another name and renamed, like AREAn.MSG:
-///    uint16 field count, then per field uint16 key length, the key,
-///    uint16 value length, the value (bytes as sent, bounded on reading).
+/// rewritten whole under another name and renamed, like AREAn.MSG: an
+/// entry is the message's HEADERS.DAT section as the board sent it (its
+/// lines after "[hex]", at most kMaxSectionBytes), read with the same
+/// care as the packet's file whenever it is shown.
 ///
 /// An index or data file that is damaged or cut short yields no header for
 /// the messages it no longer covers, never a wrong one past the check.
@@ -49,11 +52,6 @@ constexpr const char* kScratchDataExt = "D$$";
 /// The check of a message's header record (see above), before the entry.
 std::uint32_t headerRecordCheck(ConstRecordBytes<kMsgHdrRecSize> record);
 
-/// One entry of AREAn.HXD; empty for no fields.
-std::string encodeHeaderEntry(const SectionFields& fields);
-/// The fields of an entry; false when it does not decode whole (the fields
-/// read up to there are given).
-bool decodeHeaderEntry(std::string_view entry, SectionFields* fields);
 
 /// An area's side files opened for reading: the index is read whole (16
 /// bytes a message), an entry when it is asked for.

@@ -110,9 +110,7 @@ bool scanArea(const MessageBase& base, int area, const ScanQuery& q, std::string
         // character is found too.
         std::string subject = readPascal(raw.data() + 80, 25);
         if (!entry.empty()) {
-            SectionFields fields;
-            (void)decodeHeaderEntry(entry, &fields);
-            ExtendedHeader x = extendedHeaderOf(fields);
+            ExtendedHeader x = extendedHeaderOf(parseHeaderSection(entry));
             subject = shownField(x, x.subject, subject);
         }
         bool match = q.subjects && scanLineMatches(subject, needle, q.caseSensitive);

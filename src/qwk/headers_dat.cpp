@@ -108,12 +108,16 @@ bool HeadersDat::open(const std::string& path, std::string* err) {
         if (err) *err = ioError("Error opening", path);
         return false;
     }
-    // One pass that looks only at the starts of lines: a section line is
-    // collected (up to kMaxSectionLine bytes), every other line skipped.
+    // One pass that looks only at the "[" in the file: one that begins a
+    // line starts a line that is collected (up to kMaxSectionLine bytes);
+    // the text between is not looked at. After blanks a "[" continues a
+    // value (a folded mail header's "[192.0.2.1]"), and begins nothing.
     std::vector<Section> found;
     std::vector<char> buf(kScanChunk);
     std::uint64_t at = 0;  // file position of buf[0]
-    bool lineStart = true, collecting = false;
+    bool collecting = false;
+    // Whether the piece of the file read begins a line.
+    bool pieceBeginsLine = true;
     std::string line;
     std::uint64_t lineBegin = 0;
     auto endLine = [&](std::uint64_t next) {
@@ -134,40 +138,32 @@ bool HeadersDat::open(const std::string& path, std::string* err) {
             return false;
         }
         if (n == 0) break;
+        const char* data = buf.data();
         std::size_t size = static_cast<std::size_t>(n), i = 0;
-        while (i < size) {
+        for (;;) {
             if (collecting) {
-                const char* nl = static_cast<const char*>(std::memchr(buf.data() + i, '\n', size - i));
-                std::size_t stop = nl ? static_cast<std::size_t>(nl - buf.data()) : size;
+                const char* nl = static_cast<const char*>(std::memchr(data + i, '\n', size - i));
+                std::size_t stop = nl ? static_cast<std::size_t>(nl - data) : size;
                 if (line.size() <= kMaxSectionLine)
-                    line.append(buf.data() + i, std::min(stop - i, kMaxSectionLine + 1 - line.size()));
-                if (!nl) {
-                    i = size;
-                    break;
-                }
+                    line.append(data + i, std::min(stop - i, kMaxSectionLine + 1 - line.size()));
+                if (!nl) break;
                 endLine(at + stop + 1);
                 i = stop + 1;
-                lineStart = true;
-            } else if (lineStart) {
-                lineStart = false;
-                // Blanks before "[" still make a section line.
-                std::size_t j = i;
-                while (j < size && isBlank(buf[j])) ++j;
-                if (j < size && buf[j] == '[') {
-                    collecting = true;
-                    line.clear();
-                    lineBegin = at + i;
-                }
-            } else {
-                const char* nl = static_cast<const char*>(std::memchr(buf.data() + i, '\n', size - i));
-                if (!nl) {
-                    i = size;
-                    break;
-                }
-                i = static_cast<std::size_t>(nl - buf.data()) + 1;
-                lineStart = true;
             }
+            const char* open = i < size ? static_cast<const char*>(std::memchr(data + i, '[', size - i)) : nullptr;
+            if (!open) break;
+            std::size_t k = static_cast<std::size_t>(open - data), j = k;
+            bool atLineStart = j == 0 ? pieceBeginsLine : data[j - 1] == '\n';
+            if (!atLineStart) {
+                i = k + 1;
+                continue;
+            }
+            collecting = true;
+            line.clear();
+            lineBegin = at + j;
+            i = k;
         }
+        pieceBeginsLine = data[size - 1] == '\n';
         at += size;
     }
     if (collecting) endLine(at);
@@ -185,15 +181,33 @@ bool HeadersDat::open(const std::string& path, std::string* err) {
 }
 
 SectionFields HeadersDat::sectionAt(std::uint64_t offset) const {
+    std::string text;
+    return rawSectionAt(offset, &text) ? parseHeaderSection(text) : SectionFields{};
+}
+
+bool HeadersDat::rawSectionAt(std::uint64_t offset, std::string* text) const {
+    text->clear();
     auto it = std::lower_bound(sections_.begin(), sections_.end(), offset,
                                [](const Section& s, std::uint64_t o) { return s.offset < o; });
-    if (!fd_ || it == sections_.end() || it->offset != offset || it->end <= it->begin) return {};
+    if (!fd_ || it == sections_.end() || it->offset != offset || it->end <= it->begin) return false;
     std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(it->end - it->begin, kMaxSectionBytes));
-    std::string body(size, '\0');
-    long long n = fs_.read(fd_.get(), body.data(), size, static_cast<long long>(it->begin));
-    if (n <= 0) return {};
-    body.resize(static_cast<std::size_t>(n));
-    return parseHeaderSection(body);
+    if (it->begin < windowAt_ || it->begin + size > windowAt_ + window_.size()) {
+        // A piece from the section on: the sections that follow in the
+        // file come from it too.
+        window_.resize(std::max(kScanChunk, size));
+        long long n = fs_.read(fd_.get(), window_.data(), window_.size(), static_cast<long long>(it->begin));
+        window_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        windowAt_ = it->begin;
+        size = std::min(size, window_.size());
+    }
+    text->assign(window_, static_cast<std::size_t>(it->begin - windowAt_), size);
+    return !text->empty();
+}
+
+std::string sectionText(const SectionFields& fields) {
+    std::string out;
+    for (const auto& [key, value] : fields) out += key + ": " + value + "\n";
+    return out;
 }
 
 }  // namespace korvan

@@ -37,12 +37,16 @@ constexpr std::size_t kMaxSectionBytes = 64 * 1024;
 /// control bytes replaced by "?", tabs by blanks), in the order they came.
 using SectionFields = std::vector<std::pair<std::string, std::string>>;
 
-/// The offset named by a section line "[hex]" (blanks around it allowed);
-/// false for any other line, "[poll:...]" for one.
+/// The offset named by a section line "[hex]" (blanks at its end allowed;
+/// in a file the "[" begins the line); false for any other line,
+/// "[poll:...]" for one.
 bool parseSectionLine(std::string_view line, std::uint64_t* offset);
 
 /// The fields of a section's lines (the text after its "[hex]" line).
 SectionFields parseHeaderSection(std::string_view body);
+
+/// The text of a section again: a line "Key: value" a field.
+std::string sectionText(const SectionFields& fields);
 
 /// The first value of `key` (any case) in `fields`; nullptr when absent.
 const std::string* headerField(const SectionFields& fields, std::string_view key);
@@ -64,6 +68,10 @@ public:
     /// The fields of the section for the header block at `offset`; empty
     /// when there is none or it cannot be read.
     SectionFields sectionAt(std::uint64_t offset) const;
+    /// The section's text as in the file (its lines after "[hex]", at most
+    /// kMaxSectionBytes); false when there is none or it cannot be read.
+    /// Sections asked for in file order are read in large pieces.
+    bool rawSectionAt(std::uint64_t offset, std::string* text) const;
 
 private:
     struct Section {
@@ -74,6 +82,8 @@ private:
     FileSystem& fs_;
     UniqueFd fd_;
     std::vector<Section> sections_;  ///< sorted by offset, one per offset
+    mutable std::string window_;     ///< the bytes of the file read last
+    mutable std::uint64_t windowAt_ = 0;
 };
 
 }  // namespace korvan

@@ -41,7 +41,7 @@ struct Area {
             std::string rec = recordOf(static_cast<int>(sent.size() + 1), "cut subject");
             records += rec;
             sent.push_back(f);
-            w.add(encodeHeaderEntry(f), headerRecordCheck(recordAt<kMsgHdrRecSize>(rec, 0)));
+            w.add(sectionText(f), headerRecordCheck(recordAt<kMsgHdrRecSize>(rec, 0)));
         }
         ASSERT_TRUE(w.flush(&err)) << err;
     }
@@ -148,7 +148,7 @@ TEST(HeaderExtension, AppendingAfterALongerIndexAndUndoing) {
     ASSERT_TRUE(w.open(1, &err)) << err;
     EXPECT_EQ(fileSize(a.index), static_cast<long long>(kHeaderIndexRecSize));
     std::string rec = recordOf(2, "cut subject");  // same record as the lost one
-    w.add(encodeHeaderEntry(kOne), headerRecordCheck(recordAt<kMsgHdrRecSize>(rec, 0)));
+    w.add(sectionText(kOne), headerRecordCheck(recordAt<kMsgHdrRecSize>(rec, 0)));
     ASSERT_TRUE(w.flush(&err)) << err;
     EXPECT_EQ(a.read(a.records + rec), (std::vector<SectionFields>{kOne, kOne}));
     w.undo();

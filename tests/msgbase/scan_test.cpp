@@ -167,7 +167,7 @@ void addExtension(const std::string& board, int area, std::size_t index, const S
                             board + areaFileName(area, kHeaderDataExt));
     std::string err;
     ASSERT_TRUE(w.open(static_cast<long>(index), &err)) << err;
-    w.add(encodeHeaderEntry(fields), headerRecordCheck(recordAt<kMsgHdrRecSize>(records, index)));
+    w.add(sectionText(fields), headerRecordCheck(recordAt<kMsgHdrRecSize>(records, index)));
     ASSERT_TRUE(w.flush(&err)) << err;
 }
 

@@ -77,8 +77,9 @@ TEST(HeadersDat, SectionLines) {
 TEST(HeadersDat, FindsSectionsByOffset) {
     ScratchDir dir;
     // Out of order, a repeated section (the first counts), a poll section
-    // in between that belongs to no message, a section line with blanks
-    // before it, and the last section cut off in its last line.
+    // in between that belongs to no message, a folded value that looks
+    // like a section line (after blanks: it continues the value), and the
+    // last section cut off in its last line.
     std::string path = dir.write("HEADERS.DAT",
                                  "[200]\nSubject: second\n\n"
                                  "[80]\r\nSubject: first\r\nTo: Joe\r\n"
@@ -89,18 +90,44 @@ TEST(HeadersDat, FindsSectionsByOffset) {
     HeadersDat dat;
     std::string err;
     ASSERT_TRUE(dat.open(path, &err)) << err;
-    EXPECT_EQ(dat.sectionCount(), 4u);
+    EXPECT_EQ(dat.sectionCount(), 3u);
     const struct {
         std::uint64_t offset;
         SectionFields fields;
     } cases[] = {
         {0x80, {{"Subject", "first"}, {"To", "Joe"}}},
         {0x200, {{"Subject", "second"}}},
-        {0x300, {{"Subject", "third"}}},
+        {0x300, {}},
         {0x380, {{"Subject", "cut"}}},
         {0x100, {}},  // no section: the QWK header stands
     };
     for (const auto& c : cases) EXPECT_EQ(dat.sectionAt(c.offset), c.fields) << c.offset;
+}
+
+TEST(HeadersDat, FindsEverySectionOfALargeFile) {
+    // Far more than one piece of reading: section lines fall across the
+    // pieces' edges, and brackets inside values begin no section.
+    ScratchDir dir;
+    std::string text;
+    const int count = 4000;
+    for (int i = 0; i < count; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "[%x]\r\n", 0x80 + i * 0x100);
+        text += line;
+        text += "Subject: [" + std::to_string(i) + "] [80]" + std::string(static_cast<std::size_t>(i % 211), '.') + "\r\n";
+        text += " [" + std::to_string(i) + "]\r\n";  // a continuation that looks like a section line
+    }
+    HeadersDat dat;
+    std::string err;
+    ASSERT_TRUE(dat.open(dir.write("HEADERS.DAT", text), &err)) << err;
+    EXPECT_EQ(dat.sectionCount(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; i += 1) {
+        SectionFields f = dat.sectionAt(0x80 + static_cast<std::uint64_t>(i) * 0x100);
+        ASSERT_EQ(f.size(), 1u) << i;
+        EXPECT_EQ(f[0].second, "[" + std::to_string(i) + "] [80]" + std::string(static_cast<std::size_t>(i % 211), '.') +
+                                   " [" + std::to_string(i) + "]")
+            << i;
+    }
 }
 
 TEST(HeadersDat, ReadsLittleOfAHugeSection) {

@@ -84,32 +84,23 @@ std::uint32_t fnv(std::uint32_t h, const std::string& data, std::size_t from, st
     return h;
 }
 
-// Whether `entry` is a field count and that many key/value pairs of
-// 16-bit lengths, nothing after.
-bool entryDecodes(const std::string& entry) {
-    std::size_t pos = 0;
-    auto length = [&](std::size_t* n) {
-        if (entry.size() - pos < 2) return false;
-        *n = readLe16(at(entry, pos));
-        pos += 2;
-        return entry.size() - pos >= *n;
-    };
-    std::size_t count;
-    if (entry.size() < 2) return false;
-    count = readLe16(at(entry, 0));
-    pos = 2;
-    for (std::size_t i = 0; i < count * 2; ++i) {
-        std::size_t n;
-        if (!length(&n)) return false;
-        pos += n;
+// The check's second part: FNV-1a in 64 bits over little-endian 8-byte
+// words (the last padded with zeros), begun from `h`, halves xor-ed.
+std::uint32_t wordCheck(std::uint32_t h32, const std::string& data, std::size_t from, std::size_t count) {
+    std::uint64_t h = h32;
+    for (std::size_t i = 0; i < count; i += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t b = 0; b < 8 && i + b < count; ++b)
+            word |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(data[from + i + b])) << (8 * b);
+        h = (h ^ word) * 0x100000001b3ULL;
     }
-    return pos == entry.size();
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 // The extended headers of an area: AREAn.HXI, 16 bytes a message (offset
 // low, offset high, length, check), entries in AREAn.HXD; each entry must
-// lie in the data file, decode, and carry the check of its own message's
-// header record (bytes 0-1 and 13-105) and its bytes.
+// lie in the data file and carry the check of its own message's header
+// record (bytes 0-1 and 13-105) and its bytes.
 void checkSideFiles(const std::string& board, long area, std::vector<std::string>* problems) {
     std::string stem = board + "/AREA" + std::to_string(area);
     std::string label = "area " + std::to_string(area) + ": ";
@@ -138,11 +129,9 @@ void checkSideFiles(const std::string& board, long area, std::vector<std::string
         }
         std::uint32_t check = fnv(2166136261u, headers, k * kHeaderSize, 2);
         check = fnv(check, headers, k * kHeaderSize + 13, 93);
-        check = fnv(check, data, static_cast<std::size_t>(offset), length);
+        check = wordCheck(check, data, static_cast<std::size_t>(offset), length);
         if (check != readLe32(at(index, k * 16 + 12)))
             problems->push_back(label + message + "'s extended header belongs to another message");
-        else if (!entryDecodes(data.substr(static_cast<std::size_t>(offset), length)))
-            problems->push_back(label + message + "'s extended header does not decode");
     }
 }
 

@@ -15,8 +15,8 @@ namespace korvan::builder {
 /// headers' text blocks lie inside AREAn.MSG and cover it exactly, in order
 /// (no orphan blocks counted against the area); PERSONAL.DIR points at
 /// stored messages; no scratch file of an unfinished join or rename is left;
-/// each extended header (AREAn.HXI/HXD) lies in its file, decodes and
-/// belongs to its own message.
+/// each extended header (AREAn.HXI/HXD) lies in its file and belongs to its
+/// own message.
 std::vector<std::string> baseProblems(const std::string& boardDir);
 
 }  // namespace korvan::builder
