@@ -130,7 +130,7 @@ BoardFillPlan planBoardFill(const std::vector<std::string>& control, const std::
         if (isPlainFileName(welcome)) plan.moves.push_back({welcome, "WELCOME"});
         if (isPlainFileName(goodbye)) plan.moves.push_back({goodbye, "GOODBYE"});
     }
-    for (const char* name : {"CONTROL.DAT", "NEWFILES.DAT", "DOOR.ID", "SESSION.TXT"})
+    for (const char* name : {"CONTROL.DAT", "NEWFILES.DAT", "DOOR.ID", "TOREADER.EXT", "SESSION.TXT"})
         plan.moves.push_back({name, name});
     for (const DirEntry& e : bulletins)
         if (!e.isDirectory) plan.moves.push_back({e.name, e.name});

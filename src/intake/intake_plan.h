@@ -132,7 +132,7 @@ struct BoardFillPlan {
     /// The packet's conference list can be read: the stored areas follow it.
     bool followConferences = false;
     ConferenceList conferences;
-    /// The welcome and goodbye screens, CONTROL.DAT, NEWFILES.DAT, DOOR.ID,
+    /// The welcome and goodbye screens, CONTROL.DAT, NEWFILES.DAT, DOOR.ID, TOREADER.EXT,
     /// SESSION.TXT, then the bulletins. A file an earlier move took, or one
     /// not in the packet, is passed over when its turn comes.
     std::vector<BoardMove> moves;

@@ -197,7 +197,7 @@ std::vector<std::string> controlWith(const std::string& count, const std::vector
 TEST(IntakePlan, WhatAnImportDoesToTheBoardBeforeItsMessages) {
     const std::vector<BoardMove> always = {
         {"CONTROL.DAT", "CONTROL.DAT"}, {"NEWFILES.DAT", "NEWFILES.DAT"}, {"DOOR.ID", "DOOR.ID"},
-        {"SESSION.TXT", "SESSION.TXT"}};
+        {"TOREADER.EXT", "TOREADER.EXT"}, {"SESSION.TXT", "SESSION.TXT"}};
     auto with = [&](std::vector<BoardMove> before, std::vector<BoardMove> after) {
         before.insert(before.end(), always.begin(), always.end());
         before.insert(before.end(), after.begin(), after.end());
