@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
         for (const auto& p : all)
             if (p.files.count("DOOR.ID")) seed(p.files.at("DOOR.ID"));
         seed("DOOR = X\r\nCONTROLTYPE = ADD\r\nCONTROLTYPE = DROP\r\nMIXEDCASE = YES\r\n");
+    } else if (target == "to_reader") {
+        seed("ALIAS Rawhide\r\nAREA 1001 aOwFRLH\r\nAREA 1002 pPLA\r\nAREA 1003 OwRLH\r\n");
+        seed("alias Bob\nAREA 23 awOU\nBULL BLT-1.4 System Stats\nAREA 65535 gF\n");
     } else if (target == "message_block") {
         for (const auto& p : all)
             for (const auto& m : p.messages) seed(builder::headerBlock(m, 3));
