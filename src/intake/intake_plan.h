@@ -89,9 +89,10 @@ struct AreaPointers {
 };
 
 /// From area `area`'s header file read whole. Without a user name (CONTROL.DAT
-/// lacks it) no message is the user's.
+/// lacks it) no message is the user's. A message to `alias` (upper-cased;
+/// the alias a QWKE door gives the user) is the user's too.
 AreaPointers pointersOf(const std::string& records, int area, const std::string& today,
-                        const std::string& userName);
+                        const std::string& userName, const std::string& alias = {});
 
 // ---- the packet ----
 
