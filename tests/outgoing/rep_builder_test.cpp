@@ -236,13 +236,13 @@ INSTANTIATE_TEST_SUITE_P(Archivers, RealRep, ::testing::Values(0, 1, 2));
 // offset, the copies of a private message each with its own.
 TEST(RepBuild, WholeFieldsAndAnsweredMessagesGoToHeadersDat) {
     Board b(0);
-    b.dir.write("MYBBS/DOOR.ID", "DOOR = Synchronet\r\nCONTROLNAME = SBBS\r\n");
+    b.dir.write("MYBBS/DOOR.ID", "DOOR = BOARDDOOR\r\nCONTROLNAME = BOARDDOOR\r\n");
     TReplyHeader reply;
     reply.From = "SAM CALLER";
     reply.To = "Digital Man";
     reply.Subject = "Re: Can't get anymore retries on this line";
     reply.Area = 2;
-    reply.InReplyTo = "<69A1B2C3.1234.dove-gen@vert.synchro.net>";
+    reply.InReplyTo = "<69A1B2C3.1234.general@board.example.org>";
     reply.Reference = 70123;
     b.add(1, reply, "Thanks.\r\n");
     TReplyHeader plain;
@@ -266,7 +266,7 @@ TEST(RepBuild, WholeFieldsAndAnsweredMessagesGoToHeadersDat) {
              "  to: Digital Man\n  from: SAM CALLER\n  subject: Re: Can't get anymore ret\n  reference: 70123\n"
              "  blocks: 2\n  headers.to: Digital Man\n"
              "  headers.subject: Re: Can't get anymore retries on this line\n"
-             "  headers.in-reply-to: <69A1B2C3.1234.dove-gen@vert.synchro.net>\n",
+             "  headers.in-reply-to: <69A1B2C3.1234.general@board.example.org>\n",
              // Nothing beyond the header: no section.
              "  subject: Short\n  blocks: 2\n  text:\n  |Plain.\n",
              "  to: Somebody With A Rather Lo\n  from: SAM CALLER\n  subject: Short\n  blocks: 2\n"

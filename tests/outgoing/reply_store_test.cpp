@@ -67,7 +67,7 @@ TEST(ReplyHeader, WholeFieldsAndTheAnsweredMessageFollowTheRecord) {
     h.To = "Somebody With A Rather Long Name Indeed";
     h.Subject = "Re: Can't get anymore retries on this modem";
     h.Area = 7;
-    h.InReplyTo = "<123.dove-general@vert.synchro.net>";
+    h.InReplyTo = "<123.general@board.example.org>";
     h.Reference = 123456;
     std::string bytes = encodeReplyHeaderFile(h);
     ASSERT_GT(bytes.size(), kReplyHeaderSize);
@@ -76,7 +76,7 @@ TEST(ReplyHeader, WholeFieldsAndTheAnsweredMessageFollowTheRecord) {
     EXPECT_EQ(bytes.substr(kReplyHeaderSize),
               "Subject: Re: Can't get anymore retries on this modem\r\n"
               "To: Somebody With A Rather Long Name Indeed\r\n"
-              "In-Reply-To: <123.dove-general@vert.synchro.net>\r\n"
+              "In-Reply-To: <123.general@board.example.org>\r\n"
               "Reference: 123456\r\n");
     TReplyHeader back;
     ASSERT_TRUE(decodeReplyHeaderFile(bytes, &back));

@@ -166,11 +166,11 @@ TEST_F(MessageActionsTest, AReplyKeepsWhatTheBoardSentAboutTheMessageAnswered) {
          [] {
              ExtendedHeader e;
              e.from = "John Doe via the Internet Gateway";
-             e.messageId = "<65.dove-general@vert.synchro.net>";
-             e.fields = {{"Sender", e.from}, {"ExportedFrom", "VERT dove-general 65537"}};
+             e.messageId = "<65.general@board.example.org>";
+             e.fields = {{"Sender", e.from}, {"ExportedFrom", "MYBBS general 65537"}};
              return e;
          }(),
-         "John Doe via the Internet Gateway", "<65.dove-general@vert.synchro.net>", 65537},
+         "John Doe via the Internet Gateway", "<65.general@board.example.org>", 65537},
     };
     for (const auto& c : cases) {
         ShownMessage m = w->message(w->CurMsg);
@@ -197,10 +197,10 @@ TEST(AnsweredNumber, TheWholeNumberOnlyWhenItsLowBitsAgree) {
     } cases[] = {
         {12, nullptr, 12},
         {-1, nullptr, 65535},                        // the stored field is 16 bits
-        {1, "VERT dove-general 65537", 65537},       // 65537 keeps 1 in its low bits
-        {2, "VERT dove-general 65537", 2},           // another message's number
-        {5, "VERT dove-general", 5},                 // no number to take
-        {5, "VERT dove-general 5x", 5},
+        {1, "MYBBS general 65537", 65537},       // 65537 keeps 1 in its low bits
+        {2, "MYBBS general 65537", 2},           // another message's number
+        {5, "MYBBS general", 5},                 // no number to take
+        {5, "MYBBS general 5x", 5},
     };
     for (const auto& c : cases) {
         TMsgHdrRec quoted;
