@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
         for (const auto& p : all)
             if (p.files.count("DOOR.ID")) seed(p.files.at("DOOR.ID"));
         seed("DOOR = X\r\nCONTROLTYPE = ADD\r\nCONTROLTYPE = DROP\r\nMIXEDCASE = YES\r\n");
+    } else if (target == "to_reader") {
+        seed("ALIAS Rawhide\r\nAREA 1001 aOwFRLH\r\nAREA 1002 pPLA\r\nAREA 1003 OwRLH\r\n");
+        seed("alias Bob\nAREA 23 awOU\nBULL BLT-1.4 System Stats\nAREA 65535 gF\n");
     } else if (target == "message_block") {
         for (const auto& p : all)
             for (const auto& m : p.messages) seed(builder::headerBlock(m, 3));
@@ -215,6 +218,10 @@ int main(int argc, char** argv) {
         control[401] = 1;
         seed(joined({hdr, "Line one\r\n" + std::string(400, 'x') + "\r\n\x00 end", control, "FILE.ZIP\r\nOTHER.ARJ", "-- footer"}));
         seed(joined({hdr.substr(0, 200), "", hdr, "", ""}));
+        std::string tail = hdr + "Subject: Hello, and a subject longer than its field\r\nIn-Reply-To: <1@x>\r\n"
+                                 "Reference: 4711\r\n";
+        std::string command = control + "Door-Command: AREA 1 D\r\n";
+        seed(joined({tail, "Text\r\n", command, "", "", "ALIAS Rawhide\r\nAREA 1 aF\r\n"}));
     } else if (target == "import_journal") {
         // AREA1.MSG as set aside: "=" and the name in hex.
         seed(joined({"KORVAN IMPORT\nOPEN 0 @SYSTEMS@ 1 =\nL 4 =41524541312E4D5347\nC 0 =41524541532E494E46\n",
