@@ -1,5 +1,7 @@
 // A board's reply store as the reply list and the REP builder read it:
-// damaged n.HDR and n.OUT entries, a damaged request list and footer.
+// damaged n.HDR (the record and the lines after it) and n.OUT entries, a
+// damaged request list and footer, and a TOREADER.EXT that makes the door
+// one that speaks QWKE.
 // Building reads every entry and writes the message file; the archiver
 // is not run (the port answers every program with a failure).
 #include <cstdlib>
@@ -14,7 +16,7 @@
 using namespace korvan;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto parts = fuzz::splitParts(data, size, 5);
+    auto parts = fuzz::splitParts(data, size, 6);
     const std::string top = fuzz::scratchDir() + "replies/";
     fuzz::resetDir(top);
     fuzz::resetDir(top + "BOARD");
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(top + "BOARD/WORK/2.HDR", parts[2]);
     fuzz::writeFile(top + "BOARD/WORK/BOARD.REQ", parts[3]);
     fuzz::writeFile(top + "FOOTER.TXT", parts[4]);
+    if (!parts[5].empty()) fuzz::writeFile(top + "BOARD/TOREADER.EXT", parts[5]);
     // The footer is read from the working directory.
     fuzz::WorkingIn here(top);
 

@@ -117,6 +117,9 @@ int main(int argc, char** argv) {
         o.headers = true;
         seed(builder::headersDat(builder::randomPacket(o).messages));
         seed("[80]\nSubject: \x1b[2Jx\n\tfolded\n[poll:<1@b>]\nUtf8 = true\n[80]\nTo = again\n[1");
+    } else if (target == "to_reader") {
+        seed("ALIAS Rawhide\r\nAREA 1001 aOwFRLH\r\nAREA 1002 pPLA\r\nAREA 1003 OwRLH\r\n");
+        seed("alias Bob\nAREA 23 awOU\nBULL BLT-1.4 System Stats\nAREA 65535 gF\n");
     } else if (target == "message_block") {
         for (const auto& p : all)
             for (const auto& m : p.messages) seed(builder::headerBlock(m, 3));
@@ -221,6 +224,10 @@ int main(int argc, char** argv) {
         control[401] = 1;
         seed(joined({hdr, "Line one\r\n" + std::string(400, 'x') + "\r\n\x00 end", control, "FILE.ZIP\r\nOTHER.ARJ", "-- footer"}));
         seed(joined({hdr.substr(0, 200), "", hdr, "", ""}));
+        std::string tail = hdr + "Subject: Hello, and a subject longer than its field\r\nIn-Reply-To: <1@x>\r\n"
+                                 "Reference: 4711\r\n";
+        std::string command = control + "Door-Command: AREA 1 D\r\n";
+        seed(joined({tail, "Text\r\n", command, "", "", "ALIAS Rawhide\r\nAREA 1 aF\r\n"}));
     } else if (target == "import_journal") {
         // AREA1.MSG as set aside: "=" and the name in hex.
         seed(joined({"KORVAN IMPORT\nOPEN 0 @SYSTEMS@ 1 =\nL 4 =41524541312E4D5347\nC 0 =41524541532E494E46\n",

@@ -482,7 +482,7 @@ void Importer::updatePointers() {
         std::string records;
         if (!fileExists(fs_, base_->headerPath(area))) continue;
         if (!readWholeRecords(fs_, base_->headerPath(area), kMsgHdrRecSize, &records)) continue;
-        AreaPointers pointers = pointersOf(records, area, today_, userName_);
+        AreaPointers pointers = pointersOf(records, area, today_, userName_, alias_);
         out += pointers.personal;
         tallies.push_back({area, pointers.count, pointers.lastRead});
     }

@@ -74,6 +74,9 @@ public:
     /// and expiring" (with a limit per area), "Updating pointers and
     /// searching", and an empty line when done (the progress window closes).
     bool importFrom(const std::string& bbsId, const std::string& path);
+    /// The user's alias on the board, upper-cased: messages to it are the
+    /// user's too. Empty for none.
+    void setAlias(std::string alias) { alias_ = std::move(alias); }
 
     /// The areas met in the last import, in the order first met.
     const std::vector<int>& areasMet() const { return areasMet_; }
@@ -145,6 +148,7 @@ private:
     const Clock& clock_;
     std::string scratchDir_;
     std::string userName_;
+    std::string alias_;
     std::string today_;
     MessageBase* base_ = nullptr;
 

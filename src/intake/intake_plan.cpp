@@ -66,7 +66,7 @@ std::vector<Notice> skipNotices(const std::map<int, long>& expired, const std::m
 }
 
 AreaPointers pointersOf(const std::string& records, int area, const std::string& today,
-                        const std::string& userName) {
+                        const std::string& userName, const std::string& alias) {
     AreaPointers pointers;
     pointers.count = static_cast<long>(records.size() / kMsgHdrRecSize);
     for (long p = 1; p <= pointers.count; ++p) {
@@ -76,7 +76,8 @@ AreaPointers pointersOf(const std::string& records, int area, const std::string&
             continue;
         }
         // Two fields first: the whole record only for a hit.
-        if (!userName.empty() && msgHdrImportDate(raw) == today && upperAscii(msgHdrToName(raw)) == userName) {
+        if (!userName.empty() && msgHdrImportDate(raw) == today &&
+            (upperAscii(msgHdrToName(raw)) == userName || (!alias.empty() && upperAscii(msgHdrToName(raw)) == alias))) {
             TMsgHdrRec h = decodeMsgHdrRec(raw);
             TPersonalRec rec{static_cast<std::int16_t>(area), static_cast<std::int16_t>(p), h.FromName, h.Subject};
             std::uint8_t buf[kPersonalRecSize];
@@ -130,7 +131,7 @@ BoardFillPlan planBoardFill(const std::vector<std::string>& control, const std::
         if (isPlainFileName(welcome)) plan.moves.push_back({welcome, "WELCOME"});
         if (isPlainFileName(goodbye)) plan.moves.push_back({goodbye, "GOODBYE"});
     }
-    for (const char* name : {"CONTROL.DAT", "NEWFILES.DAT", "DOOR.ID", "SESSION.TXT"})
+    for (const char* name : {"CONTROL.DAT", "NEWFILES.DAT", "DOOR.ID", "TOREADER.EXT", "SESSION.TXT"})
         plan.moves.push_back({name, name});
     for (const DirEntry& e : bulletins)
         if (!e.isDirectory) plan.moves.push_back({e.name, e.name});

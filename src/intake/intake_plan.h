@@ -89,9 +89,10 @@ struct AreaPointers {
 };
 
 /// From area `area`'s header file read whole. Without a user name (CONTROL.DAT
-/// lacks it) no message is the user's.
+/// lacks it) no message is the user's. A message to `alias` (upper-cased;
+/// the alias a QWKE door gives the user) is the user's too.
 AreaPointers pointersOf(const std::string& records, int area, const std::string& today,
-                        const std::string& userName);
+                        const std::string& userName, const std::string& alias = {});
 
 // ---- the packet ----
 
@@ -132,7 +133,7 @@ struct BoardFillPlan {
     /// The packet's conference list can be read: the stored areas follow it.
     bool followConferences = false;
     ConferenceList conferences;
-    /// The welcome and goodbye screens, CONTROL.DAT, NEWFILES.DAT, DOOR.ID,
+    /// The welcome and goodbye screens, CONTROL.DAT, NEWFILES.DAT, DOOR.ID, TOREADER.EXT,
     /// SESSION.TXT, then the bulletins. A file an earlier move took, or one
     /// not in the packet, is passed over when its turn comes.
     std::vector<BoardMove> moves;

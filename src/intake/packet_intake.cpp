@@ -21,6 +21,7 @@
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
 #include "qwk/text_lines.h"
+#include "qwk/to_reader.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
@@ -212,6 +213,9 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     user_ = boardUser(bbsId);
 
     Importer importer(port_, config_, clock_, scratch_, user_, fs_);
+    // A QWKE door that names the user's alias addresses messages to it too;
+    // the header's field holds 25 characters of it.
+    importer.setAlias(upperAscii(readToReader(boardDir(bbsId), fs_).alias).substr(0, 25));
     if (!importer.importFrom(bbsId, messages)) {
         // The importer has said why; the board is put back as it was.
         transaction.rollback();

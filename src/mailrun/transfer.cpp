@@ -8,26 +8,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <curl/curl.h>
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/sha.h>
-#include <openssl/x509.h>
-
+#include "mailrun/curl_library.h"
 #include "platform/disk.h"
 #include "platform/unique_fd.h"
 
 namespace korvan {
 namespace {
 
-void initOnce() {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
+// Set by the first transfer that found the library loaded.
+const CurlLibrary* curl = nullptr;
+
+bool loadLibrary(TransferResult* result) {
+    std::string err;
+    curl = curlLibrary(&err);
+    if (curl) return true;
+    result->fault = TransferFault::Other;
+    result->reason = err;
+    return false;
 }
 
 struct CurlDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURL* h) const { curl->easyCleanup(h); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
@@ -81,28 +82,28 @@ int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
 }
 
 void setCommon(CURL* h, const std::string& url, const Connection& conn, char* errorBuffer) {
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps,http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, conn.connectSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, conn.stallSeconds);
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024);
-    curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
-    if (!conn.user.empty()) curl_easy_setopt(h, CURLOPT_USERNAME, conn.user.c_str());
-    if (!conn.password.empty()) curl_easy_setopt(h, CURLOPT_PASSWORD, conn.password.c_str());
-    if (conn.requireTls) curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl->setopt(h, CURLOPT_URL, url.c_str());
+    curl->setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl->setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl->setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps,http,https");
+    curl->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl->setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl->setopt(h, CURLOPT_CONNECTTIMEOUT, conn.connectSeconds);
+    curl->setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl->setopt(h, CURLOPT_LOW_SPEED_TIME, conn.stallSeconds);
+    curl->setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024);
+    curl->setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+    if (!conn.user.empty()) curl->setopt(h, CURLOPT_USERNAME, conn.user.c_str());
+    if (!conn.password.empty()) curl->setopt(h, CURLOPT_PASSWORD, conn.password.c_str());
+    if (conn.requireTls) curl->setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!conn.pin.empty()) {
         // The pinned key stands in for the authorities: it is checked in the
         // handshake, before any password is sent.
-        curl_easy_setopt(h, CURLOPT_PINNEDPUBLICKEY, conn.pin.c_str());
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl->setopt(h, CURLOPT_PINNEDPUBLICKEY, conn.pin.c_str());
+        curl->setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl->setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
     }
 }
 
@@ -110,8 +111,8 @@ TransferResult classify(CURL* h, CURLcode code, const Context& ctx, const char* 
     TransferResult r;
     if (code == CURLE_OK) return r;
     long http = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &http);
-    std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    curl->getinfo(h, CURLINFO_RESPONSE_CODE, &http);
+    std::string detail = errorBuffer[0] ? errorBuffer : curl->strerror(code);
     r.reason = detail;
     switch (code) {
     case CURLE_ABORTED_BY_CALLBACK:
@@ -186,7 +187,7 @@ TransferResult classify(CURL* h, CURLcode code, const Context& ctx, const char* 
 
 bool needsFreshStart(CURL* h, CURLcode code) {
     long http = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &http);
+    curl->getinfo(h, CURLINFO_RESPONSE_CODE, &http);
     return code == CURLE_RANGE_ERROR || code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_FTP_COULDNT_USE_REST ||
            (code == CURLE_HTTP_RETURNED_ERROR && http == 416);
 }
@@ -202,10 +203,10 @@ std::string hexColons(const unsigned char* bytes, unsigned len) {
     return s;
 }
 
-std::string x509Name(X509_NAME* name) {
+std::string x509Name(const CryptoLibrary& crypto, X509_NAME* name) {
     if (!name) return "";
     char buf[512];
-    X509_NAME_oneline(name, buf, sizeof buf);
+    crypto.x509NameOneline(name, buf, sizeof buf);
     return buf;
 }
 
@@ -213,8 +214,8 @@ std::string x509Name(X509_NAME* name) {
 
 TransferResult downloadFile(const std::string& url, const Connection& conn, const std::string& path, bool resume,
                             const ProgressFn& progress, FileSystem& fs) {
-    initOnce();
     TransferResult result;
+    if (!loadLibrary(&result)) return result;
     UniqueFd fd = fs.open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (!fd) {
         result.fault = TransferFault::Disk;
@@ -233,7 +234,7 @@ TransferResult downloadFile(const std::string& url, const Connection& conn, cons
             have = 0;
         }
         ::lseek(fd.get(), have, SEEK_SET);
-        CurlHandle h(curl_easy_init());
+        CurlHandle h(curl->easyInit());
         char errorBuffer[CURL_ERROR_SIZE] = {};
         Context ctx;
         ctx.fs = &fs;
@@ -241,13 +242,13 @@ TransferResult downloadFile(const std::string& url, const Connection& conn, cons
         ctx.base = have;
         ctx.progress = &progress;
         setCommon(h.get(), url, conn, errorBuffer);
-        curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &ctx);
-        curl_easy_setopt(h.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(h.get(), CURLOPT_XFERINFODATA, &ctx);
-        curl_easy_setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
-        if (have > 0) curl_easy_setopt(h.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(have));
-        CURLcode code = curl_easy_perform(h.get());
+        curl->setopt(h.get(), CURLOPT_WRITEFUNCTION, writeToFile);
+        curl->setopt(h.get(), CURLOPT_WRITEDATA, &ctx);
+        curl->setopt(h.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl->setopt(h.get(), CURLOPT_XFERINFODATA, &ctx);
+        curl->setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
+        if (have > 0) curl->setopt(h.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(have));
+        CURLcode code = curl->perform(h.get());
         if (code != CURLE_OK && have > 0 && attempt == 0 && needsFreshStart(h.get(), code)) continue;
         result = classify(h.get(), code, ctx, errorBuffer);
         result.resumed = have > 0 && code == CURLE_OK;
@@ -268,8 +269,8 @@ TransferResult downloadFile(const std::string& url, const Connection& conn, cons
 
 TransferResult uploadFile(const std::string& url, const Connection& conn, const std::string& path,
                           const ProgressFn& progress, FileSystem& fs) {
-    initOnce();
     TransferResult result;
+    if (!loadLibrary(&result)) return result;
     UniqueFd fd = fs.open(path, O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (!fd || ::fstat(fd.get(), &st) != 0) {
@@ -277,22 +278,22 @@ TransferResult uploadFile(const std::string& url, const Connection& conn, const 
         result.reason = "cannot open " + path + ": " + std::strerror(errno);
         return result;
     }
-    CurlHandle h(curl_easy_init());
+    CurlHandle h(curl->easyInit());
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Context ctx;
     ctx.fs = &fs;
     ctx.fd = fd.get();
     ctx.progress = &progress;
     setCommon(h.get(), url, conn, errorBuffer);
-    curl_easy_setopt(h.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h.get(), CURLOPT_READFUNCTION, readFromFile);
-    curl_easy_setopt(h.get(), CURLOPT_READDATA, &ctx);
-    curl_easy_setopt(h.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
-    curl_easy_setopt(h.get(), CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
-    curl_easy_setopt(h.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h.get(), CURLOPT_XFERINFODATA, &ctx);
-    curl_easy_setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
-    CURLcode code = curl_easy_perform(h.get());
+    curl->setopt(h.get(), CURLOPT_UPLOAD, 1L);
+    curl->setopt(h.get(), CURLOPT_READFUNCTION, readFromFile);
+    curl->setopt(h.get(), CURLOPT_READDATA, &ctx);
+    curl->setopt(h.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+    curl->setopt(h.get(), CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    curl->setopt(h.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl->setopt(h.get(), CURLOPT_XFERINFODATA, &ctx);
+    curl->setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
+    CURLcode code = curl->perform(h.get());
     result = classify(h.get(), code, ctx, errorBuffer);
     result.bytes = ctx.fresh;
     result.fresh = ctx.fresh;
@@ -301,51 +302,58 @@ TransferResult uploadFile(const std::string& url, const Connection& conn, const 
 
 bool fetchPeerCertificate(const std::string& url, bool requireTls, long connectSeconds, PeerCertificate* cert,
                           std::string* err) {
-    initOnce();
-    CurlHandle h(curl_easy_init());
+    TransferResult loadFailure;
+    if (!loadLibrary(&loadFailure)) {
+        *err = loadFailure.reason;
+        return false;
+    }
+    const CryptoLibrary* crypto = cryptoLibrary(err);
+    if (!crypto) return false;
+    CurlHandle h(curl->easyInit());
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Connection anonymous;
     anonymous.requireTls = requireTls;
     anonymous.connectSeconds = connectSeconds;
     setCommon(h.get(), url, anonymous, errorBuffer);
-    curl_easy_setopt(h.get(), CURLOPT_SSL_VERIFYPEER, 0L);
-    curl_easy_setopt(h.get(), CURLOPT_SSL_VERIFYHOST, 0L);
-    curl_easy_setopt(h.get(), CURLOPT_CERTINFO, 1L);
-    curl_easy_setopt(h.get(), CURLOPT_CONNECT_ONLY, 1L);
-    CURLcode code = curl_easy_perform(h.get());
+    curl->setopt(h.get(), CURLOPT_SSL_VERIFYPEER, 0L);
+    curl->setopt(h.get(), CURLOPT_SSL_VERIFYHOST, 0L);
+    curl->setopt(h.get(), CURLOPT_CERTINFO, 1L);
+    curl->setopt(h.get(), CURLOPT_CONNECT_ONLY, 1L);
+    CURLcode code = curl->perform(h.get());
     curl_certinfo* info = nullptr;
-    if (curl_easy_getinfo(h.get(), CURLINFO_CERTINFO, &info) != CURLE_OK || !info || info->num_of_certs < 1) {
+    if (curl->getinfo(h.get(), CURLINFO_CERTINFO, &info) != CURLE_OK || !info || info->num_of_certs < 1) {
         *err = code == CURLE_OK ? "the server showed no certificate"
-                                : std::string(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+                                : std::string(errorBuffer[0] ? errorBuffer : curl->strerror(code));
         return false;
     }
     std::string pem;
     for (curl_slist* s = info->certinfo[0]; s; s = s->next)
         if (std::strncmp(s->data, "Cert:", 5) == 0) pem = s->data + 5;
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
-    std::unique_ptr<X509, decltype(&X509_free)> x509(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr),
-                                                     X509_free);
+    std::unique_ptr<BIO, decltype(crypto->bioFree)> bio(
+        crypto->bioNewMemBuf(pem.data(), static_cast<int>(pem.size())), crypto->bioFree);
+    std::unique_ptr<X509, decltype(crypto->x509Free)> x509(
+        crypto->pemReadBioX509(bio.get(), nullptr, nullptr, nullptr), crypto->x509Free);
     if (!x509) {
         *err = "the server's certificate cannot be read";
         return false;
     }
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned len = 0;
-    X509_digest(x509.get(), EVP_sha256(), md, &len);
+    crypto->x509Digest(x509.get(), crypto->evpSha256(), md, &len);
     cert->sha256 = hexColons(md, len);
-    cert->subject = x509Name(X509_get_subject_name(x509.get()));
-    cert->issuer = x509Name(X509_get_issuer_name(x509.get()));
+    cert->subject = x509Name(*crypto, crypto->x509GetSubjectName(x509.get()));
+    cert->issuer = x509Name(*crypto, crypto->x509GetIssuerName(x509.get()));
     unsigned char* der = nullptr;
-    int derLen = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(x509.get()), &der);
+    int derLen = crypto->i2dPubkey(crypto->x509GetPubkey(x509.get()), &der);
     if (derLen <= 0) {
         *err = "the server's public key cannot be read";
         return false;
     }
     unsigned char keyHash[SHA256_DIGEST_LENGTH];
-    SHA256(der, static_cast<size_t>(derLen), keyHash);
-    OPENSSL_free(der);
+    crypto->sha256(der, static_cast<size_t>(derLen), keyHash);
+    crypto->cryptoFree(der, OPENSSL_FILE, OPENSSL_LINE);
     unsigned char b64[64] = {};
-    EVP_EncodeBlock(b64, keyHash, SHA256_DIGEST_LENGTH);
+    crypto->encodeBlock(b64, keyHash, SHA256_DIGEST_LENGTH);
     cert->pin = std::string("sha256//") + reinterpret_cast<const char*>(b64);
     return true;
 }

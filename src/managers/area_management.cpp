@@ -8,6 +8,7 @@
 #include "qwk/control_file.h"
 #include "qwk/door_id.h"
 #include "qwk/text_lines.h"
+#include "qwk/to_reader.h"
 #include "outgoing/open_board.h"
 #include "outgoing/reply_store.h"
 #include "settings/config.h"
@@ -38,11 +39,12 @@ long lineNumber(std::string_view line) {
 
 }  // namespace
 
-std::string areaManagementLine(const std::string& number, bool local, const std::string& name, std::size_t width) {
+std::string areaManagementLine(const std::string& number, bool local, const std::string& name, std::size_t width,
+                               bool subscribed) {
     std::string line = number;
     // Never cut: a number cut short would act on another conference.
     if (line.size() < width) line.resize(width, ' ');
-    return line + (local ? "* " : "  ") + name;
+    return line + (local ? "*" : " ") + (subscribed ? kSubscribedMark : ' ') + name;
 }
 
 int compareManagedAreaLines(std::string_view a, std::string_view b, std::size_t width) {
@@ -88,7 +90,8 @@ void TAreaManagement::FillList() {
         std::string n = trimBlanks(number);
         long area = 0;
         bool local = parseDecimal(n, &area) && fileExists(base.headerPath(area));
-        items->insert(areaManagementLine(n, local, name, width));
+        bool subscribed = area >= 0 && area <= 0xFFFF && board_.toReader().subscribed(static_cast<std::uint16_t>(area));
+        items->insert(areaManagementLine(n, local, name, width, subscribed));
     }
     List->newList(std::move(items));
 }
@@ -113,6 +116,18 @@ void TAreaManagement::DropArea(long n) { controlMessage(n, "DROP"); }
 
 void TAreaManagement::controlMessage(long n, const char* word) {
     const std::vector<std::string>& lines = board_.doorId();
+    if (board_.speaksQwke()) {
+        // A QWKE door takes the change as a line of TODOOR.EXT; the entry
+        // keeps the control message it stands for, in case the door stops
+        // speaking QWKE before it is sent.
+        std::string name = controlName(lines);
+        auto area = static_cast<std::uint16_t>(n);
+        std::string line = toDoorAreaLine(area, std::string_view(word) == "ADD");
+        if (writeControlMsg(services_.port(), board_, name.empty() ? kToDoorExt : name, word,
+                            static_cast<std::int16_t>(n), line) != 0)
+            message(owner, evBroadcast, cmReplyStoreChanged, nullptr);
+        return;
+    }
     if (!doorIdHasFeature(lines, word)) {
         services_.port().ask(lang(txt::kFeatureNotSupportedBy) + lang(txt::kDoorProgramEnd), mfInformation | mfOKButton);
         return;

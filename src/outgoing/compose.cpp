@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/disk.h"
+#include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/text_file.h"
 #include "platform/unique_fd.h"
@@ -25,6 +26,20 @@ std::string replySubject(const std::string& subject, std::size_t width) {
 int replyArea(int currentArea, const TMsgHdrRec& quoted) {
     if (currentArea != kScanArea) return currentArea;
     return quoted.AreaNum == kScanArea ? -1 : quoted.AreaNum;
+}
+
+std::uint32_t answeredNumber(const TMsgHdrRec& quoted, const ExtendedHeader& extended) {
+    auto stored = static_cast<std::uint16_t>(quoted.QwkNumber);
+    for (const auto& [key, value] : extended.fields) {
+        if (!equalsNoCase(key, "ExportedFrom")) continue;
+        std::string v = trimRight(value);
+        std::size_t blank = v.find_last_of(' ');
+        long whole = 0;
+        if (blank != std::string::npos && parseDecimal(v.substr(blank + 1), &whole) && whole > 0 &&
+            whole <= 9999999 && static_cast<std::uint16_t>(whole) == stored)
+            return static_cast<std::uint32_t>(whole);
+    }
+    return stored;
 }
 
 std::string quoteInitials(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/extended_header.h"
 #include "msgbase/records.h"
 
 namespace korvan {
@@ -25,6 +26,12 @@ std::string replySubject(const std::string& subject, std::size_t width = 25);
 /// in (its header keeps it). -1 when there is none to reply to (a scan
 /// result whose header names the scan result again).
 int replyArea(int currentArea, const TMsgHdrRec& quoted);
+
+/// The number of the message `quoted` on the board, for a reply's
+/// reference: the base keeps its low 16 bits, and a board that sent
+/// "ExportedFrom: <id> <area> <number>" for it gives the whole number when
+/// its low bits agree. 0 when there is none.
+std::uint32_t answeredNumber(const TMsgHdrRec& quoted, const ExtendedHeader& extended);
 
 /// The first letter of every word of `name`: "John Q. Public" gives "JQP".
 std::string quoteInitials(const std::string& name);

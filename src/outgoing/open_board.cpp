@@ -18,7 +18,8 @@ OpenBoard::OpenBoard(UserPort& port, const TConfigRec& config, const std::string
       base_(port, config_, bbsId, fs),
       dir_(base_.boardDir()),
       replies_(base_.path(kWorkDir), fs),
-      doorId_(readDoorId(dir_, fs)) {
+      doorId_(readDoorId(dir_, fs)),
+      toReader_(readToReader(dir_, fs)) {
     std::string control;
     std::vector<std::string> lines;
     if (findFileNoCase(fs, dir_ + "/", kControlDat, &control) && readTextLines(control, &lines, fs)) {
@@ -43,6 +44,8 @@ OpenBoard::OpenBoard(UserPort& port, const TConfigRec& config, const std::string
         systemsProblem_ = ioError("Error reading", systemsPath);
     }
 }
+
+bool OpenBoard::speaksQwke() const { return toReader_.present || doorIdHasFeature(doorId_, "QWKE"); }
 
 std::string boardWorkDir(const TConfigRec& config, const std::string& bbsId) {
     return config.MsgBasePath + bbsId + "/" + kWorkDir;

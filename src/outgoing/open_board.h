@@ -2,7 +2,7 @@
 /// A board while its message window is open: its directory, message base
 /// and reply store, and what the packet said about it that does not change
 /// while it is open (nothing imports into an open board): the door's
-/// DOOR.ID, the conference names of CONTROL.DAT, and the systems list's
+/// DOOR.ID and TOREADER.EXT, the conference names of CONTROL.DAT, and the systems list's
 /// settings for building its REP packet. Each is read once, when the
 /// board is opened.
 
@@ -15,6 +15,7 @@
 #include "msgbase/systems_list.h"
 #include "outgoing/reply_store.h"
 #include "qwk/control_file.h"
+#include "qwk/to_reader.h"
 #include "settings/config.h"
 
 namespace korvan {
@@ -60,6 +61,12 @@ public:
 
     /// The lines of DOOR.ID; none when the packet brought none.
     const std::vector<std::string>& doorId() const { return doorId_; }
+    /// What the door's TOREADER.EXT says; not `present` without one.
+    const ToReaderInfo& toReader() const { return toReader_; }
+    /// The door speaks QWKE: it sent TOREADER.EXT, or DOOR.ID names QWKE
+    /// among its control types. It then takes long fields as kludge lines
+    /// at the top of a message, and area changes in TODOOR.EXT.
+    bool speaksQwke() const;
     /// The conference name CONTROL.DAT gives the area; the scan area's name
     /// for the scan result; empty when unknown.
     std::string areaName(long area) const;
@@ -82,6 +89,7 @@ private:
     std::string dir_;
     ReplyStore replies_;
     std::vector<std::string> doorId_;
+    ToReaderInfo toReader_;
     std::map<long, std::string> conferences_;
     bool hasControl_ = false;
     ConferenceList conferenceList_;

@@ -32,6 +32,8 @@ namespace {
 constexpr std::uint8_t kLineEnd = 0xE3;
 constexpr const char* kFooterFile = "FOOTER.TXT";
 constexpr const char* kRequestSubject = "REQUEST";
+constexpr const char* kHeadersDat = "HEADERS.DAT";
+constexpr std::size_t kQwkField = 25;
 
 // The fixed line lives in the program only scrambled, so it cannot be
 // found or patched as text.
@@ -149,6 +151,26 @@ std::vector<std::string> sentLines(const TReplyHeader& header, const std::vector
     return sent;
 }
 
+std::vector<std::string> qwkeKludgeLines(const TReplyHeader& header, const std::string& to) {
+    std::vector<std::string> lines;
+    if (to.size() > kQwkField) lines.push_back("To: " + to);
+    if (header.Subject.size() > kQwkField) lines.push_back("Subject: " + header.Subject);
+    if (!lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+std::string repHeaderSection(std::size_t offset, const TReplyHeader& header, const std::string& to) {
+    if (to.size() <= kQwkField && header.Subject.size() <= kQwkField && header.InReplyTo.empty()) return {};
+    char key[32];
+    std::snprintf(key, sizeof key, "[%zx]\r\n", offset);
+    // The text is CP437, so no Utf8 key: a board takes CP437 without one.
+    std::string section = key;
+    section += "To: " + to + "\r\n";
+    section += "Subject: " + header.Subject + "\r\n";
+    if (!header.InReplyTo.empty()) section += "In-Reply-To: " + header.InReplyTo + "\r\n";
+    return section + "\r\n";
+}
+
 void appendRepMessage(std::string* out, const TReplyHeader& header, const std::string& to, const DateTime& when,
                       const std::vector<std::string>& lines) {
     std::string text;
@@ -171,6 +193,10 @@ void appendRepMessage(std::string* out, const TReplyHeader& header, const std::s
     fields.subject = header.Subject;
     fields.blockCount = std::to_string(blocks + 1);
     fields.conference = area;
+    // The number of the message answered goes where the base format has
+    // blanks: boards thread replies on it, and one that does not know it
+    // passes over it.
+    if (header.Reference != 0) fields.reference = std::to_string(header.Reference);
     QwkBlock block = encodeQwkHeader(fields);
     // A reply carries no logical number: the last three bytes are blanks.
     std::fill(block.begin() + 125, block.end(), ' ');
@@ -186,7 +212,10 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
 
     std::string msgName = bbsId + ".MSG";
     std::string msg = store.dir() + msgName;
+    const std::string headersPath = store.dir() + kHeadersDat, toDoorPath = store.dir() + kToDoorExt;
     removeIfPresent(fs, msg);
+    removeIfPresent(fs, headersPath);
+    removeIfPresent(fs, toDoorPath);
     if (!board.systemsProblem().empty()) {
         port.ask(board.systemsProblem(), mfError | mfOKButton);
         return 0;
@@ -200,15 +229,32 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
         port.ask(err, mfError | mfOKButton);
         return 0;
     }
+    const bool qwke = board.speaksQwke();
     bool messages = false;
+    std::string headers, toDoor;
     for (const Entry& e : entries) {
-        std::vector<std::string> lines = sentLines(e.header, e.text, footer, config.GenerateTagline != 0);
-        appendRepMessage(&packet, e.header, e.header.To, clock.local(), lines);
+        messages = true;
+        // An area change goes in TODOOR.EXT to a door that takes it so;
+        // to one that no longer does, as the control message it stands for.
+        if (!e.header.DoorCommand.empty() && qwke) {
+            toDoor += e.header.DoorCommand + "\r\n";
+            continue;
+        }
+        // The board sent no extended header for the message answered (or
+        // there is none): a QWKE door reads long fields from the text.
+        const bool kludges = qwke && e.header.InReplyTo.empty();
+        auto append = [&](const std::string& to) {
+            std::vector<std::string> text = kludges ? qwkeKludgeLines(e.header, to) : std::vector<std::string>();
+            text.insert(text.end(), e.text.begin(), e.text.end());
+            std::vector<std::string> lines = sentLines(e.header, text, footer, config.GenerateTagline != 0);
+            if (!kludges) headers += repHeaderSection(packet.size(), e.header, to);
+            appendRepMessage(&packet, e.header, to, clock.local(), lines);
+        };
+        append(e.header.To);
         // A private message goes once more to each of its copy addressees.
         if (e.header.Private)
             for (const std::string& copy : e.header.Copies)
-                if (!copy.empty()) appendRepMessage(&packet, e.header, copy, clock.local(), lines);
-        messages = true;
+                if (!copy.empty()) append(copy);
     }
 
     if (messages) {
@@ -216,16 +262,26 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
             port.ask(lang(txt::kErrorCreatingFile) + msg, mfError | mfOKButton);
             return 0;
         }
-        // A scratch file: it is packed and removed at once, so it needs no
-        // flush to the disk; never written through a link.
-        UniqueFd fd = fs.open(msg, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (!fd) {
-            port.ask(lang(txt::kErrorCreatingFile) + msg + "\n" + ioError("Error creating", msg), mfError | mfOKButton);
-            return 0;
-        }
-        if (!writeAllAt(fs, fd.get(), packet.data(), packet.size(), 0) || !fd.close()) {
-            port.ask(ioError("Error writing", msg), mfError | mfOKButton);
+        // Scratch files: they are packed and removed at once, so they need
+        // no flush to the disk; never written through a link.
+        auto writeScratch = [&](const std::string& path, const std::string& bytes) {
+            UniqueFd fd = fs.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (!fd) {
+                port.ask(lang(txt::kErrorCreatingFile) + path + "\n" + ioError("Error creating", path),
+                         mfError | mfOKButton);
+                return false;
+            }
+            if (!writeAllAt(fs, fd.get(), bytes.data(), bytes.size(), 0) || !fd.close()) {
+                port.ask(ioError("Error writing", path), mfError | mfOKButton);
+                return false;
+            }
+            return true;
+        };
+        if (!writeScratch(msg, packet) || (!headers.empty() && !writeScratch(headersPath, headers)) ||
+            (!toDoor.empty() && !writeScratch(toDoorPath, toDoor))) {
             removeIfPresent(fs, msg);
+            removeIfPresent(fs, headersPath);
+            removeIfPresent(fs, toDoorPath);
             return 0;
         }
     }
@@ -253,13 +309,20 @@ int buildRep(UserPort& port, const TConfigRec& config, const Clock& clock, const
     if (!removeTree(fs, scratch, &err) || !makeDirectory(fs, scratch, &err)) {
         port.ask(err.empty() ? lang(txt::kErrorCreatingFile) + scratch : err, mfError | mfOKButton);
         removeIfPresent(fs, msg);
+        removeIfPresent(fs, headersPath);
+        removeIfPresent(fs, toDoorPath);
         return 0;
     }
     std::string tail;
-    ProcessSpec packer = archiverCommand(config, type, true, {fresh, msgWord}, store.dir());
+    std::vector<std::string> packed = {fresh, msgWord};
+    if (!headers.empty()) packed.emplace_back(kHeadersDat);
+    if (!toDoor.empty()) packed.emplace_back(kToDoorExt);
+    ProcessSpec packer = archiverCommand(config, type, true, packed, store.dir());
     packer.errorTail = &tail;
     int status = port.runSuspended(packer);
     removeIfPresent(fs, msg);
+    removeIfPresent(fs, headersPath);
+    removeIfPresent(fs, toDoorPath);
     // arj and lha add their extension to a name without one; ".REP" is kept.
     struct stat st;
     bool made = status == 0 && fs.stat(fresh, &st);

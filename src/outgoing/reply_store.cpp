@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "msgbase/systems_list.h"
@@ -12,6 +13,7 @@
 #include "platform/message_flags.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
+#include "qwk/text_lines.h"
 #include "platform/user_port.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -50,6 +52,74 @@ ReplyHeaderRecord encodeReplyHeader(const TReplyHeader& h) {
         writePascal(&r[kCopiesAt + (kNameField + 1) * i], kNameField, h.Copies[i]);
     r[kPrivateAt] = h.Private ? 1 : 0;
     return r;
+}
+
+namespace {
+
+// What follows the record is read this far at most: a few short lines.
+constexpr std::size_t kTailLimit = 4096;
+
+constexpr const char* kSubjectKey = "Subject";
+constexpr const char* kToKey = "To";
+constexpr const char* kInReplyToKey = "In-Reply-To";
+constexpr const char* kReferenceKey = "Reference";
+constexpr const char* kDoorCommandKey = "Door-Command";
+
+// A value on one line: a line end or other control byte in it would end or
+// break the line, and becomes a blank.
+std::string oneLine(std::string value) {
+    for (char& c : value)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return value;
+}
+
+}  // namespace
+
+std::string encodeReplyHeaderFile(const TReplyHeader& h) {
+    ReplyHeaderRecord record = encodeReplyHeader(h);
+    std::string bytes(reinterpret_cast<const char*>(record.data()), record.size());
+    auto line = [&](const char* key, const std::string& value) {
+        bytes += std::string(key) + ": " + oneLine(value.substr(0, kTailLimit / 8)) + "\r\n";
+    };
+    if (h.Subject.size() > kNameField) line(kSubjectKey, h.Subject);
+    if (h.To.size() > kNameField) line(kToKey, h.To);
+    if (!h.InReplyTo.empty()) line(kInReplyToKey, h.InReplyTo);
+    if (h.Reference != 0) line(kReferenceKey, std::to_string(h.Reference));
+    if (!h.DoorCommand.empty()) line(kDoorCommandKey, h.DoorCommand);
+    return bytes;
+}
+
+bool decodeReplyHeaderFile(std::string_view bytes, TReplyHeader* h) {
+    if (bytes.size() < kReplyHeaderSize) return false;
+    ReplyHeaderRecord record;
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data()), kReplyHeaderSize, record.begin());
+    *h = decodeReplyHeader(record);
+    std::string_view tail = bytes.substr(kReplyHeaderSize, kTailLimit);
+    while (!tail.empty()) {
+        std::size_t end = tail.find('\n');
+        std::string_view line = tail.substr(0, end);
+        tail.remove_prefix(end == std::string_view::npos ? tail.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::size_t colon = line.find(": ");
+        if (colon == std::string_view::npos) continue;
+        std::string key(line.substr(0, colon));
+        std::string value = oneLine(std::string(line.substr(colon + 2)));
+        // A whole field belongs to the record's cut form; one that does
+        // not start with it was not saved with this record.
+        auto whole = [&](std::string* field) {
+            if (value.size() > kNameField && value.size() <= kLongFieldLength && value.compare(0, kNameField, *field) == 0)
+                *field = value;
+        };
+        if (equalsNoCase(key, kSubjectKey)) whole(&h->Subject);
+        else if (equalsNoCase(key, kToKey)) whole(&h->To);
+        else if (equalsNoCase(key, kInReplyToKey)) h->InReplyTo = value;
+        else if (equalsNoCase(key, kDoorCommandKey)) h->DoorCommand = value;
+        else if (equalsNoCase(key, kReferenceKey)) {
+            long n = 0;
+            if (parseDecimal(value, &n) && n > 0 && n <= 9999999) h->Reference = static_cast<std::uint32_t>(n);
+        }
+    }
+    return true;
 }
 
 TReplyHeader decodeReplyHeader(const ReplyHeaderRecord& r) {
@@ -208,16 +278,19 @@ bool ReplyStore::readHeader(long n, TReplyHeader* header, std::string* err) cons
     if (!fd && err && errno != ENOENT && errno != ELOOP) *err = ioError("Error opening", headerPath(n));
     struct stat st;
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    ReplyHeaderRecord record;
+    std::string bytes(kReplyHeaderSize + kTailLimit, '\0');
     std::size_t done = 0;
-    while (done < record.size()) {
-        long long got = fs_.read(fd.get(), record.data() + done, record.size() - done, static_cast<long long>(done));
-        if (got < 0 && err) *err = ioError("Error reading", headerPath(n));
-        if (got <= 0) return false;
+    while (done < bytes.size()) {
+        long long got = fs_.read(fd.get(), bytes.data() + done, bytes.size() - done, static_cast<long long>(done));
+        if (got < 0) {
+            if (err) *err = ioError("Error reading", headerPath(n));
+            return false;
+        }
+        if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
-    *header = decodeReplyHeader(record);
-    return true;
+    bytes.resize(done);
+    return decodeReplyHeaderFile(bytes, header);
 }
 
 bool ReplyStore::isDraft(long n) const { return exists(fs_, draftPath(n)); }
@@ -232,9 +305,7 @@ bool ReplyStore::draftState(long n, bool* draft, std::string* err) const {
 
 bool ReplyStore::writeHeader(long n, const TReplyHeader& header, std::string* err) {
     if (!writable(err)) return false;
-    ReplyHeaderRecord record = encodeReplyHeader(header);
-    return writeFileVia(fs_, headerPath(n), dir_ + std::to_string(n) + ".H$$",
-                        std::string_view(reinterpret_cast<const char*>(record.data()), record.size()), err);
+    return writeFileVia(fs_, headerPath(n), dir_ + std::to_string(n) + ".H$$", encodeReplyHeaderFile(header), err);
 }
 
 bool ReplyStore::writeText(long n, const std::string& text, std::string* err) {
@@ -248,7 +319,7 @@ bool ReplyStore::saveEntry(long n, const TReplyHeader& header, std::string_view 
     const std::string stem = dir_ + std::to_string(n);
     const std::string textTemp = stem + ".O$$", headerTemp = stem + ".H$$";
     const std::string oldText = stem + ".O$~", oldHeader = stem + ".H$~";
-    ReplyHeaderRecord record = encodeReplyHeader(header);
+    const std::string headerBytes = encodeReplyHeaderFile(header);
     // Whether a file is there; a name that cannot be looked at (a failing
     // disk) stops the save before anything changed.
     auto present = [&](const std::string& path, bool* there) {
@@ -269,8 +340,7 @@ bool ReplyStore::saveEntry(long n, const TReplyHeader& header, std::string_view 
     };
     // Everything is written before anything takes its name.
     if (!writeNewFile(fs_, textTemp, text, err) ||
-        !writeNewFile(fs_, headerTemp, std::string_view(reinterpret_cast<const char*>(record.data()), record.size()),
-                      err)) {
+        !writeNewFile(fs_, headerTemp, headerBytes, err)) {
         dropTemps();
         return false;
     }
@@ -353,7 +423,7 @@ std::vector<long> ReplyStore::takeNewDrafts() {
 }
 
 long writeControlMsg(UserPort& port, OpenBoard& board, const std::string& to, const std::string& subject,
-                     std::int16_t area) {
+                     std::int16_t area, const std::string& doorCommand) {
     ReplyStore& store = board.replies();
     TReplyHeader header;
     header.From = board.settings().userName;
@@ -361,6 +431,7 @@ long writeControlMsg(UserPort& port, OpenBoard& board, const std::string& to, co
     header.Subject = subject;
     header.Area = area;
     header.Private = true;
+    header.DoorCommand = doorCommand;
     long n = store.nextFreeNumber();
     if (!store.writeHeader(n, header, nullptr)) {
         port.ask(lang(txt::kErrorGeneratingControlMessage), mfError | mfOKButton);

@@ -13,6 +13,17 @@
 ///     0 26 From        26 26 To          52 26 Subject     78 61 Tagline
 ///   139  2 Area (signed 16-bit)          141 10x26 Copies (private copies)
 ///   401  1 Private
+/// What the record cannot hold follows it in n.HDR, only when there is
+/// any: CP437 lines "Key: value" ended by CR LF, unknown keys ignored.
+///   Subject, To   the whole field when longer than its 25 characters;
+///                 taken only while it starts with the record's cut form
+///   In-Reply-To   the Message-ID of the message answered
+///   Reference     the number of the message answered on the board
+///   Door-Command  a line for the door's TODOOR.EXT: the entry is an area
+///                 command to a door that takes them so, not a message
+/// The whole file is written under a temporary name and renamed, so the
+/// record and its lines are always of one save. Earlier versions read the
+/// record alone, and what they wrote opens here unchanged.
 
 #include <array>
 #include <cstdint>
@@ -30,22 +41,34 @@ class UserPort;
 
 constexpr std::size_t kReplyHeaderSize = 402;
 constexpr std::size_t kReplyCopies = 10;
+/// The longest addressee and subject a message keeps: the board's own
+/// editor takes titles of up to 70 characters, and a QWKE kludge line of
+/// that length still fits a line of the packet.
+constexpr std::size_t kLongFieldLength = 70;
 using ReplyHeaderRecord = std::array<std::uint8_t, kReplyHeaderSize>;
 
 struct TReplyHeader {
     std::string From;
-    std::string To;
-    std::string Subject;
+    std::string To;       ///< whole; the record keeps 25 characters
+    std::string Subject;  ///< whole; the record keeps 25 characters
     std::string Tagline;
     std::int16_t Area = 0;
     std::array<std::string, kReplyCopies> Copies;
     bool Private = false;
+    std::string InReplyTo;    ///< Message-ID of the message answered; empty for none
+    std::uint32_t Reference = 0;  ///< number of the message answered; 0 for none
+    std::string DoorCommand;  ///< a TODOOR.EXT line; empty for a message
 };
 
 /// The record: every string cut to its field, bytes past a length zero.
 ReplyHeaderRecord encodeReplyHeader(const TReplyHeader& header);
 /// The fields of a record; a length byte larger than its field is clamped.
 TReplyHeader decodeReplyHeader(const ReplyHeaderRecord& record);
+/// n.HDR's bytes: the record, then the lines of what it cannot hold.
+std::string encodeReplyHeaderFile(const TReplyHeader& header);
+/// n.HDR's fields; false when `bytes` is shorter than a record. Lines that
+/// do not decode are passed over.
+bool decodeReplyHeaderFile(std::string_view bytes, TReplyHeader* header);
 
 /// One board's reply store. The directory is made by whoever opens the
 /// board; writing an entry makes it when it is missing.
@@ -89,8 +112,8 @@ public:
     /// nor a draft or sent marker: a new entry starts empty and never takes over
     /// what an earlier one left.
     long nextFreeNumber() const;
-    /// The first record of n.HDR; false when it cannot be opened, is a
-    /// link or is shorter than a record.
+    /// n.HDR's record and the lines after it; false when it cannot be
+    /// opened, is a link or is shorter than a record.
     /// `err`, when given, gets the reason when the disk failed (not for a
     /// missing, linked or short header).
     bool readHeader(long n, TReplyHeader* header, std::string* err = nullptr) const;
@@ -129,8 +152,10 @@ private:
 /// with only a header, from the board's user name, private, under the next
 /// free number. Shows "Error generating control message." when it cannot
 /// be written. Returns the entry's number, 0 on failure.
+/// `doorCommand`, when given, makes it an area command that leaves in
+/// TODOOR.EXT instead of as a message.
 long writeControlMsg(UserPort& port, OpenBoard& board, const std::string& to, const std::string& subject,
-                     std::int16_t area);
+                     std::int16_t area, const std::string& doorCommand = {});
 
 /// At start: in every board's WORK under `config`'s message base, texts
 /// left without a header become drafts (from the board's user, to ALL),

@@ -107,6 +107,7 @@ QwkBlock encodeQwkHeader(const QwkHeaderText& f) {
     putField(b, 21, 25, f.to);
     putField(b, 46, 25, f.from);
     putField(b, 71, 25, f.subject);
+    putField(b, 108, 8, f.reference);
     putField(b, 116, 6, f.blockCount);
     b[122] = 0xE1;
     writeLe16(b.data() + 123, f.conference);

@@ -5,7 +5,8 @@
 ///   0 status ('+' or '*': private)   1 7 message number, blank padded
 ///   8 8 date MM-DD-YY               16 5 time HH:MM
 ///  21 25 to    46 25 from    71 25 subject     96 12 password (not read)
-/// 108 8 reference number (not read)  116 6 block count incl. the header
+/// 108 8 reference number (not read; a reply written here carries the
+///       number of the message it answers)   116 6 block count incl. the header
 /// 122 active flag (not read)   123 16-bit conference number, low byte first
 /// 125 2 logical number (not read)    127 network tag (not read)
 
@@ -61,6 +62,7 @@ struct QwkHeaderText {
     std::string subject;
     std::string blockCount;  ///< counts the header block too
     std::uint16_t conference = 0;
+    std::string reference;   ///< blank for none
 };
 
 /// The text fields for `h`: status '*' when private, else ' '; the block
@@ -68,7 +70,7 @@ struct QwkHeaderText {
 QwkHeaderText headerTextOf(const QwkHeader& h);
 
 /// The header block: every text field cut or blank padded to its width, the
-/// password and reference fields blank, the active flag 0xE1, the
+/// password field blank, the active flag 0xE1, the
 /// conference number low byte first, the logical number zero and a blank
 /// network tag.
 QwkBlock encodeQwkHeader(const QwkHeaderText& fields);

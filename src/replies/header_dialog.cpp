@@ -74,10 +74,12 @@ TMsgHeaderDlg::TMsgHeaderDlg(const TRect& bounds, const TReplyHeader& header, co
     insert(new TStaticText(TRect(2, 8, 10, 9), "Area : "));
     insert(new TStaticText(TRect(2, 10, 10, 11), "Tagl.: "));
     insert(new TStaticText(TRect(11, 2, 41, 3), header.From));
-    To = new TInputLine(TRect(11, 4, 41, 5), kNameLength);
+    // Addressee and subject take their whole length: the message keeps it
+    // for the boards that read it, and the cut form for the rest.
+    To = new TInputLine(TRect(11, 4, 41, 5), kLongFieldLength);
     To->setData(header.To);
     insert(To);
-    Subject = new TInputLine(TRect(11, 6, 41, 7), kNameLength);
+    Subject = new TInputLine(TRect(11, 6, 41, 7), kLongFieldLength);
     Subject->setData(header.Subject);
     insert(Subject);
     AreaName = new TStaticText(TRect(11, 8, 41, 9), areaNameOf(board_, Area));
@@ -120,8 +122,8 @@ bool TMsgHeaderDlg::quote_checked() const { return (Quote->value & 1) != 0; }
 bool TMsgHeaderDlg::strip_checked() const { return (Strip->value & 1) != 0; }
 
 void TMsgHeaderDlg::get_header(TReplyHeader* header) const {
-    header->To = To->getData().substr(0, kNameLength);
-    header->Subject = Subject->getData().substr(0, kNameLength);
+    header->To = To->getData().substr(0, kLongFieldLength);
+    header->Subject = Subject->getData().substr(0, kLongFieldLength);
     header->Tagline = Tagline->getData().substr(0, kTaglineLength);
     header->Private = (Private->value & 1) != 0;
     header->Area = Area;

@@ -186,6 +186,12 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
     header.To = quoted.FromName;
     header.Subject = replySubject(quoted.Subject, message.extended.subject.empty() ? 25 : std::string::npos);
     header.Area = static_cast<std::int16_t>(area);
+
+    // The sender as the board sent it whole, when it did; a reply is CP437.
+    std::string sender = message.extended.utf8.value_or(false) ? utf8ToCp437(message.extended.from) : message.extended.from;
+    if (!sender.empty()) header.To = sender.substr(0, kLongFieldLength);
+    header.InReplyTo = message.extended.messageId;
+    if (message.header) header.Reference = answeredNumber(quoted, message.extended);
     bool quote = true, strip = false;
     if (!editHeader(services, *board, &header, true, &quote, &strip)) return;
     ReplyStore& store = board->replies();

@@ -1,5 +1,6 @@
 #include "replies/reply_handler.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "outgoing/file_requests.h"
@@ -110,15 +111,18 @@ TReplyHandler::TReplyHandler(const TRect& desktopExtent, std::shared_ptr<OpenBoa
     flags = wfMove | wfClose;
     eventMask |= evBroadcast;
     int h = size.y;
+    // The buttons keep to the right edge: on a terminal wider than 80
+    // columns the list grows, and long subjects show further.
+    const int bar = std::max(65, size.x - 15);
     insert(new TStaticText(TRect(5, 1, 13, 2), "Area/To"));
     insert(new TStaticText(TRect(35, 1, 43, 2), "Subject"));
-    scrollBar_ = new TScrollBar(TRect(65, 2, 66, h - 1));
+    scrollBar_ = new TScrollBar(TRect(bar, 2, bar + 1, h - 1));
     insert(scrollBar_);
-    insert(commandButton(Scope::ReplyList, cmDeleteReply, TRect(67, 2, 78, 4), bfNormal));
-    insert(commandButton(Scope::ReplyList, cmEditReply, TRect(67, 4, 78, 6), bfNormal));
-    insert(commandButton(Scope::ReplyList, cmViewReply, TRect(67, 6, 78, 8), bfNormal));
-    insert(new TButton(TRect(67, 9, 78, 11), lang(txt::kCancel), cmClose, bfDefault));
-    list_ = new TListBox(TRect(1, 2, 65, h - 1), 1, scrollBar_);
+    insert(commandButton(Scope::ReplyList, cmDeleteReply, TRect(bar + 2, 2, bar + 13, 4), bfNormal));
+    insert(commandButton(Scope::ReplyList, cmEditReply, TRect(bar + 2, 4, bar + 13, 6), bfNormal));
+    insert(commandButton(Scope::ReplyList, cmViewReply, TRect(bar + 2, 6, bar + 13, 8), bfNormal));
+    insert(new TButton(TRect(bar + 2, 9, bar + 13, 11), lang(txt::kCancel), cmClose, bfDefault));
+    list_ = new TListBox(TRect(1, 2, bar, h - 1), 1, scrollBar_);
     insert(list_);
     load_replies();
     if (!editEntry_) disableCommand(cmEditReply);

@@ -107,6 +107,7 @@ TEST(IntakePlan, AnAreasCountersAndPersonalMessages) {
         std::vector<TMsgHdrRec> headers;
         std::string user;
         AreaPointers pointers;
+        std::string alias = {};
     };
     const Case cases[] = {
         {"an empty area", {}, "JOE USER", {0, 0, ""}},
@@ -122,10 +123,16 @@ TEST(IntakePlan, AnAreasCountersAndPersonalMessages) {
          "JOE USER",
          {5, 3, personal(300, 1, "Ann", "One") + personal(300, 5, "Bob", "Two")}},
         {"without a user name nothing is personal", {header("", today, false)}, "", {1, 0, ""}},
+        {"the alias a QWKE door names is the user's too",
+         {header("Rawhide", today, false, "Ann", "One"), header("JOE USER", today, false, "Bob", "Two"),
+          header("RAWHIDES", today, false)},
+         "JOE USER",
+         {3, 0, personal(300, 1, "Ann", "One") + personal(300, 2, "Bob", "Two")},
+         "RAWHIDE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(pointersOf(headerFile(c.headers), 300, today, c.user), c.pointers);
+        EXPECT_EQ(pointersOf(headerFile(c.headers), 300, today, c.user, c.alias), c.pointers);
     }
 }
 
@@ -197,7 +204,7 @@ std::vector<std::string> controlWith(const std::string& count, const std::vector
 TEST(IntakePlan, WhatAnImportDoesToTheBoardBeforeItsMessages) {
     const std::vector<BoardMove> always = {
         {"CONTROL.DAT", "CONTROL.DAT"}, {"NEWFILES.DAT", "NEWFILES.DAT"}, {"DOOR.ID", "DOOR.ID"},
-        {"SESSION.TXT", "SESSION.TXT"}};
+        {"TOREADER.EXT", "TOREADER.EXT"}, {"SESSION.TXT", "SESSION.TXT"}};
     auto with = [&](std::vector<BoardMove> before, std::vector<BoardMove> after) {
         before.insert(before.end(), always.begin(), always.end());
         before.insert(before.end(), after.begin(), after.end());

@@ -327,6 +327,20 @@ TEST_F(PacketIntakeTest, ScreenNamesOutsideTheScratchDirectoryAreIgnored) {
     EXPECT_EQ(port_.texts().size(), 1u);  // only the erase question
 }
 
+// A QWKE door's TOREADER.EXT stays with the board, and messages to the
+// alias it names count as the user's.
+TEST_F(PacketIntakeTest, AQwkeDoorsAliasMarksMessagesToIt) {
+    Packet p = basePacket();
+    p.messages = {msg(1, "to the alias", "RAWHIDE"), msg(2, "to the name", "JOE USER"), msg(3, "to all")};
+    p.files = {{"toreader.ext", "ALIAS Rawhide\r\nAREA 1 a\r\n"}};
+    ASSERT_TRUE(open(packet(p)).imported);
+    EXPECT_EQ(dir_.read("base/MYBBS/TOREADER.EXT"), "ALIAS Rawhide\r\nAREA 1 a\r\n");
+    std::string personal = dir_.read("base/MYBBS/PERSONAL.DIR");
+    ASSERT_EQ(personal.size(), 2 * kPersonalRecSize);
+    EXPECT_EQ(decodePersonalRec(recordAt<kPersonalRecSize>(personal, 0)).AreaNum, 1);
+    EXPECT_EQ(decodePersonalRec(recordAt<kPersonalRecSize>(personal, 1)).AreaNum, 2);
+}
+
 TEST_F(PacketIntakeTest, RealDoorQuirksImport) {
     Packet p = basePacket();
     p.city = "";

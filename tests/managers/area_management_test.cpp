@@ -109,6 +109,33 @@ TEST_F(AreaManagementTest, AddAndDropWriteControlMessagesWhenTheDoorTakesThem) {
     EXPECT_EQ(drop.Subject, "DROP");
 }
 
+// A QWKE door lists the conferences the user takes in TOREADER.EXT and
+// takes the changes as TODOOR.EXT lines: each change is an entry of the
+// store (listed, deleted and sent like a message) that leaves as its line.
+TEST_F(AreaManagementTest, AQwkeDoorMarksSubscribedAreasAndTakesChangesAsTodoorLines) {
+    control("2\r\n1001\r\nGeneral\r\n1002\r\nPrograms\r\n7\r\nChat\r\n");
+    dir.write("B/TOREADER.EXT", "ALIAS Rawhide\r\nAREA 1001 aOwFRLH\r\nAREA 1002 OwRLH\r\nAREA 7 p\r\n");
+    writeAreaList(dir.file("B/"), {areaRec(7, "Chat", 1)});
+    writeAreaMessages(dir.file("B/"), 7, {{fixtureHeader(7, "A", "B", "s"), "x\xE3"}});
+    HeadlessApp h;
+    std::unique_ptr<TAreaManagement> d(make(h));
+    EXPECT_EQ(lines(d.get()), (std::vector<std::string>{"7   *+Chat", "1001 +General", "1002  Programs"}));
+
+    // No CONTROLTYPE lines and no CONTROLNAME: a QWKE door needs neither.
+    ReplyStore store(dir.file("B/WORK"));
+    d->AddArea(1002);
+    d->DropArea(1001);
+    TReplyHeader add, drop;
+    ASSERT_TRUE(store.readHeader(1, &add));
+    ASSERT_TRUE(store.readHeader(2, &drop));
+    EXPECT_EQ(add.DoorCommand, "AREA 1002 a");
+    EXPECT_EQ(add.Subject, "ADD");
+    EXPECT_EQ(add.To, "TODOOR.EXT");
+    EXPECT_EQ(add.Area, 1002);
+    EXPECT_EQ(drop.DoorCommand, "AREA 1001 D");
+    EXPECT_EQ(drop.Subject, "DROP");
+}
+
 TEST_F(AreaManagementTest, DeleteErasesTheAreasMessagesAndItsCounts) {
     control("2\r\n12\r\nTwelve\r\n999\r\nScan\r\n3\r\nThree\r\n");
     writeAreaList(dir.file("B/"), {areaRec(12, "Twelve", 1), areaRec(999, "Scan Result", 1), areaRec(3, "Three", 1)});

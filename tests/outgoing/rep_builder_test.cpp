@@ -62,6 +62,49 @@ TEST(RepBlocks, HeaderFieldsAndTextBlocks) {
     EXPECT_EQ(msg.substr(257), std::string(127, ' '));
 }
 
+// The reference field carries the number of the message answered; what
+// the header cannot hold goes to HEADERS.DAT or, for a QWKE door, into
+// kludge lines, and only when there is anything.
+TEST(RepBlocks, WhatTheHeaderCannotHold) {
+    DateTime when;
+    when.year = 2026, when.month = 3, when.day = 7, when.hour = 9, when.minute = 5;
+    TReplyHeader h;
+    h.From = "SAM CALLER";
+    h.Subject = "Hi";
+    std::string msg;
+    appendRepMessage(&msg, h, "ALL", when, {"x"});
+    EXPECT_EQ(msg.substr(108, 8), std::string(8, ' '));
+    h.Reference = 1234567;
+    msg.clear();
+    appendRepMessage(&msg, h, "ALL", when, {"x"});
+    EXPECT_EQ(msg.substr(108, 8), "1234567 ");
+
+    const std::string longName = "Somebody With A Long Name (1:2/3)";  // 33
+    const std::string longSubject = "Re: Can't get anymore retries";     // 29
+    const struct {
+        const char* why;
+        std::string to, subject, inReplyTo;
+        std::string section;
+        std::vector<std::string> kludges;
+    } cases[] = {
+        {"everything fits", "ALL", "Hi", "", "", {}},
+        {"exactly 25 fits", std::string(25, 'T'), std::string(25, 'S'), "", "", {}},
+        {"a long subject", "ALL", longSubject, "",
+         "[1a80]\r\nTo: ALL\r\nSubject: " + longSubject + "\r\n\r\n", {"Subject: " + longSubject, ""}},
+        {"a long addressee", longName, "Hi", "",
+         "[1a80]\r\nTo: " + longName + "\r\nSubject: Hi\r\n\r\n", {"To: " + longName, ""}},
+        {"an answer to a message with an id", "ALL", "Hi", "<7@x>",
+         "[1a80]\r\nTo: ALL\r\nSubject: Hi\r\nIn-Reply-To: <7@x>\r\n\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        TReplyHeader r;
+        r.Subject = c.subject;
+        r.InReplyTo = c.inReplyTo;
+        EXPECT_EQ(repHeaderSection(0x1a80, r, c.to), c.section) << c.why;
+        EXPECT_EQ(qwkeKludgeLines(r, c.to), c.kludges) << c.why;
+    }
+}
+
 TEST(RepBlocks, TheSentTextGetsFooterFixedLineAndTagline) {
     TReplyHeader h;
     h.Tagline = "Carpe diem";
@@ -188,6 +231,108 @@ TEST_P(RealRep, EveryEntryAndCopyReachesThePacket) {
 
 INSTANTIATE_TEST_SUITE_P(Archivers, RealRep, ::testing::Values(0, 1, 2));
 
+// A board reads the whole subject and addressee, and what a reply answers,
+// from HEADERS.DAT beside the messages: sections at each header block's
+// offset, the copies of a private message each with its own.
+TEST(RepBuild, WholeFieldsAndAnsweredMessagesGoToHeadersDat) {
+    Board b(0);
+    b.dir.write("MYBBS/DOOR.ID", "DOOR = BOARDDOOR\r\nCONTROLNAME = BOARDDOOR\r\n");
+    TReplyHeader reply;
+    reply.From = "SAM CALLER";
+    reply.To = "Digital Man";
+    reply.Subject = "Re: Can't get anymore retries on this line";
+    reply.Area = 2;
+    reply.InReplyTo = "<69A1B2C3.1234.general@board.example.org>";
+    reply.Reference = 70123;
+    b.add(1, reply, "Thanks.\r\n");
+    TReplyHeader plain;
+    plain.From = "SAM CALLER";
+    plain.To = "ALL";
+    plain.Subject = "Short";
+    plain.Area = 2;
+    b.add(2, plain, "Plain.\r\n");
+    TReplyHeader priv = plain;
+    priv.Private = true;
+    priv.To = "Somebody With A Rather Long Name";
+    priv.Copies[0] = "ANN";
+    b.add(3, priv, "Private.\r\n");
+
+    EXPECT_EQ(b.build(), 0);
+    EXPECT_TRUE(b.port.texts().empty()) << b.port.texts()[0];
+    std::string out = runChecker(b.rep());
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    for (const char* want : {
+             "file: HEADERS.DAT\n",
+             "  to: Digital Man\n  from: SAM CALLER\n  subject: Re: Can't get anymore ret\n  reference: 70123\n"
+             "  blocks: 2\n  headers.to: Digital Man\n"
+             "  headers.subject: Re: Can't get anymore retries on this line\n"
+             "  headers.in-reply-to: <69A1B2C3.1234.general@board.example.org>\n",
+             // Nothing beyond the header: no section.
+             "  subject: Short\n  blocks: 2\n  text:\n  |Plain.\n",
+             "  to: Somebody With A Rather Lo\n  from: SAM CALLER\n  subject: Short\n  blocks: 2\n"
+             "  headers.to: Somebody With A Rather Long Name\n  headers.subject: Short\n",
+             // The copy's addressee fits: no section for it.
+             "  to: ANN\n  from: SAM CALLER\n  subject: Short\n  blocks: 2\n  text:\n",
+             "messages: 4\n"})
+        EXPECT_NE(out.find(want), std::string::npos) << want << "\n---\n" << out;
+    EXPECT_EQ(out.find("Subject: "), std::string::npos) << "no kludge lines for a board that is not QWKE\n" << out;
+    EXPECT_FALSE(fileExists(b.dir.file("MYBBS/WORK/HEADERS.DAT")));
+}
+
+// A door that speaks QWKE (it sent TOREADER.EXT) but sent no extended
+// header for the message answered takes long fields as kludge lines at the
+// top of the text, and area changes as TODOOR.EXT.
+TEST(RepBuild, AQwkeDoorGetsKludgeLinesAndTodoorExt) {
+    Board b(0);
+    b.dir.write("MYBBS/DOOR.ID", "DOOR = MULTIDOOR\r\nCONTROLNAME = MAILDOOR\r\n");
+    b.dir.write("MYBBS/toreader.ext", "ALIAS Rawhide\r\nAREA 2 aF\r\n");
+    TReplyHeader h;
+    h.From = "SAM CALLER";
+    h.To = "PETER ROCCAZISKINZIDONINGLY";
+    h.Subject = "This is a test of the system, as you can see!";
+    h.Area = 2;
+    b.add(1, h, "The real message starts here.\r\n");
+    TReplyHeader answer = h;
+    answer.InReplyTo = "<5@board>";
+    b.add(2, answer, "Answer.\r\n");
+    TReplyHeader add;
+    add.From = "SAM CALLER";
+    add.To = "MAILDOOR";
+    add.Subject = "ADD";
+    add.Area = 7;
+    add.Private = true;
+    add.DoorCommand = "AREA 7 a";
+    b.add(3, add, "");
+    add.Subject = "DROP";
+    add.Area = 2;
+    add.DoorCommand = "AREA 2 D";
+    b.add(4, add, "");
+
+    EXPECT_EQ(b.build(), 0);
+    std::string out = runChecker(b.rep());
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    for (const char* want : {"file: TODOOR.EXT\n", "todoor: AREA 7 a\ntodoor: AREA 2 D\n",
+                             "  subject: This is a test of the sys\n  blocks: 3\n  text:\n"
+                             "  |To: PETER ROCCAZISKINZIDONINGLY\n"
+                             "  |Subject: This is a test of the system, as you can see!\n  |\n"
+                             "  |The real message starts here.\n",
+                             // The board sent an extended header for the message answered.
+                             "  headers.subject: This is a test of the system, as you can see!\n"
+                             "  headers.in-reply-to: <5@board>\n  text:\n  |Answer.\n",
+                             "messages: 2\n"})
+        EXPECT_NE(out.find(want), std::string::npos) << want << "\n---\n" << out;
+
+    // The same changes to a door that stopped speaking QWKE go as control
+    // messages.
+    ASSERT_TRUE(removeFile(b.dir.file("MYBBS/toreader.ext"), nullptr));
+    EXPECT_EQ(b.build(), 0);
+    out = runChecker(b.rep());
+    EXPECT_EQ(out.find("todoor:"), std::string::npos) << out;
+    EXPECT_NE(out.find("  to: MAILDOOR\n  from: SAM CALLER\n  subject: ADD\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  to: MAILDOOR\n  from: SAM CALLER\n  subject: DROP\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("messages: 4\n"), std::string::npos) << out;
+}
+
 TEST(RepBuild, ABbsIdLikeAnOptionIsPackedAsAFile) {
     Board b(0, "-RF");
     TReplyHeader h;
@@ -257,7 +402,8 @@ TEST(RepBuild, ABuildFailsWholeAtEveryFileStep) {
     auto prepare = [](Board& b) {
         TReplyHeader h;
         h.To = "ALL";
-        h.Subject = "public";
+        // Longer than its field: HEADERS.DAT is written too.
+        h.Subject = "public, and longer than the field";
         b.add(1, h, "One.\r\n");
         h.To = "SYSOP";
         h.Subject = "private";
@@ -295,11 +441,13 @@ TEST(RepBuild, ABuildFailsWholeAtEveryFileStep) {
         // A scratch file or directory whose removal failed (a step of that
         // removal) is all that may stay of it.
         const std::string& step = steps[k - 1];
-        bool scratchStep = step.find("MYBBS.MSG") != std::string::npos || step.find("$MYBBS$.TMP") != std::string::npos;
+        bool scratchStep = step.find("MYBBS.MSG") != std::string::npos || step.find("$MYBBS$.TMP") != std::string::npos ||
+                           step.find("HEADERS.DAT") != std::string::npos;
         bool removalFailed = step.rfind("Remove", 0) == 0 ||
                              (scratchStep && (step.rfind("Stat", 0) == 0 || step.rfind("ListDir", 0) == 0));
         if (!removalFailed) {
             EXPECT_EQ(now.count("MYBBS/WORK/MYBBS.MSG"), 0u);
+            EXPECT_EQ(now.count("MYBBS/WORK/HEADERS.DAT"), 0u);
             EXPECT_EQ(now.count("REP/$MYBBS$.TMP/"), 0u);
         }
         if (b.port.texts().empty()) {

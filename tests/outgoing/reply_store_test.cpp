@@ -59,6 +59,65 @@ TEST(ReplyHeader, EveryFieldSitsAtItsOffset) {
     EXPECT_EQ(back.Tagline.size(), 60u);
 }
 
+// What the record cannot hold follows it in n.HDR; a header written by an
+// earlier version (the record alone) opens as it was.
+TEST(ReplyHeader, WholeFieldsAndTheAnsweredMessageFollowTheRecord) {
+    TReplyHeader h;
+    h.From = "SAM CALLER";
+    h.To = "Somebody With A Rather Long Name Indeed";
+    h.Subject = "Re: Can't get anymore retries on this modem";
+    h.Area = 7;
+    h.InReplyTo = "<123.general@board.example.org>";
+    h.Reference = 123456;
+    std::string bytes = encodeReplyHeaderFile(h);
+    ASSERT_GT(bytes.size(), kReplyHeaderSize);
+    // The record keeps the cut forms, for readers that know only it.
+    EXPECT_EQ(bytes.substr(52, 26), "\x19" "Re: Can't get anymore ret");
+    EXPECT_EQ(bytes.substr(kReplyHeaderSize),
+              "Subject: Re: Can't get anymore retries on this modem\r\n"
+              "To: Somebody With A Rather Long Name Indeed\r\n"
+              "In-Reply-To: <123.general@board.example.org>\r\n"
+              "Reference: 123456\r\n");
+    TReplyHeader back;
+    ASSERT_TRUE(decodeReplyHeaderFile(bytes, &back));
+    EXPECT_EQ(back.To, h.To);
+    EXPECT_EQ(back.Subject, h.Subject);
+    EXPECT_EQ(back.InReplyTo, h.InReplyTo);
+    EXPECT_EQ(back.Reference, 123456u);
+
+    ReplyHeaderRecord record = encodeReplyHeader(h);
+    std::string recordOnly(reinterpret_cast<const char*>(record.data()), record.size());
+    const struct {
+        const char* why;
+        std::string bytes;
+        std::string subject;
+        std::uint32_t reference;
+    } cases[] = {
+        {"an earlier version's header", recordOnly, "Re: Can't get anymore ret", 0},
+        {"fields that fit write no lines", encodeReplyHeaderFile(TReplyHeader{}), "", 0},
+        {"a whole subject of another record is not taken", recordOnly + "Subject: Something else entirely, long\r\n",
+         "Re: Can't get anymore ret", 0},
+        {"lines that do not read are passed over",
+         recordOnly + "garbage\r\nReference: x\r\nReference: 99999999\r\n\nSUBJECT: Re: Can't get anymore ret!\n",
+         "Re: Can't get anymore ret!", 0},
+        {"a tail without a line end", recordOnly + "Reference: 42", "Re: Can't get anymore ret", 42},
+    };
+    for (const auto& c : cases) {
+        TReplyHeader got;
+        ASSERT_TRUE(decodeReplyHeaderFile(c.bytes, &got)) << c.why;
+        EXPECT_EQ(got.Subject, c.subject) << c.why;
+        EXPECT_EQ(got.Reference, c.reference) << c.why;
+    }
+    EXPECT_FALSE(decodeReplyHeaderFile(recordOnly.substr(1), &back));
+
+    // A value never breaks its line.
+    h.InReplyTo = "<a\r\nReference: 7>";
+    h.Reference = 0;
+    ASSERT_TRUE(decodeReplyHeaderFile(encodeReplyHeaderFile(h), &back));
+    EXPECT_EQ(back.InReplyTo, "<a  Reference: 7>");
+    EXPECT_EQ(back.Reference, 0u);
+}
+
 TEST(ReplyStore, NumbersEntriesAndSkipsWhatIsNoEntry) {
     testing::ScratchDir dir;
     ReplyStore store(dir.file("WORK"));
@@ -205,7 +264,9 @@ TEST(ReplyStore, SendingADraftFailsWholeAtEveryFileStep) {
     TReplyHeader draft;
     draft.Subject = "draft";
     TReplyHeader sent = draft;
-    sent.Subject = "sent";
+    // Whole fields too: they are saved with the record, in the same step.
+    sent.Subject = "sent, with a subject longer than its field";
+    sent.InReplyTo = "<1@example.org>";
     auto prepare = [&](const testing::ScratchDir& dir) {
         ReplyStore store(dir.file("WORK"));
         ASSERT_TRUE(store.saveEntry(1, draft, "old text\r\n", ReplyStore::EntryState::Draft, nullptr));
@@ -225,6 +286,7 @@ TEST(ReplyStore, SendingADraftFailsWholeAtEveryFileStep) {
         afterSend = testing::fileTree(dir.file("WORK"));
     }
     ASSERT_EQ(afterSend.count("1.DRF"), 0u);
+    ASSERT_EQ(afterSend["1.HDR"], encodeReplyHeaderFile(sent));
     for (std::size_t k = 1; k <= steps.size(); ++k) {
         SCOPED_TRACE("step " + std::to_string(k) + " of " + std::to_string(steps.size()) + " failed: " + steps[k - 1]);
         testing::ScratchDir dir;

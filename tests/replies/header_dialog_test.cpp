@@ -96,6 +96,35 @@ TEST_F(HeaderDialogTest, EditsTheHeaderAndWantsASubject) {
     EXPECT_EQ(out.Area, 2);
 }
 
+// Addressee and subject take more than the header's 25 characters, up to
+// the board's 70; what the dialog is given comes back whole.
+TEST_F(HeaderDialogTest, AddresseeAndSubjectTakeTheirWholeLength) {
+    header.To = "Somebody With A Rather Long Name (1:2/3)";
+    header.Subject = "Re: Can't get anymore retries on this modem";
+    std::unique_ptr<TMsgHeaderDlg> d(make());
+    TReplyHeader out;
+    d->get_header(&out);
+    EXPECT_EQ(out.To, header.To);
+    EXPECT_EQ(out.Subject, header.Subject);
+
+    const std::string forty = "A subject of exactly forty characters ok";
+    ASSERT_EQ(forty.size(), 40u);
+    h.keys("Tab");  // the subject, all of it selected: typing replaces it
+    h.type(forty);
+    h.keys("Enter");
+    ASSERT_EQ(run(d.get()), cmOK);
+    d->get_header(&out);
+    EXPECT_EQ(out.Subject, forty);
+
+    d.reset(make());
+    h.keys("Tab");  // the subject, all of it selected: typing replaces it
+    h.type(std::string(80, 'x'));
+    h.keys("Enter");
+    ASSERT_EQ(run(d.get()), cmOK);
+    d->get_header(&out);
+    EXPECT_EQ(out.Subject, std::string(kLongFieldLength, 'x'));
+}
+
 TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     std::unique_ptr<TMsgHeaderDlg> d(make());
     std::string shown;

@@ -5,6 +5,9 @@
 #include "platform/file_system.h"
 #include "reader/msg_view.h"
 #include "outgoing/open_board.h"
+#include "outgoing/compose.h"
+#include "outgoing/shown_message.h"
+#include "replies/edit_msg.h"
 #include "replies/message_actions.h"
 #include "outgoing/reply_store.h"
 #include "settings/config.h"
@@ -146,6 +149,66 @@ TEST_F(MessageActionsTest, StealingATaglineAppendsItToTheTaglineFile) {
     h.keys("Enter");
     steal_tag(w->services(), w->message(w->CurMsg));
     EXPECT_NE(shown.find("No tagline found!"), std::string::npos) << shown;
+}
+
+// A reply takes the whole sender the board sent as its addressee, and
+// keeps the answered message's Message-ID and number for the REP.
+TEST_F(MessageActionsTest, AReplyKeepsWhatTheBoardSentAboutTheMessageAnswered) {
+    TMsgView* w = open();
+    const struct {
+        const char* why;
+        ExtendedHeader extended;
+        std::string to, inReplyTo;
+        std::uint32_t reference;
+    } cases[] = {
+        {"no extended header: the QWK header stands", {}, "JOHN DOE", "", 1},
+        {"a whole sender, an id and the board's own number",
+         [] {
+             ExtendedHeader e;
+             e.from = "John Doe via the Internet Gateway";
+             e.messageId = "<65.general@board.example.org>";
+             e.fields = {{"Sender", e.from}, {"ExportedFrom", "MYBBS general 65537"}};
+             return e;
+         }(),
+         "John Doe via the Internet Gateway", "<65.general@board.example.org>", 65537},
+    };
+    for (const auto& c : cases) {
+        ShownMessage m = w->message(w->CurMsg);
+        ASSERT_TRUE(m.header);
+        m.header->QwkNumber = 1;  // its number on the board
+        m.extended = c.extended;
+        h.keys("Enter");  // the header dialog as it opens
+        reply_msg(w->services(), w->sharedBoard(), m);
+        auto* editor = dynamic_cast<TEditMsg*>(TProgram::deskTop->current);
+        ASSERT_NE(editor, nullptr) << c.why;
+        EXPECT_EQ(editor->header.To, c.to) << c.why;
+        EXPECT_EQ(editor->header.InReplyTo, c.inReplyTo) << c.why;
+        EXPECT_EQ(editor->header.Reference, c.reference) << c.why;
+        TProgram::deskTop->remove(editor);
+        delete editor;
+    }
+}
+
+TEST(AnsweredNumber, TheWholeNumberOnlyWhenItsLowBitsAgree) {
+    const struct {
+        std::int16_t stored;
+        const char* exportedFrom;
+        std::uint32_t number;
+    } cases[] = {
+        {12, nullptr, 12},
+        {-1, nullptr, 65535},                        // the stored field is 16 bits
+        {1, "MYBBS general 65537", 65537},       // 65537 keeps 1 in its low bits
+        {2, "MYBBS general 65537", 2},           // another message's number
+        {5, "MYBBS general", 5},                 // no number to take
+        {5, "MYBBS general 5x", 5},
+    };
+    for (const auto& c : cases) {
+        TMsgHdrRec quoted;
+        quoted.QwkNumber = c.stored;
+        ExtendedHeader e;
+        if (c.exportedFrom) e.fields = {{"exportedfrom", c.exportedFrom}};
+        EXPECT_EQ(answeredNumber(quoted, e), c.number) << c.stored << " " << (c.exportedFrom ? c.exportedFrom : "");
+    }
 }
 
 }  // namespace

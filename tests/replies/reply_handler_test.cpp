@@ -92,6 +92,16 @@ TEST_F(ReplyHandlerTest, ListsEntriesInStringOrderInTheLowerHalf) {
     EXPECT_NE(app.screenText().find("Area/To"), std::string::npos);
 }
 
+// An entry keeps its whole subject; a wider terminal shows more of it.
+TEST_F(ReplyHandlerTest, ListsTheWholeSubject) {
+    const std::string subject = "Re: Can't get anymore retries on this modem line";
+    add(1, subject.c_str(), 2);
+    HeadlessApp app({120, 25});
+    TReplyHandler* w = open(app);
+    EXPECT_EQ(lines(w), (std::vector<std::string>{"01 General" + std::string(22, ' ') + " " + subject}));
+    EXPECT_NE(app.screenText().find(subject), std::string::npos) << app.screenText();
+}
+
 TEST_F(ReplyHandlerTest, DeleteAsksThenErasesTheEntryAndTheListFollowsTheStore) {
     add(1, "Keep", 2);
     add(2, "Drop", 2);
