@@ -86,7 +86,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     headersDat_ = std::make_unique<HeadersDat>(fs_);
     std::string headersPath;
     // A HEADERS.DAT that cannot be read leaves the QWK headers standing.
-    if (findFileNoCase(fs_, withTrailingSlash(dirName(path)), kHeadersDat, &headersPath))
+    if (findFileNoCase(fs_, withTrailingSlash(dirName(path)), kHeadersDatFile, &headersPath))
         (void)headersDat_->open(headersPath, nullptr);
     inBuffer_.resize(kInputBuffer);
     inAt_ = inEnd_ = 0;

@@ -24,7 +24,7 @@
 
 namespace korvan {
 
-constexpr const char* kHeadersDat = "HEADERS.DAT";
+constexpr const char* kHeadersDatFile = "HEADERS.DAT";
 
 /// The most bytes of one value kept; the rest of a longer one is dropped.
 constexpr std::size_t kMaxHeaderValue = 2048;

@@ -184,7 +184,7 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
     TReplyHeader header;
     header.From = board->settings().userName.substr(0, 25);
     header.To = quoted.FromName;
-    header.Subject = replySubject(quoted.Subject, message.extended.subject.empty() ? 25 : std::string::npos);
+    header.Subject = replySubject(quoted.Subject, message.extended.subject.empty() ? 25 : kLongFieldLength);
     header.Area = static_cast<std::int16_t>(area);
 
     // The sender as the board sent it whole, when it did; a reply is CP437.
