@@ -4,6 +4,7 @@
 
 #include "settings/language.h"
 #include "settings/text_ids.h"
+#include "platform/charset.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 
@@ -123,8 +124,9 @@ void LineWriter::render(std::string_view text) {
     // A line too long for an include name is never one.
     std::string line;
     line.reserve(kMaxRenderedLine + 1);
-    for (char b : text) {
-        if (b != kLineEnd) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char b = text[i];
+        if (b != kLineEnd || (options_.unicode && !isTextLineEnd(text, i))) {
             line.push_back(b);
             continue;
         }
