@@ -43,7 +43,7 @@ wait_for "Export Message"
 keys M-n
 keys -l "SAVED.TXT"
 keys Enter
-wait_until "the export is written" grep -qF "äöüäöü" "$W/SAVED.TXT"
+wait_until "the export is written" grep -qsF "äöüäöü" "$W/SAVED.TXT"
 grep -qxF "Grüße — € 5" "$W/SAVED.TXT" || fail "export is not the text's UTF-8: $(od -c "$W/SAVED.TXT" | head -20)"
 grep -qxF "日本 あ|" "$W/SAVED.TXT" || fail "export lost the wide characters"
 
@@ -55,8 +55,8 @@ wait_for "Post Message in area"
 wait_for ">Grüße - EUR 5"
 on_screen ">?? ?|" || fail "characters without a CP437 form are not '?'"
 keys Escape
-wait_for "Send message?"
-keys n
+wait_for "Exit Editor?"
+keys y
 wait_gone "Post Message in area"
 
 keys Escape
