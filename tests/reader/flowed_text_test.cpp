@@ -49,6 +49,42 @@ TEST(FlowedText, UnicodeTextJoinsAtItsOwnLineEnds) {
               "Gr\xC3\xBC\xC3\x9F" "e \xE3\x81\x82 end\xE3");
 }
 
+TEST(ShownText, TheHeaderDecidesHowTheTextIsShown) {
+    auto header = [](std::optional<bool> utf8, const char* chrs, TextFormat format, const char* contentType = "") {
+        ExtendedHeader h;
+        h.utf8 = utf8;
+        h.charset = chrs;
+        h.format = format;
+        if (*contentType) h.fields = {{"Content-Type", contentType}};
+        return h;
+    };
+    const struct {
+        ExtendedHeader header;
+        std::string text;
+        bool unicode, hang;
+        std::string shown;
+    } cases[] = {
+        // Utf8 = true: the text is UTF-8 whatever X-FTN-CHRS says.
+        {header(true, "CP437 2", TextFormat::Fixed), "\xC3\xBC\xE3", true, false, "\xC3\xBC\xE3"},
+        // Latin-1 by X-FTN-CHRS becomes Unicode message text.
+        {header(std::nullopt, "LATIN-1 2", TextFormat::Fixed), "\xFC\xE3", true, false, "\xC3\xBC\xE3"},
+        // CP437 stays bytes, flowed or not.
+        {header(false, "CP437 2", TextFormat::Flowed), "\x81 \xE3\x81\xE3", false, true, "\x81 \x81\xE3"},
+        // A UTF-8 picture is drawn cell by cell in CP437.
+        {header(true, "", TextFormat::Fixed), "\x1B[2J\xC3\xBC\xE3", false, false, "\x1B[2J\x81\xE3"},
+        // DelSp from the content type.
+        {header(true, "", TextFormat::Flowed, "text/plain; charset=UTF-8; format=flowed; DelSp=Yes"),
+         "Gr\xC3\xBC \xE3\xC3\x9F" "e\xE3", true, true, "Gr\xC3\xBC\xC3\x9F" "e\xE3"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        WrapStyle style = prepareShownText(c.header, &text);
+        EXPECT_EQ(style.unicode, c.unicode) << c.text;
+        EXPECT_EQ(style.hangQuotes, c.hang) << c.text;
+        EXPECT_EQ(text, c.shown) << c.text;
+    }
+}
+
 // A flowed message in the message window's text view, as the user sees it.
 class FlowedView : public ::testing::Test {
 protected:
