@@ -290,8 +290,8 @@ void TMsgView::type_msg(long n) {
     TMsgHdrRec h;
     if (n == 0 || !fileExists(base().headerPath(CurArea)) || !base().readHeader(CurArea, n, &h)) return;
     if (!fileExists(base().textPath(CurArea))) return;
-    // The console is written in CP437: another set goes there in look-alikes.
     std::string text = base().readText(CurArea, h);
+    // The console is written in CP437: another set goes there in look-alikes.
     const ExtendedHeader ext = base().extendedHeader(CurArea, n);
     text = messageTextToCp437(text, messageCharset(ext.utf8, ext.charset, text));
     RenderOptions options;

@@ -9,12 +9,12 @@
 /// LPT1 is the system's default printer, LPT2 the printer named LPT2; the
 /// job goes to `lpr` as raw bytes when the printer is closed.
 
-#include "platform/charset.h"
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "tv/tdialog.h"
 
 namespace korvan {
