@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/charset.h"
+#include "platform/cp437.h"
 #include "reader/flowed_text.h"
 #include "reader/line_wrap.h"
 
