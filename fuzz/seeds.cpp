@@ -150,6 +150,14 @@ int main(int argc, char** argv) {
         // backgrounds, up and overwrite, save and restore, huge counts.
         seed("\x1b[2J\x1b[1;1H\x1b[0;1;33;44m TOP \x1b[0m\x1b[28C###\xe3\x1b[A\x1b[2C\x1b[31mO\x1b[s\xe3"
              "\x1b[7m\x1b[K\x1b[u\x1b" "7\x1b[99999C\x1b[99999B\x1b" "8\x1b[?25l\x1b[38;5;9m\\\x1b[5mRD\xe3");
+    } else if (target == "message_charset") {
+        // UTF-8 with a CHRS kludge, a CJK line whose characters start with
+        // the QWK line end byte, flowed quotes, Latin-1 and broken UTF-8.
+        seed(std::string("\x13") + "\x01" "CHRS: UTF-8 4\xe3Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x94 \xe2\x82\xac \xe3"
+             "\xe3\x81\x82\xe3\x81\x84 \xf0\x9f\x98\x80\xe3> > quoted soft \xe3> > end\xe3-- \xe3sig");
+        seed(std::string("\x2e") + ">> a flowed \xe3>> paragraph\xe3 stuffed \xe3line\xe3   ");
+        seed(std::string("\x42") + "caf\xe9 \x80 \x9d na\xefve\xe3");
+        seed(std::string("\xf7") + "\xc3\x28 \xe3\x81 \xed\xa0\x80 \xf4\x90\x80\x80 \xc2\x9b[31m");
     } else if (target == "key_decoder") {
         for (const char* keys : {"\x1b[A\x1b[1;5C\x1bOP\x1b[15~", "\x1b[<0;10;5M\x1b[<0;10;5m",
                                  "\x1b[M !!", "\x1bx\xc3\xa4\x7f\x08", "\x1b[27;5;9~\x1b[9;5u"})

@@ -10,6 +10,7 @@
 
 #include "settings/language.h"
 #include "settings/text_ids.h"
+#include "platform/charset.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
@@ -122,6 +123,10 @@ bool scanArea(const MessageBase& base, int area, const ScanQuery& q, std::string
                 body.resize(static_cast<std::size_t>(count) * kBlockSize);
                 long long got = base.fs().read(text.get(), body.data(), body.size(), static_cast<long long>(h.FirstBlock) * kBlockSize);
                 body.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+                // What the user types is CP437: a text sent in another set is
+                // searched in its CP437 form.
+                if (TextCharset cs = messageCharset(std::nullopt, "", body); isUnicodeCharset(cs))
+                    body = messageTextToCp437(body, cs);
                 std::string_view rest(body);
                 while (!match) {
                     std::size_t end = rest.find(static_cast<char>(kLineEnd));

@@ -182,6 +182,20 @@ NarrowGlyph narrowGlyph(std::uint8_t code) {
     return g;
 }
 
+// The CP437 byte that stands in for a character in one cell: its own,
+// else the first of its look-alike, else "?".
+std::uint8_t cellStandIn(char32_t ch) {
+    std::string text;
+    (void)appendCp437(&text, ch);
+    return text.empty() ? std::uint8_t(' ') : static_cast<std::uint8_t>(text[0]);
+}
+
+bool canEncode(char32_t ch) {
+    char buf[MB_LEN_MAX];
+    std::mbstate_t st{};
+    return std::wcrtomb(buf, static_cast<wchar_t>(ch), &st) != std::size_t(-1);
+}
+
 }  // namespace
 
 struct NcursesBackend::State {
@@ -331,25 +345,68 @@ void NcursesBackend::show(const std::vector<ScreenCell>& cells, int cursorX, int
     State& s = *s_;
     if (s.suspended || cells.size() != static_cast<std::size_t>(s.width * s.height)) return;
     bool full = s.shown.size() != cells.size();
+    constexpr std::uint16_t kHalves = ScreenCell::kWide | ScreenCell::kWideTail;
     for (int y = 0; y < s.height; ++y) {
+        const std::size_t rowStart = static_cast<std::size_t>(y * s.width);
+        // The two halves of a double-width character go to the terminal
+        // together: a row that has one (now or before) is drawn whole when
+        // anything in it changed. curses sends only what differs.
+        bool wholeRow = full;
+        if (!full) {
+            bool changed = false, wide = false;
+            for (std::size_t i = rowStart; i < rowStart + static_cast<std::size_t>(s.width); ++i) {
+                changed |= !(s.shown[i] == cells[i]);
+                wide |= ((s.shown[i].high | cells[i].high) & kHalves) != 0;
+            }
+            if (!changed) continue;
+            wholeRow = wide;
+        }
         for (int x = 0; x < s.width; ++x) {
-            std::size_t i = static_cast<std::size_t>(y * s.width + x);
-            if (!full && s.shown[i] == cells[i]) continue;
+            std::size_t i = rowStart + static_cast<std::size_t>(x);
+            if (!wholeRow && s.shown[i] == cells[i]) continue;
+            const ScreenCell& c = cells[i];
             attr_t a;
             short pair;
-            s.toCurses(cells[i].attr, &a, &pair);
-            wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(cells[i].ch)), 0};
-            if (s.narrow) {
-                const NarrowGlyph& g = s.glyphs[cells[i].ch];
-                if (g.acs) {
-                    mvaddch(y, x, g.acs | a | COLOR_PAIR(pair));
-                    continue;
+            s.toCurses(c.attr, &a, &pair);
+            wchar_t wc[2] = {0, 0};
+            std::uint8_t code = c.ch;
+            bool direct = false;  // wc is what goes out, not a CP437 byte's glyph
+            bool wideDrawn = false;
+            if (c.isWideTail()) {
+                // Its left half went out with the character, or was covered.
+                code = ' ';
+            } else if (c.isUnicode()) {
+                const char32_t u = c.unicodeChar();
+                const int taken = wcwidth(static_cast<wchar_t>(u));
+                const bool tail = c.isWide() && x + 1 < s.width && cells[i + 1].isWideTail();
+                if (!s.narrow && (taken == 1 || (taken == 2 && tail))) {
+                    wc[0] = static_cast<wchar_t>(u);
+                    direct = true;
+                    wideDrawn = taken == 2;
+                } else if (s.narrow && !(unicodeToCp437(u, &code) && code >= 0x20) && taken == 1 && canEncode(u)) {
+                    wc[0] = static_cast<wchar_t>(u);
+                    direct = true;
+                } else if (!(s.narrow && unicodeToCp437(u, &code) && code >= 0x20)) {
+                    // What the terminal cannot show in the cells it has:
+                    // a look-alike in one cell.
+                    code = cellStandIn(u);
                 }
-                wc[0] = g.wc;
+            }
+            if (!direct) {
+                wc[0] = static_cast<wchar_t>(cp437ToUnicode(code));
+                if (s.narrow) {
+                    const NarrowGlyph& g = s.glyphs[code];
+                    if (g.acs) {
+                        mvaddch(y, x, g.acs | a | COLOR_PAIR(pair));
+                        continue;
+                    }
+                    wc[0] = g.wc;
+                }
             }
             cchar_t cc;
             setcchar(&cc, wc, a, pair, nullptr);
             mvadd_wch(y, x, &cc);
+            if (wideDrawn) ++x;  // the tail is the character's right half
         }
     }
     s.shown = cells;

@@ -11,13 +11,39 @@
 
 namespace korvan {
 
-/// One screen cell: a CP437 character and an attribute byte (low nibble
-/// foreground, bits 4-6 background, bit 7 blink).
+/// One screen cell: a character and an attribute byte (low nibble
+/// foreground, bits 4-6 background, bit 7 blink). The character is a CP437
+/// byte, as nearly everything inside is; a message in another character set
+/// puts a Unicode character instead, its low eight bits in `ch` and the rest
+/// in `high`, so a cell stays four bytes and compares as one word. A
+/// double-width character takes its cell and a tail cell to the right.
 struct ScreenCell {
     std::uint8_t ch = ' ';
     std::uint8_t attr = 0x07;
+    std::uint16_t high = 0;  ///< 0: `ch` is CP437; else the flags below
+
+    static constexpr std::uint16_t kUnicode = 0x2000;   ///< bits 0-12: the character's bits 8-20
+    static constexpr std::uint16_t kWide = 0x4000;      ///< the left half of a double-width character
+    static constexpr std::uint16_t kWideTail = 0x8000;  ///< the right half; `ch` is a blank
+
+    /// A cell holding Unicode character `c`; a character that CP437 also
+    /// holds is best put as its byte instead (narrow terminals draw it
+    /// better), which the callers do.
+    static ScreenCell unicode(char32_t c, std::uint8_t attr, bool wide = false) {
+        return ScreenCell{static_cast<std::uint8_t>(c & 0xFF), attr,
+                          static_cast<std::uint16_t>(kUnicode | (wide ? kWide : 0) | ((c >> 8) & 0x1FFF))};
+    }
+    static ScreenCell wideTail(std::uint8_t attr) { return ScreenCell{' ', attr, kWideTail}; }
+
+    bool isUnicode() const { return (high & kUnicode) != 0; }
+    bool isWide() const { return (high & kWide) != 0; }
+    bool isWideTail() const { return (high & kWideTail) != 0; }
+    /// The Unicode character of a Unicode cell.
+    char32_t unicodeChar() const { return static_cast<char32_t>((high & 0x1FFF) << 8 | ch); }
+
     bool operator==(const ScreenCell&) const = default;
 };
+static_assert(sizeof(ScreenCell) == 4, "cells are compared and copied per key press");
 
 enum class InputKind { None, Key, MouseDown, MouseUp, MouseMove, Resize, Paste };
 

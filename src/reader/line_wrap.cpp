@@ -3,24 +3,90 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/charset.h"
 #include "reader/colour_codes.h"
 
 namespace korvan {
-void wrapLine(std::string_view line, int width, bool useColours, const std::function<void(std::string_view)>& row) {
+namespace {
+
+// The leading quote marks of a row and the blank after them, in cells, and
+// where the text after them starts in `line`; 0 cells when it has none.
+std::pair<int, std::size_t> quoteHang(std::string_view line, bool useColours, ColourState* state) {
+    int cells = 0;
+    std::size_t end = 0;
+    bool done = false, marks = false;
+    walkLine(line, state, useColours, [&](std::string_view text, int) {
+        if (done) return;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '>' && (marks || cells == 0)) {
+                marks = true;
+            } else if (text[i] == ' ' && marks) {
+                ++cells;
+                end = static_cast<std::size_t>(text.data() - line.data()) + i + 1;
+                done = true;
+                return;
+            } else {
+                done = true;
+                cells = 0;
+                return;
+            }
+            ++cells;
+        }
+    });
+    if (!done || !marks) return {0, 0};
+    return {cells, end};
+}
+
+}  // namespace
+
+void wrapLine(std::string_view line, int width, bool useColours, const std::function<void(std::string_view)>& row,
+              WrapStyle style) {
     // Every cell takes at least one byte: most lines fit without a look. A
     // row of a drawn screen is cut at the edge instead, keeping the picture.
     if (width < 1 || line.size() <= static_cast<std::size_t>(width) || line.starts_with(kFixedRowMark)) {
         row(line);
         return;
     }
-    // Where each drawn cell's character lies in the line, and the last blank
-    // and the last non-blank cell at or before each cell.
+    if (style.hangQuotes) {
+        // The rest of a quoted paragraph is wrapped to the width left of
+        // the marks, each of its rows after them.
+        ColourState after;
+        auto [cells, end] = quoteHang(line, useColours, &after);
+        if (cells > 0 && cells * 2 < width) {
+            ColourState atEnd;
+            advanceState(line.substr(0, end), &atEnd, useColours);
+            std::string marks(line.substr(0, end));
+            std::string rest = colourPrefix(atEnd);
+            rest += line.substr(end);
+            std::string out;
+            WrapStyle inner = style;
+            inner.hangQuotes = false;
+            wrapLine(rest, width - cells, useColours, [&](std::string_view part) {
+                out.assign(marks);
+                out += part;
+                row(out);
+            }, inner);
+            return;
+        }
+    }
+    // Where each drawn cell's character lies in the line (a wide
+    // character's two cells both name it, a mark that joins the character
+    // before takes none), and the last blank and the last non-blank cell at
+    // or before each cell.
     std::vector<std::size_t> at;
     at.reserve(line.size());
     ColourState walk;
     walkLine(line, &walk, useColours, [&](std::string_view text, int) {
         std::size_t from = static_cast<std::size_t>(text.data() - line.data());
-        for (std::size_t i = 0; i < text.size(); ++i) at.push_back(from + i);
+        if (!style.unicode) {
+            for (std::size_t i = 0; i < text.size(); ++i) at.push_back(from + i);
+            return;
+        }
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t start = i;
+            int cells = charCells(nextTextChar(text, &i));
+            for (int k = 0; k < cells; ++k) at.push_back(from + start);
+        }
     });
     const std::size_t cells = at.size();
     const std::size_t w = static_cast<std::size_t>(width);
@@ -62,7 +128,10 @@ void wrapLine(std::string_view line, int width, bool useColours, const std::func
                 while (next < cells && isBlank(next)) ++next;
             } else {
                 next = first + w;
-                end = startOf(next);
+                // Not between the halves of a wide character: it goes to
+                // the next row whole (or stays whole on a row of its own).
+                if (at[next] == at[next - 1]) next = next - 1 > first ? next - 1 : next + 1;
+                end = next < cells ? startOf(next) : line.size();
             }
         }
         std::string_view bytes = line.substr(from, end - from);

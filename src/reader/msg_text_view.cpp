@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/charset.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/swap_store.h"
-#include "reader/line_wrap.h"
 #include "settings/config.h"
 #include "tv/drawbuf.h"
 
@@ -90,6 +90,7 @@ void TMsgTextView::clear() {
     openShown_ = 0;
     openVisible_ = false;
     colour = ColourState{};
+    style_ = WrapStyle{};
     setLimit(0, 1);
     scrollTo(0, 0);
     setCursor(0, 0);
@@ -99,13 +100,14 @@ void TMsgTextView::clear() {
 
 std::vector<std::string> TMsgTextView::wrapped(std::string_view text) const {
     std::vector<std::string> parts;
-    wrapLine(text, size.x, runTimeCopies().useColours, [&](std::string_view part) { parts.emplace_back(part); });
+    wrapLine(text, size.x, runTimeCopies().useColours, [&](std::string_view part) { parts.emplace_back(part); },
+             style_);
     return parts;
 }
 
 int TMsgTextView::shownRows(std::string_view text) const {
     int shown = 0;
-    wrapLine(text, size.x, runTimeCopies().useColours, [&](std::string_view) { ++shown; });
+    wrapLine(text, size.x, runTimeCopies().useColours, [&](std::string_view) { ++shown; }, style_);
     return std::max(shown, 1);
 }
 
@@ -342,6 +344,20 @@ void TMsgTextView::drawLine(TDrawBuffer& b, std::string_view line, int width) {
     b.moveChar(0, ' ', mapColor(1), width);
     walkLine(line, &drawState_, useColours, [&](std::string_view text, int) {
         std::uint8_t attr = attribute();
+        if (style_.unicode) {
+            // Controls and ASCII as CP437 bytes, the rest as the characters.
+            for (std::size_t i = 0; i < text.size();) {
+                auto c = static_cast<std::uint8_t>(text[i]);
+                if (c < 0x80) {
+                    ++i;
+                    if (x < width) b.moveChar(x, c, attr, 1);
+                    ++x;
+                } else {
+                    x += b.putUnicode(x, nextTextChar(text, &i), attr, width);
+                }
+            }
+            return;
+        }
         for (char c : text) {
             if (x < width) {
                 b.putChar(x, static_cast<std::uint8_t>(c));

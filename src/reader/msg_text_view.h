@@ -19,6 +19,7 @@
 
 #include "platform/unique_fd.h"
 #include "reader/colour_codes.h"
+#include "reader/line_wrap.h"
 #include "reader/text_render.h"
 #include "tv/tscroller.h"
 
@@ -49,8 +50,14 @@ public:
     bool swapFailed() { return std::exchange(swapFailed_, false); }
     void draw() override;
 
-    /// Empties the view; the colour state starts again at white, blinking off.
+    /// Empties the view; the colour state starts again at white, blinking off,
+    /// and the rows are read as CP437 again, without quote hanging.
     void clear();
+    /// How the rows written next are read: as Unicode message text (UTF-8)
+    /// or CP437, and whether quoted rows hang their quote marks when they
+    /// wrap. Set it on an empty view.
+    void setWrapStyle(WrapStyle style) { style_ = style; }
+    const WrapStyle& wrapStyle() const { return style_; }
     /// TextChannel: appends rendered text ("\n" ends a row, "\r" is
     /// dropped); the view then shows its newest row.
     void write(std::string_view text) override;
@@ -95,6 +102,7 @@ private:
     long totalRows() const;
 
     std::size_t budget_;
+    WrapStyle style_;
     mutable TPalette palette_;
     ColourState drawState_;
 

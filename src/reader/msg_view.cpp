@@ -9,6 +9,7 @@
 #include "settings/text_ids.h"
 #include "msgbase/systems_list.h"
 #include "outgoing/shown_message.h"
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/key_codes.h"
@@ -16,6 +17,7 @@
 #include "reader/choose_dialogs.h"
 #include "reader/list_lines.h"
 #include "reader/msg_text_view.h"
+#include "reader/shown_text.h"
 #include "reader/text_render.h"
 #include "runtime/operation.h"
 #include "tv/msgbox.h"
@@ -205,6 +207,11 @@ void TMsgView::Show_Message(long n) {
     options.showIncludes = services_.config().ShowIncludes != 0;
     options.boardDir = base().boardDir() + "/";
     options.msgBasePath = services_.config().MsgBasePath;
+    // The text in its own character set, flowed paragraphs joined for the
+    // view to wrap.
+    WrapStyle form = prepareShownText(base().extendedHeader(CurArea, n), &text);
+    TextView->setWrapStyle(form);
+    options.unicode = form.unicode;
     TextView->colour.index = kWhite;
     LineWriter(*TextView, TextView->colour, options).render(text);
 
@@ -295,6 +302,9 @@ void TMsgView::type_msg(long n) {
     if (n == 0 || !fileExists(base().headerPath(CurArea)) || !base().readHeader(CurArea, n, &h)) return;
     if (!fileExists(base().textPath(CurArea))) return;
     std::string text = base().readText(CurArea, h);
+    // The console is written in CP437: another set goes there in look-alikes.
+    const ExtendedHeader ext = base().extendedHeader(CurArea, n);
+    text = messageTextToCp437(text, messageCharset(ext.utf8, ext.charset, text));
     RenderOptions options;
     options.showIncludes = services_.config().ShowIncludes != 0;
     options.boardDir = base().boardDir() + "/";

@@ -4,6 +4,7 @@
 
 #include "settings/language.h"
 #include "settings/text_ids.h"
+#include "platform/charset.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 
@@ -123,11 +124,12 @@ void LineWriter::render(std::string_view text) {
     // A line too long for an include name is never one.
     std::string line;
     line.reserve(kMaxRenderedLine + 1);
-    for (char b : text) {
-        if (b != kLineEnd) {
-            line.push_back(b);
-            continue;
-        }
+    const bool unicode = options_.unicode;
+    std::size_t start = 0;
+    for (std::size_t end = text.find(kLineEnd); end != std::string_view::npos; end = text.find(kLineEnd, end + 1)) {
+        if (unicode && !isTextLineEnd(text, end)) continue;
+        line.assign(text.substr(start, end - start));
+        start = end + 1;
         if (line.size() > 2 && line.size() <= kMaxRenderedLine && line.compare(0, 2, "%%") == 0) {
             ansi_.endLine();
             include(line);
@@ -135,9 +137,9 @@ void LineWriter::render(std::string_view text) {
             convert(line, true);
             writeLine(line);
         }
-        line.clear();
     }
     // The rest of the last block goes out as it stands, blanks and all.
+    line.assign(text.substr(std::min(start, text.size())));
     if (!line.empty()) {
         convert(line, true);
         channel_.write(line + "\n");

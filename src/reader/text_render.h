@@ -32,6 +32,9 @@ struct RenderOptions {
     bool showIncludes = true;   ///< ShowIncludes
     std::string boardDir;       ///< the board directory, "" or ending in "/"
     std::string msgBasePath;    ///< MsgBasePath, "" or ending in "/"
+    /// The text is Unicode message text (see platform/charset.h): an 0xE3
+    /// that starts a character ends no line.
+    bool unicode = false;
 };
 
 /// The longest line that can still be an include line.

@@ -100,7 +100,8 @@ void forward_msg(Services& services, OpenBoard& board, const ShownMessage& messa
     std::vector<std::string> lines = {lang(txt::kForwardedBy) + userName, lang(txt::kOriginallyFrom) + h.FromName};
     if (target != here) lines.push_back("In System : " + here);
     lines.push_back(kForwardRule);
-    for (std::string& line : messageLines(message.text.value_or(""), "", false)) lines.push_back(std::move(line));
+    for (std::string& line : messageLines(cp437TextOf(message.text.value_or(""), message.extended), "", false))
+        lines.push_back(std::move(line));
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
 
@@ -202,7 +203,8 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
         std::vector<std::string> templ;
         if (readUserTextLines(kQuoteTemplate, &templ)) lines = expandQuoteHeader(templ, quoted);
         std::string prefix = (services.config().QuoteInitials ? quoteInitials(quoted.FromName) : "") + ">";
-        for (std::string& line : messageLines(message.text.value_or(""), prefix, strip))
+        // The editor is CP437: another set comes in as look-alikes.
+        for (std::string& line : messageLines(cp437TextOf(message.text.value_or(""), message.extended), prefix, strip))
             lines.push_back(std::move(line));
         std::string text;
         for (const std::string& line : lines) text += line + "\r\n";
@@ -219,7 +221,7 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
 
 void steal_tag(Services& services, const ShownMessage& message) {
     std::optional<std::string> tag;
-    if (message.header) tag = tagLineOf(message.text.value_or(""));
+    if (message.header) tag = tagLineOf(cp437TextOf(message.text.value_or(""), message.extended));
     if (!tag) {
         services.port().ask(lang(txt::kNoTaglineFound), mfInformation | mfOKButton);
         return;

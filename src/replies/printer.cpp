@@ -203,7 +203,9 @@ void print_msg(Services& services, const ShownMessage& message) {
         port.ask(lang(txt::kErrorOpeningFile) + message.textPath, mfError | mfOKButton);
         return;
     }
-    for (const std::string& line : messageLines(*message.text, "", true)) {
+    // The printer takes CP437: another set goes there in look-alikes.
+    const std::string text = cp437TextOf(*message.text, message.extended);
+    for (const std::string& line : messageLines(text, "", true)) {
         // A long line leaves the printer as one line, sent in pieces.
         std::size_t at = 0;
         while (line.size() - at > kPieceLength + 1) {
@@ -217,7 +219,8 @@ void print_msg(Services& services, const ShownMessage& message) {
     if (!printer.done()) failed();
 }
 
-std::vector<std::string> exportLines(const std::string& areaName, const TMsgHdrRec& h, const std::string& text) {
+std::vector<std::string> exportLines(const std::string& areaName, const TMsgHdrRec& h, const std::string& text,
+                                     TextCharset charset) {
     std::vector<std::string> lines = {
         std::string(6, ' ') + lang(txt::kSaved),
         "",
@@ -226,7 +229,15 @@ std::vector<std::string> exportLines(const std::string& areaName, const TMsgHdrR
         "Subj : " + padded(h.Subject, 30) + "Date : " + h.MsgDate + "   Time : " + h.MsgTime,
         std::string(68, '-'),
     };
-    for (std::string& line : messageLines(text, "", true)) lines.push_back(std::move(line));
+    for (std::string& line : lines) line = cp437ToUtf8(line);
+    // A text sent in UTF-8 or Latin-1 goes out as its own characters, not
+    // read again as if it were CP437.
+    if (isUnicodeCharset(charset)) {
+        for (std::string& line : messageLines(messageTextToUtf8(text, charset), "", true, true))
+            lines.push_back(std::move(line));
+    } else {
+        for (std::string& line : messageLines(text, "", true)) lines.push_back(cp437ToUtf8(line));
+    }
     return lines;
 }
 
@@ -247,8 +258,9 @@ void export_message(Services& services, const ShownMessage& message) {
     }
     // A text file for the tools of this system: UTF-8, LF line ends.
     std::string data;
-    for (const std::string& line : exportLines(message.areaName, *message.fullHeader(), *message.text))
-        data += cp437ToUtf8(line) + "\n";
+    const std::string& text = *message.text;
+    TextCharset charset = messageCharset(message.extended.utf8, message.extended.charset, text);
+    for (const std::string& line : exportLines(message.areaName, *message.fullHeader(), text, charset)) data += line + "\n";
     // Written beside and renamed over: an existing file is replaced whole,
     // a link in its place is replaced, not followed.
     if (!writeFileVia(file, file + ".$$$", data, nullptr))

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "tv/tdialog.h"
 
 namespace korvan {
@@ -85,9 +86,10 @@ void print_msg(Services& services, const ShownMessage& message);
 /// colour codes stripped, as UTF-8 text with LF line ends (Ctrl+W).
 void export_message(Services& services, const ShownMessage& message);
 
-/// The lines of an exported message: the header block, then the text.
+/// The lines of an exported message, in UTF-8: the header block, then the
+/// text, read in the character set `charset` it was sent in.
 std::vector<std::string> exportLines(const std::string& areaName, const struct TMsgHdrRec& h,
-                                     const std::string& text);
+                                     const std::string& text, TextCharset charset);
 
 /// Options > Printer: the set-up, and printers to take it from.
 class TPrinterDlg : public TDialog {

@@ -1,6 +1,7 @@
 #include "replies/quoted_text.h"
 
 #include "editor/text_shaping.h"
+#include "platform/charset.h"
 #include "reader/ansi_canvas.h"
 #include "reader/colour_codes.h"
 
@@ -24,7 +25,12 @@ std::string stripColourCodes(const std::string& line) {
     return plain;
 }
 
-std::vector<std::string> messageLines(const std::string& text, const std::string& prefix, bool strip) {
+std::string cp437TextOf(const std::string& text, const ExtendedHeader& header) {
+    return messageTextToCp437(text, messageCharset(header.utf8, header.charset, text));
+}
+
+std::vector<std::string> messageLines(const std::string& text, const std::string& prefix, bool strip,
+                                      bool unicode) {
     std::vector<std::string> lines;
     auto add = [&](const std::string& raw) {
         std::string line = strip ? stripColourCodes(raw) : raw;
@@ -38,8 +44,11 @@ std::vector<std::string> messageLines(const std::string& text, const std::string
             lines.push_back(prefix + piece);
     };
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(kLineEnd, start)) != std::string::npos; start = end + 1)
+    for (std::size_t end = 0; (end = text.find(kLineEnd, end)) != std::string::npos; ++end) {
+        if (unicode && !isTextLineEnd(text, end)) continue;
         add(text.substr(start, end - start));
+        start = end + 1;
+    }
     std::string rest = text.substr(start);
     // The blanks that pad the last block are no line of the message.
     if (rest.find_first_not_of(' ') != std::string::npos) add(rest);

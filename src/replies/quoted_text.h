@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/extended_header.h"
+
 namespace korvan {
 
 /// The lines of a stored message's text (0xE3 line ends), each starting
@@ -15,7 +17,15 @@ namespace korvan {
 /// editor's right margin (76), every piece with the prefix; a word too
 /// long to wrap stays whole. The blank padding after the last line end is
 /// not a line.
-std::vector<std::string> messageLines(const std::string& text, const std::string& prefix, bool strip);
+/// With `unicode` the text is Unicode message text (an 0xE3 that starts a
+/// character ends no line).
+std::vector<std::string> messageLines(const std::string& text, const std::string& prefix, bool strip,
+                                      bool unicode = false);
+
+/// A message's text in CP437 whatever set it was sent in, characters that
+/// CP437 lacks as look-alikes: for what goes into the CP437 editor, the
+/// reply store, the printer and the tagline file.
+std::string cp437TextOf(const std::string& text, const ExtendedHeader& header);
 
 /// A line without its colour codes and ANSI sequences.
 std::string stripColourCodes(const std::string& line);

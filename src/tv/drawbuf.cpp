@@ -1,5 +1,8 @@
 #include "tv/drawbuf.h"
 
+#include <algorithm>
+
+#include "platform/charset.h"
 #include "platform/cp437.h"
 
 namespace korvan {
@@ -44,7 +47,26 @@ void TDrawBuffer::putAttribute(int indent, std::uint8_t attr) {
 }
 
 void TDrawBuffer::putChar(int indent, std::uint8_t c) {
-    if (indent >= 0 && indent < kMaxWidth) cells_[static_cast<std::size_t>(indent)].ch = c;
+    if (indent < 0 || indent >= kMaxWidth) return;
+    ScreenCell& cell = cells_[static_cast<std::size_t>(indent)];
+    cell.ch = c;
+    cell.high = 0;
+}
+
+int TDrawBuffer::putUnicode(int indent, char32_t ch, std::uint8_t attr, int limit) {
+    const int taken = charCells(ch);
+    limit = std::min(limit, kMaxWidth);
+    if (taken == 0 || indent < 0 || indent + taken > limit) return taken;
+    std::uint8_t code;
+    // Only where the byte is drawn as this very character (not beta as
+    // sharp s).
+    if (taken == 1 && unicodeToCp437(ch, &code) && cp437ToUnicode(code) == ch) {
+        cells_[static_cast<std::size_t>(indent)] = ScreenCell{code, attr};
+        return 1;
+    }
+    cells_[static_cast<std::size_t>(indent)] = ScreenCell::unicode(ch, attr, taken == 2);
+    if (taken == 2) cells_[static_cast<std::size_t>(indent + 1)] = ScreenCell::wideTail(attr);
+    return taken;
 }
 
 int cstrlen(std::string_view text) {

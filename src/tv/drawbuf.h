@@ -25,6 +25,11 @@ public:
     int moveCStr(int indent, std::string_view text, std::uint16_t attrs, int maxWidth = kMaxWidth);
     void putAttribute(int indent, std::uint8_t attr);
     void putChar(int indent, std::uint8_t c);
+    /// Puts Unicode character `ch` at `indent`: as its CP437 byte where the
+    /// code page has it, else as a Unicode cell; a double-width character
+    /// takes a tail cell too, a zero-width one nothing. Returns the cells it
+    /// takes (written only when all of them lie below `limit`).
+    int putUnicode(int indent, char32_t ch, std::uint8_t attr, int limit = kMaxWidth);
     const ScreenCell* data() const { return cells_.data(); }
     ScreenCell& operator[](int i) { return cells_[static_cast<std::size_t>(i)]; }
 

@@ -32,11 +32,14 @@ protected:
         board = dir.path() + "B/";
         dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n1\r\n"
                                    "1\r\nGeneral\r\n2\r\nChat\r\n");
-        writeAreaList(board, {area(1, "General", 3), area(2, "Chat", 1)});
+        writeAreaList(board, {area(1, "General", 3), area(2, "Chat", 3)});
         writeAreaMessages(board, 1, {{fixtureHeader(1, "Ann", "ALL", "Hello world"), "first line\xE3" "second\xE3"},
                                      {fixtureHeader(1, "Bob", "ALL", "Other"), "say HELLO\xE3"},
                                      {fixtureHeader(1, "Cy", "ALL", "Third"), "hel\xE3lo\xE3"}});
-        writeAreaMessages(board, 2, {{fixtureHeader(2, "Dee", "ALL", "Chat"), "Hello there\xE3"}});
+        writeAreaMessages(board, 2, {{fixtureHeader(2, "Dee", "ALL", "Chat"), "Hello there\xE3"},
+                                     // The same greeting in UTF-8 (so marked) and in CP437.
+                                     {fixtureHeader(2, "Eve", "ALL", "Utf8"), "\x01" "CHRS: UTF-8 4\xE3Gr\xC3\xBC\xC3\x9F" "e\xE3"},
+                                     {fixtureHeader(2, "Fay", "ALL", "Cp437"), "Gr\x81\xE1" "e\xE3"}});
     }
     std::vector<TMsgHdrRec> result() {
         std::vector<TMsgHdrRec> h;
@@ -68,6 +71,8 @@ TEST_F(ScanTest, FindsWhatTheOptionsAskFor) {
         {"HELLO", false, true, true, false, {"Bob"}},
         {"hello", false, true, false, true, {"Bob", "Dee"}},
         {"second", true, false, false, true, {}},  // bodies not looked at
+        // What is typed is CP437; a UTF-8 text is searched in that form too.
+        {"Gr\x81\xE1" "e", false, true, true, true, {"Eve", "Fay"}},
         {"hello", true, true, false, true, {"Ann", "Bob", "Dee"}},
     };
     for (const Case& c : cases) {
@@ -126,7 +131,7 @@ TEST_F(ScanTest, AResultThatCannotBeWrittenLeavesNoAreaNineHundredNinetyNine) {
     EXPECT_EQ(out.status, ScanOutcome::Status::WriteFailed);
     EXPECT_EQ(out.failedPath, base.headerPath(kScanArea));
     EXPECT_FALSE(fileExists(base.textPath(kScanArea)));
-    EXPECT_EQ(areas(), (std::vector<TAreaRec>{area(1, "General", 3), area(2, "Chat", 1)}));
+    EXPECT_EQ(areas(), (std::vector<TAreaRec>{area(1, "General", 3), area(2, "Chat", 3)}));
 }
 
 TEST_F(ScanTest, DamagedAreasAreSkippedAndAMissingListIsReported) {

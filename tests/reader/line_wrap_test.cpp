@@ -58,6 +58,41 @@ TEST(LineWrap, WithoutColoursCodesStillTakeNoCells) {
     EXPECT_EQ(wrap("\\RDred words here", 10, false), (Rows{"\\RDred words", "\\NO\\WHhere"}));
 }
 
+TEST(LineWrap, UnicodeRowsCountCellsNotBytes) {
+    WrapStyle unicode;
+    unicode.unicode = true;
+    WrapStyle hang;
+    hang.hangQuotes = true;
+    const struct {
+        const char* line;
+        int width;
+        WrapStyle style;
+        Rows rows;
+    } cases[] = {
+        // "Grüße aus Köln": 14 cells in 17 bytes.
+        {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln", 14, unicode, {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln"}},
+        {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln", 8, unicode, {"Gr\xC3\xBC\xC3\x9F" "e", "\\NO\\WHaus K\xC3\xB6ln"}},
+        // Wide characters take two cells; none is cut in half.
+        {"\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE7\xAC\xA6", 5, unicode,
+         {"\xE4\xB8\xAD\xE6\x96\x87", "\\NO\\WH\xE5\xAD\x97\xE7\xAC\xA6"}},
+        // Even one cell wide a wide character goes whole, and the rest follows.
+        {"\xE4\xB8\xAD" "ab", 1, unicode, {"\xE4\xB8\xAD", "\\NO\\WHa", "\\NO\\WHb"}},
+        // A combining mark stays with its letter.
+        {"abcde\xCC\x81 fg", 5, unicode, {"abcde\xCC\x81", "\\NO\\WHfg"}},
+        // A quoted paragraph keeps its marks on every row.
+        {"\\NO\\WH>> one two three four", 12, hang,
+         {"\\NO\\WH>> \\NO\\WHone two", "\\NO\\WH>> \\NO\\WHthree", "\\NO\\WH>> \\NO\\WHfour"}},
+        // Other rows wrap as ever.
+        {"one two three", 8, hang, {"one two", "\\NO\\WHthree"}},
+        {">no blank after the mark", 12, hang, {">no blank", "\\NO\\WHafter the", "\\NO\\WHmark"}},
+    };
+    for (const auto& c : cases) {
+        Rows rows;
+        wrapLine(c.line, c.width, true, [&](std::string_view row) { rows.emplace_back(row); }, c.style);
+        EXPECT_EQ(rows, c.rows) << c.line << " at " << c.width;
+    }
+}
+
 TEST(LineWrap, EndlessLineIsLinear) {
     // One row of a million cells (every line joined by "_") wraps in one pass.
     std::string line;

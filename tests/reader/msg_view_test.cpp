@@ -204,6 +204,37 @@ TEST_F(MsgViewTest, EveryLineOfAHundredKilobyteMessageCanBeReached) {
     EXPECT_NE(seen(&numbers).find("║Line 1 of a long message"), std::string::npos);
 }
 
+TEST_F(MsgViewTest, AUtf8MessageShowsItsOwnCharactersAndACp437OneAsBefore) {
+    writeAreaList(board, {areaRec(1, "General", 0, 4)});
+    // The board marks the text's set with a CHRS kludge; a wide character
+    // takes two columns, and a long line wraps by characters.
+    std::string utf8 = "\x01" "CHRS: UTF-8 4\xE3Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xE2\x82\xAC 5\xE3"
+                       "\xE6\x97\xA5\xE6\x9C\xAC|\xE3" + std::string(70, 'x') + " \xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xE3";
+    writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "Utf8"), utf8},
+                                 {fixtureHeader(1, "A", "B", "Cp437"), "Gr\x81\xE1" "e \xC9\xCD\xBB\xE3"},
+                                 {fixtureHeader(1, "A", "B", "Ansi"), "\x1B[1;31mred\x1B[0m \x94\xE3"},
+                                 {fixtureHeader(1, "A", "B", "Utf8 colour"),
+                                  "\x01" "CHRS: UTF-8 4\xE3\x1B[1;31mrot\x1B[0m \xE2\x82\xAC\xE3"}});
+    HeadlessApp app;
+    app.useIdentityPalette();
+    open(app);
+    EXPECT_EQ(app.screenRows(6, 9),
+              "║\u263ACHRS: UTF-8 4                                                                ▒\n"
+              "║Grüße — € 5                                                                   ▒\n"
+              "║日本|                                                                         ▒\n"
+              "║" + std::string(70, 'x') + " äöüäöü ▒");
+    app.play("Space");
+    EXPECT_EQ(app.screenRows(6, 6), "║Grüße ╔═╗                                                                     ▒");
+    app.play("Space");
+    EXPECT_EQ(app.screenRows(6, 6), "║red ö                                                                         ▒");
+    EXPECT_EQ(app.paletteIndexAt({1, 6}), 64 + 11);  // bright red
+    // ANSI colours work in a UTF-8 text too.
+    app.play("Space");
+    EXPECT_EQ(app.screenRows(7, 7), "║rot €                                                                         ▒");
+    EXPECT_EQ(app.paletteIndexAt({1, 7}), 64 + 11);
+    EXPECT_EQ(app.paletteIndexAt({5, 7}), 64 + 6);  // grey after the reset
+}
+
 TEST_F(MsgViewTest, AnsiArtIsDrawnAsOnAScreenWithoutItsSequences) {
     writeAreaList(board, {areaRec(1, "General", 0, 1)});
     // Cleared and homed; a yellow-on-blue title; a run forward to a bar that

@@ -160,6 +160,28 @@ TEST_F(PrintTest, ExportWritesUtf8WithAHeaderAndReplacesTheFile) {
                                    std::string(68, '-') + "\nRed line ü\n" + std::string(300, 'L') + "\n\nend\n");
 }
 
+TEST(ExportLines, TheTextGoesOutInUtf8FromTheSetItWasSentIn) {
+    setLanguage(kEnglish);
+    const struct {
+        TextCharset charset;
+        std::string text;
+        std::vector<std::string> body;
+    } cases[] = {
+        // CP437 bytes become their characters.
+        {TextCharset::Cp437, "Gr\x81\xE1" "e\xE3\\RDred\xE3", {"Grüße", "red"}},
+        // UTF-8 is not read again as CP437; a hiragana is no line end.
+        {TextCharset::Utf8, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\xE3\xE3\x81\x82\xE3", {"Grüße €", "あ"}},
+        // Latin-1 (with Windows-1252's signs).
+        {TextCharset::Latin1, "caf\xE9 \x80\xE3", {"café €"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = exportLines("General", fixtureHeader(1, "J\x94rg", "ALL", "Hi"), c.text, c.charset);
+        ASSERT_EQ(lines.size(), 6 + c.body.size()) << c.text;
+        EXPECT_EQ(lines[2].substr(0, 12), "From : Jörg") << c.text;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), c.body) << c.text;
+    }
+}
+
 TEST_F(PrintTest, TheSetupDialogSavesTypedCodesAndTakesPrinters) {
     std::string prd(2 * kPrinterDefinitionSize, '\0');
     auto slot = [&](int rec, int s, const std::string& v) {

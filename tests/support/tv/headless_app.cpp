@@ -83,10 +83,20 @@ std::string cellsText(const HeadlessBackend& backend, int from, int to) {
     std::string out;
     std::vector<std::string> rows;
     for (int y = from; y <= to && y < backend.height(); ++y) {
+        // CP437 cells as their glyphs, Unicode cells as themselves; the
+        // right half of a double-width character adds nothing.
+        int end = backend.width();
+        while (end > 0 && !backend.cell(end - 1, y).isUnicode() &&
+               (backend.cell(end - 1, y).ch == ' ' || backend.cell(end - 1, y).ch == 0))
+            --end;
         std::string row;
-        for (int x = 0; x < backend.width(); ++x) row += static_cast<char>(backend.cell(x, y).ch);
-        while (!row.empty() && (row.back() == ' ' || row.back() == '\0')) row.pop_back();
-        rows.push_back(cp437ToUtf8(row));
+        for (int x = 0; x < end; ++x) {
+            ScreenCell c = backend.cell(x, y);
+            if (c.isWideTail()) continue;
+            if (c.isUnicode()) appendUtf8(&row, c.unicodeChar());
+            else row += cp437ToUtf8(std::string(1, static_cast<char>(c.ch)));
+        }
+        rows.push_back(row);
     }
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -44,7 +44,8 @@ public:
     /// Whether the application was ended (Alt-X).
     bool ended() const { return app_->ended(); }
 
-    /// The screen as text, CP437 as UTF-8, trailing blanks trimmed, rows
+    /// The screen as text, CP437 and Unicode cells as UTF-8 (a wide
+    /// character once), trailing blanks trimmed, rows
     /// joined by newlines, trailing empty rows dropped.
     std::string screenText();
     /// Rows `from` to `to` (inclusive) of the screen, as screenText does.
