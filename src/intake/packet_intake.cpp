@@ -134,7 +134,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
     if (complete_ &&
         port_.ask(lang(txt::kEraseFile) + name + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
-        if (!removeFile(fs_, name, nullptr)) errorBox(port_, lang(txt::kErrorErasing) + name);
+        if (!removeFile(fs_, name, nullptr)) errorBox(port_, withReason(lang(txt::kErrorErasing) + name));
         result.packetListChanged = true;
     }
     result.openMessageWindow = true;
@@ -180,7 +180,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     if (!checkUnpacked(&messages, &control, &bbsId)) return false;
     bbsId_ = bbsId;
     // What an import cut short left is finished before the board is touched.
-    recoverImport(boardDir(bbsId), systemsPath_, &port_, fs_);
+    if (Recovery r = recoverImport(boardDir(bbsId), systemsPath_, fs_); !r.status) errorBox(port_, r.status.text());
     // A packet that could not be flagged is known by its fingerprint.
     std::string fingerprint = fingerprintOf(fs_, packet);
     if (!already && !fingerprint.empty()) already = knownPacket(fingerprint, rememberedPackets(fs_, boardDir(bbsId)));
@@ -295,8 +295,12 @@ bool PacketIntake::checkUnpacked(std::string* messages, std::vector<std::string>
 
 // Each step reports its own failure; the first one undoes the import.
 bool PacketIntake::fillBoard(const BoardFillPlan& plan, const std::string& bbsId) {
-    if (plan.followConferences && !MessageBase(port_, config_, bbsId, fs_).followConferenceList(plan.conferences))
-        return false;
+    if (plan.followConferences) {
+        if (Status followed = MessageBase(config_, bbsId, fs_).followConferenceList(plan.conferences); !followed) {
+            errorBox(port_, followed.text());
+            return false;
+        }
+    }
     for (const BoardMove& move : plan.moves)
         if (!moveIntoBoard(move.name, move.target, bbsId)) return false;
     return !plan.markStoredRead || markAllRead(bbsId);
@@ -360,11 +364,12 @@ bool PacketIntake::recordBoard(const std::string& bbsId) {
     rec.Phone = info.phone;
     rec.UserName = info.userName;
     rec.Archiver = kNoArchiver;
-    SystemsList systems(port_, config_, systemsPath_, fs_);
-    // addBoard reports its own failures.
-    if (!systems.addBoard(rec)) return false;
-    if (!systems.setRequestFlag(bbsId) || !systems.setArchiver(bbsId, systemsArchiverCode(archiver_))) {
-        errorBox(port_, ioError("Error writing", systemsPath_));
+    SystemsList systems(config_, systemsPath_, fs_);
+    Status listed = systems.addBoard(rec);
+    if (listed) listed = systems.setRequestFlag(bbsId);
+    if (listed) listed = systems.setArchiver(bbsId, systemsArchiverCode(archiver_));
+    if (!listed) {
+        errorBox(port_, listed.text());
         return false;
     }
     systemsChanged_ = true;
@@ -386,7 +391,7 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
     if (!directoryExists(fs_, dir)) return false;
     std::string found;
     if (findFileNoCase(fs_, dir + "/", kAreasInf, &found)) return true;
-    if (SystemsList(port_, config_, systemsPath_, fs_).hasBoard(bbsId)) return true;
+    if (SystemsList(config_, systemsPath_, fs_).hasBoard(bbsId)) return true;
     std::vector<DirEntry> entries;
     return listDirectory(fs_, dir + "/", "*", &entries, nullptr) && entries.empty();
 }
@@ -505,10 +510,9 @@ bool PacketIntake::moveIntoBoard(const std::string& name, const std::string& tar
 }
 
 bool PacketIntake::markAllRead(const std::string& bbsId) {
-    MessageBase base(port_, config_, bbsId, fs_);
-    if (base.markAllRead()) return true;
-    errorBox(port_, ioError("Error writing", base.path(kAreasInf)));
-    return false;
+    Status marked = MessageBase(config_, bbsId, fs_).markAllRead();
+    if (!marked) errorBox(port_, marked.text());
+    return marked.ok();
 }
 
 void PacketIntake::unpackInclude(const std::string& path, const std::string& bbsId) {

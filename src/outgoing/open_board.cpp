@@ -12,10 +12,10 @@
 
 namespace korvan {
 
-OpenBoard::OpenBoard(UserPort& port, const TConfigRec& config, const std::string& bbsId,
-                     const std::string& systemsPath, FileSystem& fs)
+OpenBoard::OpenBoard(const TConfigRec& config, const std::string& bbsId, const std::string& systemsPath,
+                     FileSystem& fs)
     : config_(config),
-      base_(port, config_, bbsId, fs),
+      base_(config_, bbsId, fs),
       dir_(base_.boardDir()),
       replies_(base_.path(kWorkDir), fs),
       doorId_(readDoorId(dir_, fs)) {
@@ -29,7 +29,7 @@ OpenBoard::OpenBoard(UserPort& port, const TConfigRec& config, const std::string
     // Read once: a list that is there but cannot be read is told when the
     // REP is built, not taken for a board without settings.
     std::vector<TSystemRec> known;
-    if (SystemsList(port, config, systemsPath, fs).readAll(&known)) {
+    if (SystemsList(config, systemsPath, fs).readAll(&known)) {
         bool listed = false;
         for (const TSystemRec& s : known) {
             if (s.BBSID != bbsId.substr(0, kBbsIdLength)) continue;

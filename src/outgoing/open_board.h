@@ -39,8 +39,7 @@ public:
     /// is the systems list. Nothing is made or changed on the disk. Every
     /// file step of the board, its message base and reply store goes
     /// through `fs`.
-    OpenBoard(UserPort& port, const TConfigRec& config, const std::string& bbsId,
-              const std::string& systemsPath = kSystemsInf, FileSystem& fs = realFileSystem());
+    OpenBoard(const TConfigRec& config, const std::string& bbsId, const std::string& systemsPath, FileSystem& fs);
     OpenBoard(const OpenBoard&) = delete;
     OpenBoard& operator=(const OpenBoard&) = delete;
 

@@ -85,7 +85,7 @@ void forward_msg(Services& services, OpenBoard& board, const ShownMessage& messa
     // Another board is opened for as long as the message goes into it.
     std::unique_ptr<OpenBoard> other;
     if (target != here)
-        other = std::make_unique<OpenBoard>(services.port(), services.config(), target, kSystemsInf, services.fs());
+        other = std::make_unique<OpenBoard>(services.config(), target, kSystemsInf, services.fs());
     ReplyStore& store = other ? other->replies() : board.replies();
     (void)makeDirectory(store.dir(), nullptr);
     long n = store.nextFreeNumber();

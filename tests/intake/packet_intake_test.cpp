@@ -81,11 +81,11 @@ protected:
     }
     std::vector<TAreaRec> areas() {
         std::vector<TAreaRec> out;
-        MessageBase(port_, cfg_, "MYBBS").readAreas(&out);
+        MessageBase(cfg_, "MYBBS", realFileSystem()).readAreas(&out);
         return out;
     }
     std::string text(long area, long n) {
-        MessageBase base(port_, cfg_, "MYBBS");
+        MessageBase base(cfg_, "MYBBS", realFileSystem());
         TMsgHdrRec h;
         if (!base.readHeader(area, n, &h)) return "<none>";
         std::string t = base.readText(area, h);
@@ -153,7 +153,7 @@ TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
     EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/OTHER.TXT")));
     EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"Alpha", 1, 0, 1, 2}, {"Beta", 2, 0, 1, 1}, {"Gamma", 3, 0, 1, 1}}));
 
-    SystemsList systems(port_, cfg_, dir_.file("SYSTEMS.INF"));
+    SystemsList systems(cfg_, dir_.file("SYSTEMS.INF"), realFileSystem());
     std::vector<TSystemRec> all;
     ASSERT_TRUE(systems.readAll(&all));
     ASSERT_EQ(all.size(), 1u);
@@ -510,7 +510,7 @@ TEST_F(PacketIntakeTest, BbsIdNamingADirectoryNotOfABoardIsRefused) {
         {"a board in the systems list", [&] {
              TSystemRec rec;
              rec.BBSID = "MYBBS";
-             ASSERT_TRUE(SystemsList(port_, cfg_, dir_.file("SYSTEMS.INF")).addBoard(rec));
+             ASSERT_TRUE(SystemsList(cfg_, dir_.file("SYSTEMS.INF"), realFileSystem()).addBoard(rec).ok());
              dir_.write("base/MYBBS/x", "y");
          }, true},
     };

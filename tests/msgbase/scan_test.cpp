@@ -26,7 +26,7 @@ TAreaRec area(int num, const char* name, std::int16_t high) {
 
 class ScanTest : public ::testing::Test {
 protected:
-    ScanTest() : base(port, cfg, "B") {
+    ScanTest() : base(cfg, "B", realFileSystem()) {
         setLanguage(kEnglish);
         cfg = defaultConfig(dir.path());
         board = dir.path() + "B/";

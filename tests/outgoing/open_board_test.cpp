@@ -56,7 +56,7 @@ TEST_F(OpenBoardTest, ReadsWhatThePacketSaidOnceAndMakesNothing) {
     systems();
     dir.write("B/CONTROL.DAT", kControl);
     dir.write("B/DOOR.ID", "DOOR = MAILDOOR\r\nCONTROLNAME = MAILDOOR\r\n");
-    OpenBoard board(port, cfg, "B");
+    OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
 
     EXPECT_EQ(board.bbsId(), "B");
     EXPECT_EQ(board.dir(), dir.file("B"));
@@ -89,7 +89,7 @@ TEST_F(OpenBoardTest, ReadsWhatThePacketSaidOnceAndMakesNothing) {
 }
 
 TEST_F(OpenBoardTest, ABoardWithoutItsPacketFilesHasNoNamesAndNoSettings) {
-    OpenBoard board(port, cfg, "NEW");
+    OpenBoard board(cfg, "NEW", kSystemsInf, realFileSystem());
     EXPECT_EQ(board.conferenceList(), nullptr);
     EXPECT_EQ(board.areaName(1), "");
     EXPECT_TRUE(board.doorId().empty());
@@ -130,7 +130,7 @@ TEST_F(OpenBoardTest, HowAFileIsRequestedFollowsTheDoor) {
         rec.CanRequest = c.canRequest;
         writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
         dir.write("B/DOOR.ID", c.doorId);
-        OpenBoard board(port, cfg, "B");
+        OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
         EXPECT_EQ(requestForm(board), c.form);
         RequestPlan plan = planRequest(board, c.file, c.form);
         EXPECT_EQ(plan.kind, c.kind);
@@ -142,11 +142,11 @@ TEST_F(OpenBoardTest, HowAFileIsRequestedFollowsTheDoor) {
     rec.BBSID = "B";
     writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
     dir.write("B/DOOR.ID", "CONTROLNAME = MAILDOOR\r\nCONTROLTYPE = ADD\r\n");
-    EXPECT_EQ(requestForm(OpenBoard(port, cfg, "B")), RequestForm::None);
+    EXPECT_EQ(requestForm(OpenBoard(cfg, "B", kSystemsInf, realFileSystem())), RequestForm::None);
 }
 
 TEST_F(OpenBoardTest, TheRequestListGrowsByALineAndIsNeverWrittenThroughALink) {
-    OpenBoard board(port, cfg, "B");
+    OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
     ASSERT_TRUE(makeDirectories(board.workDir(), nullptr));
     std::string err;
     ASSERT_TRUE(appendRequestLine(board, "FILE1.ZIP", &err)) << err;
@@ -165,7 +165,7 @@ TEST_F(OpenBoardTest, TheRequestListGrowsByALineAndIsNeverWrittenThroughALink) {
 TEST_F(OpenBoardTest, AShownMessageCarriesWhatCanBeReadOfIt) {
     dir.write("B/CONTROL.DAT", kControl);
     writeAreaMessages(dir.file("B/"), 2, {{fixtureHeader(2, "JOHN DOE", "ALL", "Hi"), "Hello.\xE3"}});
-    OpenBoard board(port, cfg, "B");
+    OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
 
     ShownMessage m = readShownMessage(board, 2, 1);
     EXPECT_EQ(m.area, 2);

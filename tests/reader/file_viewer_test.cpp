@@ -98,7 +98,7 @@ TEST_F(FileViewerTest, DoorInfoShowsTheValuesOrUnknown) {
     TConfigRec cfg = defaultConfig(dir.path());
     ScriptedUserPort port;
     dir.write("B/door.id", "door = MyDoor 1.0\r\n  Version=2.5b  \r\n");
-    OpenBoard board(port, cfg, "B");
+    OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
     HeadlessApp app;
     app.desktopInsert(makeDoorInfoWindow(board));
     app.runUntilIdle();
