@@ -241,6 +241,7 @@ void TMyApp::openMessageWindow(const std::string& bbsId, bool freshPacket) {
     // makes it the services' open board, and every window made for the
     // board holds it too.
     auto board = std::make_shared<OpenBoard>(config(), bbsId, kSystemsInf, fs_);
+    if (!board->readProblem().empty()) port_.ask(board->readProblem(), mfError | mfOKButton);
     auto* window = new TMsgView(r, std::move(board), 3, freshPacket, *this, services_);
     if (!insertWindow(window)) return;
     if (config().StartInAreaList) putEvent(TEvent::command(evCommand, cmChangeArea));

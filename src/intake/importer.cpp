@@ -88,7 +88,8 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     port_.beginProgress(lang(txt::kImportingFrom) + bbsId);
     bool hasBlock0 = takeBlocks(1) != nullptr;
     prepareBoard();
-    readMessages(hasBlock0);
+    // A board without its area list takes no messages: its one box is shown.
+    if (!writeFailed_) readMessages(hasBlock0);
     bool ok = finishImport();
     port_.endProgress();
     base_ = nullptr;
@@ -118,8 +119,11 @@ void Importer::prepareBoard() {
     (void)makeDirectory(fs_, base_->boardDir(), nullptr);
     RecordFile areas(kAreaRecSize, fs_);
     if (!areas.open(base_->path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr) &&
-        !areas.open(base_->path(kAreasInf), RecordFile::Mode::Create, nullptr))
+        !areas.open(base_->path(kAreasInf), RecordFile::Mode::Create, nullptr)) {
         port_.ask(withReason(lang(txt::kErrorOpeningFile) + base_->path(kAreasInf)), mfError | mfOKButton);
+        writeFailed_ = true;
+        return;
+    }
     areas.close();
     // Rebuilt at the end, from the areas as they are then.
     if (fileExists(fs_, base_->path(kPersonalDir)) && !fs_.remove(base_->path(kPersonalDir)))

@@ -33,10 +33,6 @@ namespace {
 
 void errorBox(UserPort& port, const std::string& text) { port.ask(text, mfError | mfOKButton); }
 
-bool readScratchControl(FileSystem& fs, const std::string& scratch, std::vector<std::string>* lines) {
-    std::string path;
-    return findFileNoCase(fs, scratch, kControlDat, &path) && readTextLines(path, lines, fs);
-}
 
 // The scratch directory goes at the end; one left behind is emptied at the
 // start of the next unpack, so a failure here is not reported.
@@ -116,7 +112,15 @@ std::string PacketIntake::boardDir(const std::string& bbsId) const { return conf
 IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
     IntakeResult result;
-    if (!fileExists(fs_, name)) {
+    // A packet that is not there is not found; one that cannot be looked
+    // at says why.
+    struct stat st;
+    if (!fs_.stat(name, &st)) {
+        bool missing = errno == ENOENT || errno == ENOTDIR;
+        errorBox(port_, missing ? lang(txt::kFileNotFound) + name : ioError("Error reading", name));
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
         errorBox(port_, lang(txt::kFileNotFound) + name);
         return result;
     }
@@ -160,7 +164,12 @@ bool PacketIntake::unpack(const std::string& name) {
         errorBox(port_, lang(txt::kErrorChangingDirectoryTo) + kScratchDir + "\n" + err);
         return false;
     }
-    ArchiverType type = archiverType(name);
+    ArchiverType type = archiverType(name, fs_, &err);
+    if (type == ArchiverType::Unknown && !err.empty()) {
+        errorBox(port_, err);
+        removeScratch(fs_, dir);
+        return false;
+    }
     if (type == ArchiverType::Unknown) {
         port_.ask(lang(txt::kUnknownArchiver), mfInformation | mfOKButton);
         removeScratch(fs_, dir);
@@ -276,13 +285,15 @@ bool PacketIntake::checkUnpacked(std::string* messages, std::vector<std::string>
     }
     // Zeros or random bytes would otherwise become thousands of empty
     // messages in area 0.
-    if (!plausibleMessagesFile(*messages)) {
+    if (!plausibleMessagesFile(*messages, fs_)) {
         errorBox(port_, "MESSAGES.DAT holds no message!");
         return false;
     }
-    if (!readScratchControl(fs_, scratch_, control)) {
-        errorBox(port_, lang(txt::kFileNotFound) + kControlDat);
-        return false;
+    std::string err;
+    switch (readTextFileIn(fs_, scratch_, kControlDat, control, &err)) {
+        case FileRead::Read: break;
+        case FileRead::Absent: errorBox(port_, lang(txt::kFileNotFound) + kControlDat); return false;
+        case FileRead::Failed: errorBox(port_, err); return false;
     }
     // A board directory that is the scratch directory would be emptied
     // with it at the end.
@@ -308,10 +319,12 @@ bool PacketIntake::fillBoard(const BoardFillPlan& plan, const std::string& bbsId
 
 std::string PacketIntake::boardUser(const std::string& bbsId) {
     std::vector<std::string> lines;
-    std::string boardControl;
-    if (findFileNoCase(fs_, boardDir(bbsId) + "/", kControlDat, &boardControl) && readTextLines(boardControl, &lines, fs_))
-        return upperAscii(lines.size() >= 7 ? lines[6] : std::string());
-    errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
+    std::string err;
+    switch (readTextFileIn(fs_, boardDir(bbsId), kControlDat, &lines, &err)) {
+        case FileRead::Read: return upperAscii(lines.size() >= 7 ? lines[6] : std::string());
+        case FileRead::Absent: errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!"); break;
+        case FileRead::Failed: errorBox(port_, err); break;
+    }
     return {};
 }
 
@@ -350,9 +363,9 @@ bool PacketIntake::commitFlagged(const std::string& packet, ArchiverType type, b
 // when, and only when, its messages are there.
 bool PacketIntake::recordBoard(const std::string& bbsId) {
     std::vector<std::string> lines;
-    std::string control;
-    if (!findFileNoCase(fs_, boardDir(bbsId) + "/", kControlDat, &control) || !readTextLines(control, &lines, fs_)) {
-        errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
+    std::string err;
+    if (FileRead read = readTextFileIn(fs_, boardDir(bbsId), kControlDat, &lines, &err); read != FileRead::Read) {
+        errorBox(port_, read == FileRead::Failed ? err : std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
         return true;
     }
     BoardInfo info = boardInfoOf(lines);
@@ -487,7 +500,12 @@ bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, Impo
 
 bool PacketIntake::areaListUpdate(const std::string& bbsId) {
     std::vector<std::string> lines;
-    if (!readScratchControl(fs_, scratch_, &lines)) return true;
+    std::string err;
+    switch (readTextFileIn(fs_, scratch_, kControlDat, &lines, &err)) {
+        case FileRead::Read: break;
+        case FileRead::Absent: return true;
+        case FileRead::Failed: errorBox(port_, err); return false;
+    }
     BoardFillPlan plan = planBoardFill(lines, {}, true);
     plan.moves.clear();
     return fillBoard(plan, bbsId);
@@ -516,7 +534,7 @@ bool PacketIntake::markAllRead(const std::string& bbsId) {
 }
 
 void PacketIntake::unpackInclude(const std::string& path, const std::string& bbsId) {
-    ArchiverType type = archiverType(path);
+    ArchiverType type = archiverType(path, fs_);
     if (type == ArchiverType::Unknown) {
         errorBox(port_, "Can`t handle :" + path);
         return;

@@ -71,6 +71,10 @@ public:
     /// not there. The settings are then unknown, and a REP built from them
     /// would be wrong.
     const std::string& systemsProblem() const { return systemsProblem_; }
+    /// Why DOOR.ID or CONTROL.DAT, there in the board directory, could not
+    /// be read ("Error reading .../DOOR.ID: ..."), one line each; empty
+    /// when both were read or are not there. Told when the board is opened.
+    const std::string& readProblem() const { return readProblem_; }
 
 private:
     // The configuration as the board was opened: a message base path
@@ -86,6 +90,7 @@ private:
     ConferenceList conferenceList_;
     RepSettings settings_;
     std::string systemsProblem_;
+    std::string readProblem_;
 };
 
 }  // namespace korvan
