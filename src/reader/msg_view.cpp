@@ -69,7 +69,7 @@ TMsgView::TMsgView(const TRect& bounds, std::shared_ptr<OpenBoard> board, int nu
 
     TRect r = getExtent();
     VScroll = standardScrollBar(this, sbVertical | sbHandleKeyboard);
-    TextView = new TMsgTextView(TRect(1, 5, r.b.x - 1, r.b.y - 1), VScroll, kTextMemoryBudget);
+    TextView = new TMsgTextView(TRect(1, 5, r.b.x - 1, r.b.y - 1), VScroll, kTextMemoryBudget, board_->fs());
     insert(TextView);
 
     TCommandSet enabled = messageCommandSet();
