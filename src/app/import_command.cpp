@@ -16,7 +16,7 @@ int runImportCommand(const std::string& packet, FileSystem& fs) {
     TConfigRec& cfg = config();
     loadConfig(kConfigFileName, currentDirectory(), &cfg, &port, fs);
     applyRunTimeCopies(cfg);
-    recoverImports(cfg.MsgBasePath, &port, kSystemsInf, fs);
+    for (const Status& told : recoverImports(cfg.MsgBasePath, kSystemsInf, fs)) port.ask(told.text(), mfError | mfOKButton);
     std::string path = packetPath(packet, cfg.QwkPath);
     PacketIntake intake(port, cfg, programClock(), kSystemsInf, fs);
     IntakeResult result = intake.openNamedPacket(path);

@@ -91,7 +91,7 @@ int runMailRunCommand(const std::vector<std::string>& boards, FileSystem& fs) {
     TConfigRec& cfg = config();
     loadConfig(kConfigFileName, currentDirectory(), &cfg, &port, fs);
     applyRunTimeCopies(cfg);
-    recoverImports(cfg.MsgBasePath, &port, kSystemsInf, fs);
+    for (const Status& told : recoverImports(cfg.MsgBasePath, kSystemsInf, fs)) port.ask(told.text(), mfError | mfOKButton);
 
     struct sigaction action{}, oldInt{}, oldTerm{};
     action.sa_handler = onInterrupt;

@@ -109,7 +109,8 @@ TMyApp::~TMyApp() {
 void TMyApp::load_config() {
     loadConfig(kConfigFileName, currentDirectory(), &config(), &port_, fs_);
     // An import cut short is finished before any board is shown or opened.
-    recoverImports(config().MsgBasePath, &port_, kSystemsInf, fs_);
+    for (const Status& told : recoverImports(config().MsgBasePath, kSystemsInf, fs_))
+        port_.ask(told.text(), mfError | mfOKButton);
     if (config().Lines4350) backend().requestSize(80, 50);
 }
 
@@ -163,7 +164,7 @@ void TMyApp::start() {
 
 void TMyApp::tidyLeftovers() {
     (void)removeStaleSwapFiles(currentDirectory());
-    std::vector<std::string> boards = boardsWithNewDrafts(port_, config(), kSystemsInf, fs_);
+    std::vector<std::string> boards = boardsWithNewDrafts(config(), kSystemsInf, fs_);
     if (boards.empty()) return;
     std::string names;
     for (const std::string& b : boards) names += (names.empty() ? "" : ", ") + b;
@@ -239,7 +240,8 @@ void TMyApp::openMessageWindow(const std::string& bbsId, bool freshPacket) {
     // The board is the application's while its window is open: the window
     // makes it the services' open board, and every window made for the
     // board holds it too.
-    auto board = std::make_shared<OpenBoard>(port_, config(), bbsId, kSystemsInf, fs_);
+    auto board = std::make_shared<OpenBoard>(config(), bbsId, kSystemsInf, fs_);
+    if (!board->readProblem().empty()) port_.ask(board->readProblem(), mfError | mfOKButton);
     auto* window = new TMsgView(r, std::move(board), 3, freshPacket, *this, services_);
     if (!insertWindow(window)) return;
     if (config().StartInAreaList) putEvent(TEvent::command(evCommand, cmChangeArea));

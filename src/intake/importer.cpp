@@ -74,7 +74,7 @@ Importer::~Importer() = default;
 
 bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     setOperation("TMyApp.import_from");
-    MessageBase base(port_, config_, bbsId, fs_);
+    MessageBase base(config_, bbsId, fs_);
     base_ = &base;
     startImport();
     in_ = fs_.open(path, O_RDONLY | O_CLOEXEC);
@@ -93,7 +93,8 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     port_.beginProgress(lang(txt::kImportingFrom) + bbsId);
     bool hasBlock0 = takeBlocks(1) != nullptr;
     prepareBoard();
-    readMessages(hasBlock0);
+    // A board without its area list takes no messages: its one box is shown.
+    if (!writeFailed_) readMessages(hasBlock0);
     bool ok = finishImport();
     port_.endProgress();
     base_ = nullptr;
@@ -123,8 +124,11 @@ void Importer::prepareBoard() {
     (void)makeDirectory(fs_, base_->boardDir(), nullptr);
     RecordFile areas(kAreaRecSize, fs_);
     if (!areas.open(base_->path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr) &&
-        !areas.open(base_->path(kAreasInf), RecordFile::Mode::Create, nullptr))
-        port_.ask(lang(txt::kErrorOpeningFile) + base_->path(kAreasInf), mfError | mfOKButton);
+        !areas.open(base_->path(kAreasInf), RecordFile::Mode::Create, nullptr)) {
+        port_.ask(withReason(lang(txt::kErrorOpeningFile) + base_->path(kAreasInf)), mfError | mfOKButton);
+        writeFailed_ = true;
+        return;
+    }
     areas.close();
     // Rebuilt at the end, from the areas as they are then.
     if (fileExists(fs_, base_->path(kPersonalDir)) && !fs_.remove(base_->path(kPersonalDir)))
@@ -455,9 +459,15 @@ void Importer::joinAndExpire() {
 void Importer::joinArea(int area) {
     std::string a = "AREA" + std::to_string(area);
     long limit = config_.MaxMsgsPerArea > 0 ? config_.MaxMsgsPerArea : kMaxAreaMessages;
-    long expired = 0;
-    long skipped = base_->joinArea(area, scratchDir_ + a + ".H$$", scratchDir_ + a + ".M$$", limit, today_,
-                                   &expired, &writeFailed_);
+    Result<MessageBase::JoinOutcome> joined =
+        base_->joinArea(area, scratchDir_ + a + ".H$$", scratchDir_ + a + ".M$$", limit, today_);
+    if (!joined) {
+        port_.ask(joined.text(), mfError | mfOKButton);
+        writeFailed_ = true;
+        return;
+    }
+    long expired = joined.value().expired;
+    long skipped = joined.value().skipped;
     // Past a limit of the user's, expiry is the usual; below it, old
     // messages went only to make room in a full area: say so.
     if ((config_.MaxMsgsPerArea == 0 || config_.MaxMsgsPerArea > kMaxAreaMessages) && expired > 0)
@@ -473,8 +483,9 @@ void Importer::updatePointers() {
     // Without the personal index the areas are still counted, so that the
     // new messages show in the area list.
     RecordFile personal(kPersonalRecSize, fs_);
-    bool withPersonal = personal.open(base_->path(kPersonalDir), RecordFile::Mode::Create, nullptr);
-    if (!withPersonal) port_.ask("Error creating PERSONAL.DIR!", mfError | mfOKButton);
+    std::string err;
+    bool withPersonal = personal.open(base_->path(kPersonalDir), RecordFile::Mode::Create, &err);
+    if (!withPersonal) port_.ask("Error creating PERSONAL.DIR!\n" + err, mfError | mfOKButton);
     personal.close();
     std::string out;
     std::vector<MessageBase::AreaTally> tallies;
@@ -486,8 +497,8 @@ void Importer::updatePointers() {
         out += pointers.personal;
         tallies.push_back({area, pointers.count, pointers.lastRead});
     }
-    // Reports its own failures.
-    if (!base_->setAreaTallies(tallies)) {
+    if (Status counted = base_->setAreaTallies(tallies); !counted) {
+        port_.ask(counted.text(), mfError | mfOKButton);
         writeFailed_ = true;
         return;
     }

@@ -34,10 +34,6 @@ namespace {
 
 void errorBox(UserPort& port, const std::string& text) { port.ask(text, mfError | mfOKButton); }
 
-bool readScratchControl(FileSystem& fs, const std::string& scratch, std::vector<std::string>* lines) {
-    std::string path;
-    return findFileNoCase(fs, scratch, kControlDat, &path) && readTextLines(path, lines, fs);
-}
 
 // The scratch directory goes at the end; one left behind is emptied at the
 // start of the next unpack, so a failure here is not reported.
@@ -117,7 +113,15 @@ std::string PacketIntake::boardDir(const std::string& bbsId) const { return conf
 IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
     IntakeResult result;
-    if (!fileExists(fs_, name)) {
+    // A packet that is not there is not found; one that cannot be looked
+    // at says why.
+    struct stat st;
+    if (!fs_.stat(name, &st)) {
+        bool missing = errno == ENOENT || errno == ENOTDIR;
+        errorBox(port_, missing ? lang(txt::kFileNotFound) + name : ioError("Error reading", name));
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
         errorBox(port_, lang(txt::kFileNotFound) + name);
         return result;
     }
@@ -135,7 +139,7 @@ IntakeResult PacketIntake::openNamedPacket(const std::string& name) {
     setOperation("TMyApp.open_named_packet");
     if (complete_ &&
         port_.ask(lang(txt::kEraseFile) + name + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
-        if (!removeFile(fs_, name, nullptr)) errorBox(port_, lang(txt::kErrorErasing) + name);
+        if (!removeFile(fs_, name, nullptr)) errorBox(port_, withReason(lang(txt::kErrorErasing) + name));
         result.packetListChanged = true;
     }
     result.openMessageWindow = true;
@@ -161,7 +165,12 @@ bool PacketIntake::unpack(const std::string& name) {
         errorBox(port_, lang(txt::kErrorChangingDirectoryTo) + kScratchDir + "\n" + err);
         return false;
     }
-    ArchiverType type = archiverType(name);
+    ArchiverType type = archiverType(name, fs_, &err);
+    if (type == ArchiverType::Unknown && !err.empty()) {
+        errorBox(port_, err);
+        removeScratch(fs_, dir);
+        return false;
+    }
     if (type == ArchiverType::Unknown) {
         port_.ask(lang(txt::kUnknownArchiver), mfInformation | mfOKButton);
         removeScratch(fs_, dir);
@@ -181,7 +190,7 @@ bool PacketIntake::unpackAndImport(const std::string& packet, ArchiverType type)
     if (!checkUnpacked(&messages, &control, &bbsId)) return false;
     bbsId_ = bbsId;
     // What an import cut short left is finished before the board is touched.
-    recoverImport(boardDir(bbsId), systemsPath_, &port_, fs_);
+    if (Recovery r = recoverImport(boardDir(bbsId), systemsPath_, fs_); !r.status) errorBox(port_, r.status.text());
     // A packet that could not be flagged is known by its fingerprint.
     std::string fingerprint = fingerprintOf(fs_, packet);
     if (!already && !fingerprint.empty()) already = knownPacket(fingerprint, rememberedPackets(fs_, boardDir(bbsId)));
@@ -280,13 +289,15 @@ bool PacketIntake::checkUnpacked(std::string* messages, std::vector<std::string>
     }
     // Zeros or random bytes would otherwise become thousands of empty
     // messages in area 0.
-    if (!plausibleMessagesFile(*messages)) {
+    if (!plausibleMessagesFile(*messages, fs_)) {
         errorBox(port_, "MESSAGES.DAT holds no message!");
         return false;
     }
-    if (!readScratchControl(fs_, scratch_, control)) {
-        errorBox(port_, lang(txt::kFileNotFound) + kControlDat);
-        return false;
+    std::string err;
+    switch (readTextFileIn(fs_, scratch_, kControlDat, control, &err)) {
+        case FileRead::Read: break;
+        case FileRead::Absent: errorBox(port_, lang(txt::kFileNotFound) + kControlDat); return false;
+        case FileRead::Failed: errorBox(port_, err); return false;
     }
     // A board directory that is the scratch directory would be emptied
     // with it at the end.
@@ -299,8 +310,12 @@ bool PacketIntake::checkUnpacked(std::string* messages, std::vector<std::string>
 
 // Each step reports its own failure; the first one undoes the import.
 bool PacketIntake::fillBoard(const BoardFillPlan& plan, const std::string& bbsId) {
-    if (plan.followConferences && !MessageBase(port_, config_, bbsId, fs_).followConferenceList(plan.conferences))
-        return false;
+    if (plan.followConferences) {
+        if (Status followed = MessageBase(config_, bbsId, fs_).followConferenceList(plan.conferences); !followed) {
+            errorBox(port_, followed.text());
+            return false;
+        }
+    }
     for (const BoardMove& move : plan.moves)
         if (!moveIntoBoard(move.name, move.target, bbsId)) return false;
     return !plan.markStoredRead || markAllRead(bbsId);
@@ -308,10 +323,12 @@ bool PacketIntake::fillBoard(const BoardFillPlan& plan, const std::string& bbsId
 
 std::string PacketIntake::boardUser(const std::string& bbsId) {
     std::vector<std::string> lines;
-    std::string boardControl;
-    if (findFileNoCase(fs_, boardDir(bbsId) + "/", kControlDat, &boardControl) && readTextLines(boardControl, &lines, fs_))
-        return upperAscii(lines.size() >= 7 ? lines[6] : std::string());
-    errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
+    std::string err;
+    switch (readTextFileIn(fs_, boardDir(bbsId), kControlDat, &lines, &err)) {
+        case FileRead::Read: return upperAscii(lines.size() >= 7 ? lines[6] : std::string());
+        case FileRead::Absent: errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!"); break;
+        case FileRead::Failed: errorBox(port_, err); break;
+    }
     return {};
 }
 
@@ -350,9 +367,9 @@ bool PacketIntake::commitFlagged(const std::string& packet, ArchiverType type, b
 // when, and only when, its messages are there.
 bool PacketIntake::recordBoard(const std::string& bbsId) {
     std::vector<std::string> lines;
-    std::string control;
-    if (!findFileNoCase(fs_, boardDir(bbsId) + "/", kControlDat, &control) || !readTextLines(control, &lines, fs_)) {
-        errorBox(port_, std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
+    std::string err;
+    if (FileRead read = readTextFileIn(fs_, boardDir(bbsId), kControlDat, &lines, &err); read != FileRead::Read) {
+        errorBox(port_, read == FileRead::Failed ? err : std::string("File CONTROL.DAT ") + lang(txt::kNotFound) + "!");
         return true;
     }
     BoardInfo info = boardInfoOf(lines);
@@ -364,11 +381,12 @@ bool PacketIntake::recordBoard(const std::string& bbsId) {
     rec.Phone = info.phone;
     rec.UserName = info.userName;
     rec.Archiver = kNoArchiver;
-    SystemsList systems(port_, config_, systemsPath_, fs_);
-    // addBoard reports its own failures.
-    if (!systems.addBoard(rec)) return false;
-    if (!systems.setRequestFlag(bbsId) || !systems.setArchiver(bbsId, systemsArchiverCode(archiver_))) {
-        errorBox(port_, ioError("Error writing", systemsPath_));
+    SystemsList systems(config_, systemsPath_, fs_);
+    Status listed = systems.addBoard(rec);
+    if (listed) listed = systems.setRequestFlag(bbsId);
+    if (listed) listed = systems.setArchiver(bbsId, systemsArchiverCode(archiver_));
+    if (!listed) {
+        errorBox(port_, listed.text());
         return false;
     }
     systemsChanged_ = true;
@@ -390,7 +408,7 @@ bool PacketIntake::boardDirUsable(const std::string& bbsId) const {
     if (!directoryExists(fs_, dir)) return false;
     std::string found;
     if (findFileNoCase(fs_, dir + "/", kAreasInf, &found)) return true;
-    if (SystemsList(port_, config_, systemsPath_, fs_).hasBoard(bbsId)) return true;
+    if (SystemsList(config_, systemsPath_, fs_).hasBoard(bbsId)) return true;
     std::vector<DirEntry> entries;
     return listDirectory(fs_, dir + "/", "*", &entries, nullptr) && entries.empty();
 }
@@ -486,7 +504,12 @@ bool PacketIntake::flagPacket(const std::string& packet, ArchiverType type, Impo
 
 bool PacketIntake::areaListUpdate(const std::string& bbsId) {
     std::vector<std::string> lines;
-    if (!readScratchControl(fs_, scratch_, &lines)) return true;
+    std::string err;
+    switch (readTextFileIn(fs_, scratch_, kControlDat, &lines, &err)) {
+        case FileRead::Read: break;
+        case FileRead::Absent: return true;
+        case FileRead::Failed: errorBox(port_, err); return false;
+    }
     BoardFillPlan plan = planBoardFill(lines, {}, true);
     plan.moves.clear();
     return fillBoard(plan, bbsId);
@@ -509,14 +532,13 @@ bool PacketIntake::moveIntoBoard(const std::string& name, const std::string& tar
 }
 
 bool PacketIntake::markAllRead(const std::string& bbsId) {
-    MessageBase base(port_, config_, bbsId, fs_);
-    if (base.markAllRead()) return true;
-    errorBox(port_, ioError("Error writing", base.path(kAreasInf)));
-    return false;
+    Status marked = MessageBase(config_, bbsId, fs_).markAllRead();
+    if (!marked) errorBox(port_, marked.text());
+    return marked.ok();
 }
 
 void PacketIntake::unpackInclude(const std::string& path, const std::string& bbsId) {
-    ArchiverType type = archiverType(path);
+    ArchiverType type = archiverType(path, fs_);
     if (type == ArchiverType::Unknown) {
         errorBox(port_, "Can`t handle :" + path);
         return;

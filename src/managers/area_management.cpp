@@ -144,7 +144,7 @@ void TAreaManagement::controlMessage(long n, const char* word) {
 void TAreaManagement::DeleteMessages(long n) {
     MessageBase& base = board_.base();
     std::string hdr = base.headerPath(n), msg = base.textPath(n);
-    if (!fileExists(hdr) && !fileExists(msg)) {
+    if (!fileExists(base.fs(), hdr) && !fileExists(base.fs(), msg)) {
         services_.port().ask(lang(txt::kNoMessagesInThisArea), mfInformation | mfOKButton);
         return;
     }
@@ -153,15 +153,19 @@ void TAreaManagement::DeleteMessages(long n) {
         return;
     if (n == kScanArea) {
         // The scan result's record goes with its messages.
-        if (!base.removeArea(n)) services_.port().ask(lang(txt::kErrorRemovingArea), mfError | mfOKButton);
+        if (Status removed = base.removeArea(n); !removed)
+            services_.port().ask(removed.under(lang(txt::kErrorRemovingArea)).text(), mfError | mfOKButton);
         return;
     }
-    bool erased = true;
+    Status erased;
+    std::string err;
     for (const std::string& path : {hdr, msg})
-        if (fileExists(path) && !removeFile(path, nullptr)) erased = false;
+        if (erased && fileExists(base.fs(), path) && !removeFile(base.fs(), path, &err)) erased = Status::failure(err);
     // The area's record must not go on counting messages that are gone.
-    if (erased && !base.setAreaTallies({{n, 0, 0}})) erased = false;
-    if (!erased) services_.port().ask(lang(txt::kErrorDeletingMessagesFrom) + std::to_string(n) + "!", mfError | mfOKButton);
+    if (erased) erased = base.setAreaTallies({{n, 0, 0}});
+    if (!erased)
+        services_.port().ask(erased.under(lang(txt::kErrorDeletingMessagesFrom) + std::to_string(n) + "!").text(),
+                             mfError | mfOKButton);
 }
 
 void TAreaManagement::handleEvent(TEvent& event) {

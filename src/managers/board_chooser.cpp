@@ -33,7 +33,7 @@ std::string padded(std::string text, std::size_t width) {
 
 std::string chooseBoard(Services& services, const std::string& title) {
     std::vector<TSystemRec> systems;
-    if (!SystemsList(services.port(), services.config()).readAll(&systems)) return std::string();
+    if (!SystemsList(services.config(), kSystemsInf, services.fs()).readAll(&systems)) return std::string();
     auto items = std::make_unique<TStringCollection>();
     for (const TSystemRec& s : systems) items->insert(padded(s.BBSID, 8) + " - " + s.BoardName);
 
@@ -57,13 +57,14 @@ std::string chooseBoard(Services& services, const std::string& title) {
 }
 
 void removeSystem(Services& services) {
-    if (!fileExists(kSystemsInf)) return;
+    if (!fileExists(services.fs(), kSystemsInf)) return;
     std::string title = lang(txt::kSelectSystem);
     title.erase(std::remove(title.begin(), title.end(), '~'), title.end());
     std::string id = chooseBoard(services, title);
     if (id.empty()) return;
     if (services.port().ask(lang(txt::kRemoveSystemQuestion) + id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    SystemsList(services.port(), services.config()).removeBoard(id);
+    if (Status removed = SystemsList(services.config(), kSystemsInf, services.fs()).removeBoard(id); !removed)
+        services.port().ask(removed.text(), mfError | mfOKButton);
     services.broadcast(cmSystemsListChanged);
 }
 

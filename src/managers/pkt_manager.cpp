@@ -5,6 +5,7 @@
 #include "managers/manager_host.h"
 #include "managers/manager_lines.h"
 #include "platform/file_system.h"
+#include "platform/record_io.h"
 #include "platform/user_port.h"
 #include "runtime/operation.h"
 #include "settings/config.h"
@@ -71,7 +72,8 @@ void TPktManager::deleteSelected() {
         return;
     }
     if (services_.port().ask(lang(txt::kDeletePacket) + *name + " ?", mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    if (!removeFile(path, nullptr)) services_.port().ask(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
+    if (!removeFile(services_.fs(), path, nullptr))
+        services_.port().ask(withReason(lang(txt::kErrorErasing) + path), mfError | mfOKButton);
     rebuildList();
 }
 

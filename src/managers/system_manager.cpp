@@ -27,7 +27,7 @@ TSystemManager::TSystemManager(ManagerHost& host, Services& services)
 }
 
 bool TSystemManager::readSystems(std::vector<TSystemRec>* systems) const {
-    return SystemsList(services_.port(), services_.config()).readAll(systems);
+    return SystemsList(services_.config(), kSystemsInf, services_.fs()).readAll(systems);
 }
 
 void TSystemManager::fillList(TStringCollection& lines) {
@@ -45,7 +45,8 @@ void TSystemManager::removeSelected() {
     auto id = selectedId();
     if (!id || id->empty()) return;
     if (services_.port().ask(lang(txt::kRemoveSystemQuestion) + *id + lang(txt::kQuestionEnd), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    SystemsList(services_.port(), services_.config()).removeBoard(*id);
+    if (Status removed = SystemsList(services_.config(), kSystemsInf, services_.fs()).removeBoard(*id); !removed)
+        services_.port().ask(removed.text(), mfError | mfOKButton);
     services_.broadcast(cmSystemsListChanged);
 }
 

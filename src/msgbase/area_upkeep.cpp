@@ -8,6 +8,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "settings/language.h"
 #include "settings/text_ids.h"
@@ -16,28 +18,37 @@
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
-#include "platform/user_port.h"
 
 namespace korvan {
 namespace {
 
 constexpr std::size_t kJoinChunk = 16384;
 
-void errorBox(UserPort& port, const std::string& text) { port.ask(text, mfError | mfOKButton); }
 
-
-// Copies bytes [from, from + length) of `source` to `targetFd` at
-// `targetOffset`, in chunks. A source that ends early gives what it has.
+// Copies bytes [from, from + length) of `source` to `targetFd` (open as
+// `target`) at `targetOffset`, in chunks. A source that ends early gives
+// what it has; one that cannot be read is a failure. `err` says which file
+// failed and why.
 bool copyRange(FileSystem& fs, const std::string& source, long long from, long long length, int targetFd,
-               long long targetOffset) {
+               const std::string& target, long long targetOffset, std::string* err) {
     UniqueFd in = fs.open(source, O_RDONLY | O_CLOEXEC);
-    if (!in) return false;
+    if (!in) {
+        *err = ioError("Error opening", source);
+        return false;
+    }
     std::vector<char> buf(kJoinChunk);
     while (length > 0) {
         std::size_t want = static_cast<std::size_t>(std::min<long long>(length, kJoinChunk));
         long long n = fs.read(in.get(), buf.data(), want, from);
-        if (n <= 0) break;
-        if (!writeAllAt(fs, targetFd, buf.data(), static_cast<std::size_t>(n), targetOffset)) return false;
+        if (n < 0) {
+            *err = ioError("Error reading", source);
+            return false;
+        }
+        if (n == 0) break;
+        if (!writeAllAt(fs, targetFd, buf.data(), static_cast<std::size_t>(n), targetOffset)) {
+            *err = ioError("Error writing", target);
+            return false;
+        }
         from += n;
         targetOffset += n;
         length -= n;
@@ -45,10 +56,11 @@ bool copyRange(FileSystem& fs, const std::string& source, long long from, long l
     return true;
 }
 
-bool copyBlocks(FileSystem& fs, const std::string& source, const BlockMove& move, int targetFd) {
+bool copyBlocks(FileSystem& fs, const std::string& source, const BlockMove& move, int targetFd,
+                const std::string& target, std::string* err) {
     return copyRange(fs, source, static_cast<long long>(move.fromBlock) * kBlockSize,
-                     static_cast<long long>(move.blockCount) * kBlockSize, targetFd,
-                     static_cast<long long>(move.toBlock) * kBlockSize);
+                     static_cast<long long>(move.blockCount) * kBlockSize, targetFd, target,
+                     static_cast<long long>(move.toBlock) * kBlockSize, err);
 }
 
 }  // namespace
@@ -62,16 +74,13 @@ long areaOfFileName(const std::string& name) {
     return n;
 }
 
-bool MessageBase::followConferenceList(const ConferenceList& list) {
-    // The first failure ends it with one box: the import that called it
-    // is then undone as a whole.
-    auto fail = [&](const std::string& text) {
-        errorBox(port_, text);
-        return false;
-    };
+Status MessageBase::followConferenceList(const ConferenceList& list) {
+    // The first failure ends it: the import that called it is then undone
+    // as a whole.
+    auto fail = [](const std::string& text) { return Status::failure(text); };
     std::string err;  // why a step failed
     RecordFile areas(kAreaRecSize, fs_);
-    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return {};
     std::vector<TAreaRec> before;
     readAreas(&before);
     std::vector<AreaFollow> plan = planConferenceFollow(before, list);
@@ -109,7 +118,7 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
             rec.AreaNum = static_cast<std::int16_t>(follow.newNumber);
         }
         encodeAreaRec(rec, buf);
-        if (!areas.write(index, buf, nullptr)) return fail(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)));
+        if (!areas.write(index, buf, &err)) return fail(lang(txt::kErrorUpdatingAreasInf) + "\n" + err);
     }
     areas.close();
 
@@ -146,7 +155,7 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
     }
 
     std::vector<DirEntry> headers;
-    if (!listDirectory(fs_, boardDir() + "/", "*.HDR", &headers, nullptr)) return true;
+    if (!listDirectory(fs_, boardDir() + "/", "*.HDR", &headers, nullptr)) return {};
     // Read whole: a large base holds hundreds of thousands of records, and
     // only a renumbered area has any to change.
     for (const DirEntry& e : headers) {
@@ -160,16 +169,21 @@ bool MessageBase::followConferenceList(const ConferenceList& list) {
             std::uint8_t rec[kMsgHdrRecSize];
             std::copy_n(records.data() + index * kMsgHdrRecSize, kMsgHdrRecSize, rec);
             setMsgHdrAreaNum(rec, static_cast<std::int16_t>(area));
-            if (!file.write(static_cast<long>(index), rec, nullptr)) return fail(ioError("Error writing", path(e.name)));
+            if (!file.write(static_cast<long>(index), rec, &err)) return fail(err);
         }
     }
-    return true;
+    return {};
 }
 
-bool MessageBase::markAllRead() {
+Status MessageBase::markAllRead() {
     RecordFile areas(kAreaRecSize, fs_);
-    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
-    bool ok = true;
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return {};
+    // The first failure is told; the other areas are still marked.
+    Status result;
+    std::string err;
+    auto note = [&](bool written) {
+        if (!written && result.ok()) result = Status::failure(err);
+    };
     std::uint8_t buf[kAreaRecSize];
     for (long i = 0; i < areas.count(); ++i) {
         if (!areas.read(i, buf, nullptr)) break;
@@ -177,7 +191,7 @@ bool MessageBase::markAllRead() {
         if (rec.HighMsg > rec.LastRead) {
             rec.LastRead = rec.HighMsg;
             encodeAreaRec(rec, buf);
-            ok = areas.write(i, buf, nullptr) && ok;
+            note(areas.write(i, buf, &err));
         }
         RecordFile headers(kMsgHdrRecSize, fs_);
         if (!headers.open(headerPath(rec.AreaNum), RecordFile::Mode::ReadWrite, nullptr)) continue;
@@ -185,31 +199,28 @@ bool MessageBase::markAllRead() {
         std::uint8_t hdr[kMsgHdrRecSize];
         if (last >= 0 && headers.read(last, hdr, nullptr)) {
             setMsgHdrIsRead(hdr);
-            ok = headers.write(last, hdr, nullptr) && ok;
+            note(headers.write(last, hdr, &err));
         }
     }
-    return ok;
+    return result;
 }
 
-long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg,
-                           long limit, const std::string& today, long* expired, bool* failed) {
-    if (expired) *expired = 0;
-    auto fail = [&](const std::string& text) {
-        port_.ask(text, mfError | mfOKButton);
-        if (failed) *failed = true;
-        return 0L;
-    };
+Result<MessageBase::JoinOutcome> MessageBase::joinArea(int area, const std::string& scratchHdr,
+                                                       const std::string& scratchMsg, long limit,
+                                                       const std::string& today) {
+    JoinOutcome outcome;
+    auto fail = [](const std::string& text) { return Result<JoinOutcome>(Status::failure(text)); };
     std::string areaStem = "AREA" + std::to_string(area);
     std::string hdr = headerPath(area);
     std::string msg = textPath(area);
     std::string scratchRecords;
-    if (!readWholeRecords(fs_, scratchHdr, kMsgHdrRecSize, &scratchRecords))
-        return fail("Error opening " + areaStem + ".H$$");
+    std::string err;
+    if (!readWholeRecords(fs_, scratchHdr, kMsgHdrRecSize, &scratchRecords, &err))
+        return fail("Error opening " + areaStem + ".H$$\n" + err);
     const std::string scratchIndex = sideFileOf(scratchHdr, kScratchIndexExt);
     const std::string scratchData = sideFileOf(scratchHdr, kScratchDataExt);
     const std::string index = headerIndexPath(area), data = headerDataPath(area);
     if (!fileExists(fs_, hdr)) {
-        std::string err;
         // Side files without a header file belong to no message.
         removeIfPresent(fs_, index);
         removeIfPresent(fs_, data);
@@ -218,11 +229,13 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
              (!moveFile(fs_, scratchData, data, &err) || !moveFile(fs_, scratchIndex, index, &err))) ||
             !moveFile(fs_, scratchHdr, hdr, &err))
             return fail(lang(txt::kErrorMovingFile) + areaStem + "\n" + err);
-        return 0;
+        return outcome;
     }
     long newCount = static_cast<long>(scratchRecords.size() / kMsgHdrRecSize);
     std::string storedRecords;
-    if (!readWholeRecords(fs_, hdr, kMsgHdrRecSize, &storedRecords)) storedRecords.clear();
+    // Stored headers that cannot be read are not empty: appending as if
+    // they were would write the new messages over them.
+    if (!readWholeRecords(fs_, hdr, kMsgHdrRecSize, &storedRecords, &err)) return fail(err);
     long storedCount = static_cast<long>(storedRecords.size() / kMsgHdrRecSize);
 
     long textBlocks = fileSize(fs_, msg) < 0 ? 0 : static_cast<long>(fileSize(fs_, msg) / kBlockSize);
@@ -232,11 +245,13 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
         std::string tmpMsg = path(areaStem + ".M$!");
         UniqueFd out = fs_.open(tmpMsg, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         bool textWritten = static_cast<bool>(out);
+        if (!out) err = ioError("Error creating", tmpMsg);
         for (const BlockMove& move : trim.textMoves)
-            textWritten = textWritten && copyBlocks(fs_, msg, move, out.get());
-        textWritten = out.close() && textWritten;
-        std::string err;
-        if (!textWritten) err = ioError("Error writing", tmpMsg);
+            textWritten = textWritten && copyBlocks(fs_, msg, move, out.get(), tmpMsg, &err);
+        if (!out.close() && textWritten) {
+            err = ioError("Error writing", tmpMsg);
+            textWritten = false;
+        }
         if (!textWritten || !writeFileVia(fs_, hdr, tmpHdr, trim.keptRecords, &err)) {
             // The stored area stays as it was; the new messages are not joined.
             removeIfPresent(fs_, tmpMsg);
@@ -244,46 +259,52 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
         }
         if (!renameFile(fs_, tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg + "\n" + err);
         if (!keepHeaderExtensions(fs_, index, data, storedRecords, trim.keptIndices, &err)) return fail(err);
-        if (expired) *expired = storedCount - static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
+        outcome.expired = storedCount - static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
         storedCount = static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
     }
 
+    auto openFailed = [&](const std::string& file) {
+        int why = errno;
+        return fail(lang(txt::kErrorOpeningFile) + file + ": " + std::strerror(why));
+    };
     UniqueFd msgFd = fs_.open(msg, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (!msgFd) return openFailed(msg);
     UniqueFd hdrFd = fs_.open(hdr, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (!msgFd || !hdrFd) return fail(lang(txt::kErrorOpeningFile) + (!msgFd ? msg : hdr));
+    if (!hdrFd) return openFailed(hdr);
     long storedBlocks = recordsInFile(msgFd.get(), kBlockSize);
     AppendPlan append = planAppend(scratchRecords, storedCount, storedBlocks);
     bool appended = true;
     for (const BlockMove& move : append.textMoves)
-        if (!(appended = copyBlocks(fs_, scratchMsg, move, msgFd.get()))) break;
+        if (!(appended = copyBlocks(fs_, scratchMsg, move, msgFd.get(), msg, &err))) break;
     // The extended headers go before the records that they belong to.
-    std::string sideErr;
     HeaderExtensionWriter side(fs_, index, data);
     if (appended && fileExists(fs_, scratchIndex)) {
         HeaderExtensionReader from(fs_, scratchIndex, scratchData);
-        appended = side.open(storedCount, &sideErr);
+        appended = side.open(storedCount, &err);
         if (appended && from.open()) {
             for (std::size_t k = 0; k < append.appendedIndices.size() && appended; ++k) {
                 auto scratchRec = recordAt<kMsgHdrRecSize>(scratchRecords, static_cast<std::size_t>(append.appendedIndices[k]));
                 side.add(from.entry(static_cast<std::size_t>(append.appendedIndices[k]), scratchRec),
                          headerRecordCheck(recordAt<kMsgHdrRecSize>(append.records, k)));
-                if (side.buffered() >= kJoinChunk) appended = side.flush(&sideErr);
+                if (side.buffered() >= kJoinChunk) appended = side.flush(&err);
             }
         }
-        appended = appended && side.flush(&sideErr);
+        appended = appended && side.flush(&err);
     } else if (appended && fileExists(fs_, index)) {
         // An index longer than the stored messages would lend its records
         // to the new ones.
-        appended = side.open(storedCount, &sideErr);
+        appended = side.open(storedCount, &err);
     }
-    appended = appended && writeAllAt(fs_, hdrFd.get(), append.records.data(), append.records.size(),
-                                      static_cast<long long>(storedCount) * kMsgHdrRecSize);
+    if (appended && !writeAllAt(fs_, hdrFd.get(), append.records.data(), append.records.size(),
+                                static_cast<long long>(storedCount) * kMsgHdrRecSize)) {
+        err = ioError("Error writing", hdr);
+        appended = false;
+    }
     if (!appended) {
         // Undo a partial append so the stored messages stay consistent.
         shortenFile(fs_, msgFd.get(), static_cast<long long>(storedBlocks) * kBlockSize);
         shortenFile(fs_, hdrFd.get(), static_cast<long long>(storedCount) * kMsgHdrRecSize);
         side.undo();
-        fail(sideErr.empty() ? ioError("Error writing", msg) : sideErr);
     }
     msgFd.reset();
     hdrFd.reset();
@@ -291,7 +312,9 @@ long MessageBase::joinArea(int area, const std::string& scratchHdr, const std::s
     removeIfPresent(fs_, scratchHdr);
     removeIfPresent(fs_, scratchIndex);
     removeIfPresent(fs_, scratchData);
-    return append.skipped;
+    if (!appended) return fail(err);
+    outcome.skipped = append.skipped;
+    return outcome;
 }
 
 }  // namespace korvan

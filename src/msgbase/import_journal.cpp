@@ -16,7 +16,6 @@
 #include "platform/file_system.h"
 #include "platform/unique_fd.h"
 #include "platform/record_io.h"
-#include "platform/user_port.h"
 
 namespace korvan {
 namespace {
@@ -286,8 +285,10 @@ bool boardBusy(FileSystem& fs, const std::string& boardDir) {
 
 }  // namespace
 
-bool recoverLocked(FileSystem& fs, const std::string& boardDir, const std::string& systemsPath, UserPort* port,
-                   std::string* err);
+// True when a journal was found. `setAsideText` (when given) gets what the
+// user is to be told about a journal that could not be used.
+bool recoverLocked(FileSystem& fs, const std::string& boardDir, const std::string& systemsPath,
+                   std::string* setAsideText, std::string* err);
 
 ImportTransaction::ImportTransaction(std::string boardDir, std::string systemsPath, FileSystem& fs)
     : fs_(fs), boardDir_(std::move(boardDir)), systemsPath_(absolutePath(systemsPath)) {}
@@ -423,17 +424,19 @@ bool ImportTransaction::rollback(std::string* err) {
 // A committed journal only goes: the flagged packet a cut-short commit did
 // not put in place stays unflagged, and the board's list of imported
 // packets still knows it.
-bool recoverImport(const std::string& boardDir, const std::string& systemsPath, UserPort* port, FileSystem& fs) {
+Recovery recoverImport(const std::string& boardDir, const std::string& systemsPath, FileSystem& fs) {
     // A journal whose import is still running (another KORVAN sharing the
     // message base) is that import's own: it is not touched.
-    if (!directoryExists(fs, undoDir(boardDir))) return false;
+    Recovery r;
+    if (!directoryExists(fs, undoDir(boardDir))) return r;
     UniqueFd lock = lockBoard(fs, boardDir);
-    if (!lock && boardBusy(fs, boardDir)) return false;
+    if (!lock && boardBusy(fs, boardDir)) return r;
     std::string err;
-    bool found = recoverLocked(fs, boardDir, systemsPath, port, &err);
-    if (found && journalPresent(fs, boardDir) && port)
-        port->ask(couldNotUndo(boardDir, err), mfError | mfOKButton);
-    return found;
+    std::string setAside;
+    r.found = recoverLocked(fs, boardDir, systemsPath, &setAside, &err);
+    if (!setAside.empty()) r.status = Status::failure(setAside);
+    else if (r.found && journalPresent(fs, boardDir)) r.status = Status::failure(couldNotUndo(boardDir, err));
+    return r;
 }
 
 std::string couldNotUndo(const std::string& boardDir, const std::string& why) {
@@ -441,8 +444,8 @@ std::string couldNotUndo(const std::string& boardDir, const std::string& why) {
            ".\nIts journal is kept; the next start tries again.";
 }
 
-bool recoverLocked(FileSystem& fs, const std::string& boardDir, const std::string& systemsPath, UserPort* port,
-                   std::string* err) {
+bool recoverLocked(FileSystem& fs, const std::string& boardDir, const std::string& systemsPath,
+                   std::string* setAsideText, std::string* err) {
     std::string undo = undoDir(boardDir);
     if (!directoryExists(fs, undo)) return false;
     if (!journalPresent(fs, boardDir)) {
@@ -458,11 +461,10 @@ bool recoverLocked(FileSystem& fs, const std::string& boardDir, const std::strin
     if (!readWholeFile(fs, undo + kJournal, &text, err)) return true;
     if (!decode(text, &j) || j.systems != systems) {
         std::string kept = setAside(fs, boardDir);
-        if (port)
-            port->ask("The import journal of " + boardDir + " cannot be used and was " +
-                          (kept.empty() ? std::string("left where it is") : "set aside as " + kept) +
-                          ".\nThe board is left as it is.",
-                      mfError | mfOKButton);
+        if (setAsideText)
+            *setAsideText = "The import journal of " + boardDir + " cannot be used and was " +
+                            (kept.empty() ? std::string("left where it is") : "set aside as " + kept) +
+                            ".\nThe board is left as it is.";
         return true;
     }
     // A rollback that could not finish keeps its journal: without it,
@@ -472,7 +474,7 @@ bool recoverLocked(FileSystem& fs, const std::string& boardDir, const std::strin
     return true;
 }
 
-void recoverImports(const std::string& msgBasePath, UserPort* port, const std::string& systemsPath, FileSystem& fs) {
+std::vector<Status> recoverImports(const std::string& msgBasePath, const std::string& systemsPath, FileSystem& fs) {
     std::string base = msgBasePath.empty() ? std::string(".") : msgBasePath;
     std::vector<std::string> boards;
     {
@@ -482,7 +484,10 @@ void recoverImports(const std::string& msgBasePath, UserPort* port, const std::s
             if (directoryExists(fs, joinPath(msgBasePath, name) + "/" + kImportDir))
                 boards.push_back(joinPath(msgBasePath, name));
     }
-    for (const std::string& board : boards) recoverImport(board, systemsPath, port, fs);
+    std::vector<Status> told;
+    for (const std::string& board : boards)
+        if (Recovery r = recoverImport(board, systemsPath, fs); !r.status) told.push_back(r.status);
+    return told;
 }
 
 }  // namespace korvan

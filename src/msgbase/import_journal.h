@@ -19,18 +19,17 @@
 #include <vector>
 
 #include "platform/disk.h"
+#include "platform/status.h"
 #include "platform/unique_fd.h"
 
 namespace korvan {
-
-class UserPort;
 
 constexpr const char* kImportDir = "$IMPORT$";
 
 class ImportTransaction {
 public:
     /// `boardDir` without a trailing "/"; `systemsPath` the systems list.
-    ImportTransaction(std::string boardDir, std::string systemsPath, FileSystem& fs = realFileSystem());
+    ImportTransaction(std::string boardDir, std::string systemsPath, FileSystem& fs);
     /// Rolls back an import begun and neither committed nor rolled back.
     ~ImportTransaction();
     ImportTransaction(const ImportTransaction&) = delete;
@@ -63,20 +62,25 @@ private:
     UniqueFd lock_;
 };
 
-/// Finishes an import into `boardDir` that was cut short; true when one
-/// was found. An import still running (its process holds the board's lock)
-/// is left alone: false. `systemsPath` is the systems list the import changed. A
-/// journal that does not decode, or names anything but plain file names of
-/// the board, is set aside as $IMPORT$.BAD (said through `port` when
-/// given) and nothing is changed.
-/// A rollback that cannot finish keeps the journal for the next try and is
-/// said through `port`.
-bool recoverImport(const std::string& boardDir, const std::string& systemsPath = "SYSTEMS.INF",
-                   UserPort* port = nullptr, FileSystem& fs = realFileSystem());
+/// What recoverImport found and did.
+struct Recovery {
+    /// An import cut short was there (finished, or tried and kept).
+    bool found = false;
+    /// What the user is to be told: a journal set aside, or a rollback that
+    /// could not finish. Shown by the caller.
+    Status status;
+};
+
+/// Finishes an import into `boardDir` that was cut short. An import still
+/// running (its process holds the board's lock) is left alone: not found.
+/// `systemsPath` is the systems list the import changed. A journal that
+/// does not decode, or names anything but plain file names of the board,
+/// is set aside as $IMPORT$.BAD and nothing is changed. A rollback that
+/// cannot finish keeps the journal for the next try.
+Recovery recoverImport(const std::string& boardDir, const std::string& systemsPath, FileSystem& fs);
 /// recoverImport for every directory in `msgBasePath` (empty: the working
-/// directory; else ending in "/").
-void recoverImports(const std::string& msgBasePath, UserPort* port = nullptr,
-                    const std::string& systemsPath = "SYSTEMS.INF", FileSystem& fs = realFileSystem());
+/// directory; else ending in "/"); what is to be told, one failure per board.
+std::vector<Status> recoverImports(const std::string& msgBasePath, const std::string& systemsPath, FileSystem& fs);
 /// The message that an import into `boardDir` could not be undone (`why`:
 /// the step that failed) and that its journal waits for the next try.
 std::string couldNotUndo(const std::string& boardDir, const std::string& why);

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -14,7 +16,6 @@
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "platform/unique_fd.h"
-#include "platform/user_port.h"
 
 namespace korvan {
 
@@ -29,8 +30,8 @@ std::string importDateText(const DateTime& date) {
     return buf;
 }
 
-MessageBase::MessageBase(UserPort& port, const TConfigRec& config, std::string bbsId, FileSystem& fs)
-    : fs_(fs), port_(port), config_(config), bbsId_(std::move(bbsId)) {}
+MessageBase::MessageBase(const TConfigRec& config, std::string bbsId, FileSystem& fs)
+    : fs_(fs), config_(config), bbsId_(std::move(bbsId)) {}
 
 std::string MessageBase::boardDir() const { return config_.MsgBasePath + bbsId_; }
 
@@ -86,8 +87,9 @@ long MessageBase::firstToShow(long area) const {
     return 0;
 }
 
-bool MessageBase::markRead(long area, long n) {
-    bool ok = true;
+Status MessageBase::markRead(long area, long n) {
+    Status result;
+    std::string err;
     RecordFile areas(kAreaRecSize, fs_);
     if (areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) {
         std::uint8_t rec[kAreaRecSize];
@@ -98,53 +100,51 @@ bool MessageBase::markRead(long area, long n) {
             if (static_cast<std::uint16_t>(a.LastRead) < static_cast<std::uint16_t>(n)) {
                 a.LastRead = static_cast<std::int16_t>(n);
                 encodeAreaRec(a, rec);
-                ok = areas.write(i, rec, nullptr);
+                if (!areas.write(i, rec, &err)) result = Status::failure(err);
             }
             break;
         }
     }
     RecordFile headers(kMsgHdrRecSize, fs_);
-    if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) return ok;
-    if (headers.count() < n) return ok;
+    if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) return result;
+    if (headers.count() < n) return result;
     std::uint8_t rec[kMsgHdrRecSize];
-    if (!headers.read(n - 1, rec, nullptr)) return ok;
+    if (!headers.read(n - 1, rec, nullptr)) return result;
     setMsgHdrIsRead(rec);
-    return headers.write(n - 1, rec, nullptr) && ok;
+    if (!headers.write(n - 1, rec, &err)) return Status::failure(err);
+    return result;
 }
 
-bool MessageBase::toggleKeep(long area, long n) {
+Status MessageBase::toggleKeep(long area, long n) {
     RecordFile headers(kMsgHdrRecSize, fs_);
+    std::string err;
     if (!headers.open(headerPath(area), RecordFile::Mode::ReadWrite, nullptr)) {
-        port_.ask(lang(txt::kErrorOpeningFile) + headerPath(area), mfError | mfOKButton);
-        return false;
+        int why = errno;
+        return Status::failure(lang(txt::kErrorOpeningFile) + headerPath(area) + ": " + std::strerror(why));
     }
-    if (n < 1 || headers.count() < n) return true;
+    if (n < 1 || headers.count() < n) return {};
     std::uint8_t rec[kMsgHdrRecSize];
-    if (!headers.read(n - 1, rec, nullptr)) return true;
+    if (!headers.read(n - 1, rec, nullptr)) return {};
     setMsgHdrIsKept(rec, !msgHdrIsKept(rec));
-    return headers.write(n - 1, rec, nullptr);
+    if (!headers.write(n - 1, rec, &err)) return Status::failure(err);
+    return {};
 }
 
-bool MessageBase::setAreaCount(long area, long count) {
+Status MessageBase::setAreaCount(long area, long count) {
+    std::string err;
     RecordFile areas(kAreaRecSize, fs_);
-    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) {
-        port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
-        return false;
-    }
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, &err))
+        return Status::failure(err).under(lang(txt::kErrorUpdatingAreasInf));
     std::uint8_t rec[kAreaRecSize];
     for (long i = 0; i < areas.count(); ++i) {
-        if (!areas.read(i, rec, nullptr)) {
-            port_.ask(lang(txt::kErrorUpdatingArea) + areaName(area), mfError | mfOKButton);
-            return false;
-        }
+        if (!areas.read(i, rec, &err)) return Status::failure(err).under(lang(txt::kErrorUpdatingArea) + areaName(area));
         TAreaRec a = decodeAreaRec(rec);
         if (a.AreaNum != area) continue;
         a.FirstMsg = 1;
         a.HighMsg = static_cast<std::int16_t>(count);
         encodeAreaRec(a, rec);
-        if (areas.write(i, rec, nullptr)) return true;
-        port_.ask(lang(txt::kErrorUpdatingArea) + areaName(area), mfError | mfOKButton);
-        return false;
+        if (areas.write(i, rec, &err)) return {};
+        return Status::failure(err).under(lang(txt::kErrorUpdatingArea) + areaName(area));
     }
     TAreaRec a;
     a.AreaName = areaName(area).substr(0, kConferenceNameLength);
@@ -153,19 +153,17 @@ bool MessageBase::setAreaCount(long area, long count) {
     a.FirstMsg = 1;
     a.HighMsg = static_cast<std::int16_t>(count);
     encodeAreaRec(a, rec);
-    std::string err;
-    if (areas.append(rec, &err)) return true;
-    port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
-    return false;
+    if (areas.append(rec, &err)) return {};
+    return Status::failure(err).under(lang(txt::kErrorUpdatingAreasInf));
 }
 
-bool MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
+Status MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
+    auto fail = [](const std::string& why) { return Status::failure(why).under(lang(txt::kErrorUpdatingAreasInf)); };
     std::string data;
+    std::string err;
     UniqueFd fd = fs_.open(path(kAreasInf), O_RDWR | O_CLOEXEC);
-    if (!fd || !readWholeRecords(fs_, path(kAreasInf), kAreaRecSize, &data)) {
-        port_.ask(lang(txt::kErrorUpdatingAreasInf), mfError | mfOKButton);
-        return false;
-    }
+    if (!fd) return fail(ioError("Error opening", path(kAreasInf)));
+    if (!readWholeRecords(fs_, path(kAreasInf), kAreaRecSize, &data, &err)) return fail(err);
     std::vector<TAreaRec> areas;
     std::multimap<long, std::size_t> where;  // area -> its records, in file order
     for (std::size_t i = 0; i < data.size() / kAreaRecSize; ++i) {
@@ -201,28 +199,26 @@ bool MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
     std::string out(areas.size() * kAreaRecSize, '\0');
     for (std::size_t i = 0; i < areas.size(); ++i) encodeAreaRec(areas[i], mutableRecordAt<kAreaRecSize>(out, i));
     // In place, as every other change of the list: only records are added.
-    if (!writeAllAt(fs_, fd.get(), out.data(), out.size(), 0) || !fd.close()) {
-        port_.ask(lang(txt::kErrorUpdatingAreasInf) + "\n" + ioError("Error writing", path(kAreasInf)),
-                  mfError | mfOKButton);
-        return false;
-    }
-    return true;
+    if (!writeAllAt(fs_, fd.get(), out.data(), out.size(), 0) || !fd.close())
+        return fail(ioError("Error writing", path(kAreasInf)));
+    return {};
 }
 
-bool MessageBase::setLastRead(long area, long n) {
+Status MessageBase::setLastRead(long area, long n) {
     RecordFile areas(kAreaRecSize, fs_);
-    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return true;
-    bool ok = true;
+    if (!areas.open(path(kAreasInf), RecordFile::Mode::ReadWrite, nullptr)) return {};
+    Status result;
+    std::string err;
     std::uint8_t rec[kAreaRecSize];
     for (long i = 0; i < areas.count(); ++i) {
-        if (!areas.read(i, rec, nullptr)) return ok;
+        if (!areas.read(i, rec, nullptr)) return result;
         TAreaRec a = decodeAreaRec(rec);
         if (a.AreaNum != area) continue;
         a.LastRead = static_cast<std::int16_t>(n);
         encodeAreaRec(a, rec);
-        ok = areas.write(i, rec, nullptr) && ok;
+        if (!areas.write(i, rec, &err)) result = Status::failure(err);
     }
-    return ok;
+    return result;
 }
 
 bool MessageBase::readHeader(long area, long n, TMsgHdrRec* header) const {
@@ -288,13 +284,13 @@ std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
     return out;
 }
 
-bool MessageBase::removeArea(long area) {
+Status MessageBase::removeArea(long area) {
     removeIfPresent(fs_, headerPath(area));
     removeIfPresent(fs_, textPath(area));
     removeIfPresent(fs_, headerIndexPath(area));
     removeIfPresent(fs_, headerDataPath(area));
     std::vector<TAreaRec> areas;
-    if (!readAreas(&areas)) return true;
+    if (!readAreas(&areas)) return {};
     std::string kept;
     for (const TAreaRec& a : areas) {
         if (a.AreaNum == area) continue;
@@ -302,7 +298,9 @@ bool MessageBase::removeArea(long area) {
         encodeAreaRec(a, rec);
         kept.append(reinterpret_cast<const char*>(rec), kAreaRecSize);
     }
-    return writeFileVia(fs_, path(kAreasInf), path("AREAS.$$$"), kept, nullptr);
+    std::string err;
+    if (!writeFileVia(fs_, path(kAreasInf), path("AREAS.$$$"), kept, &err)) return Status::failure(err);
+    return {};
 }
 
 }  // namespace korvan

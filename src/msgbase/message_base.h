@@ -15,12 +15,12 @@
 #include "msgbase/records.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
+#include "platform/status.h"
 
 namespace korvan {
 
 struct TConfigRec;
 struct ConferenceList;
-class UserPort;
 
 constexpr const char* kAreasInf = "AREAS.INF";
 constexpr const char* kPersonalDir = "PERSONAL.DIR";
@@ -37,7 +37,7 @@ std::string importDateText(const DateTime& date);
 class MessageBase {
 public:
     /// Every file step goes through `fs`.
-    MessageBase(UserPort& port, const TConfigRec& config, std::string bbsId, FileSystem& fs = realFileSystem());
+    MessageBase(const TConfigRec& config, std::string bbsId, FileSystem& fs);
 
     FileSystem& fs() const { return fs_; }
 
@@ -65,20 +65,22 @@ public:
     long firstToShow(long area) const;
     long firstMessageNumber(long /*area*/) const { return 1; }
 
-    // The mutators below return false when a file they had to change could
-    // not be written; a file that is missing is no failure unless stated.
+    // The mutators below return a failure, with the file and the reason in
+    // its text, when a file they had to change could not be written; a
+    // file that is missing is no failure unless stated. They show nothing:
+    // the caller that owns the screen does.
 
     /// Raises LastRead to n and sets the message's IsRead flag.
-    [[nodiscard]] bool markRead(long area, long n);
-    /// Flips the message's IsKept mark. A missing header file is reported
-    /// to the user and is a failure.
-    [[nodiscard]] bool toggleKeep(long area, long n);
+    Status markRead(long area, long n);
+    /// Flips the message's IsKept mark. A missing header file is a failure
+    /// ("Error opening file " + its path + the reason).
+    Status toggleKeep(long area, long n);
     /// Sets FirstMsg 1 and HighMsg `count` in the area's record, or appends
-    /// a record named after the conference. Failures are also reported to
-    /// the user.
-    [[nodiscard]] bool setAreaCount(long area, long count);
+    /// a record named after the conference. A failure says "Error updating
+    /// AREAS.INF" (or "Error updating area " + the name) above its reason.
+    Status setAreaCount(long area, long count);
     /// Sets LastRead in every record of the area.
-    [[nodiscard]] bool setLastRead(long area, long n);
+    Status setLastRead(long area, long n);
 
     /// What an import found in an area: its messages and the last one read.
     struct AreaTally {
@@ -88,36 +90,41 @@ public:
     };
     /// setAreaCount then setLastRead for each tally, in order, with one
     /// read and one write of AREAS.INF and one of CONTROL.DAT however many
-    /// areas there are. Failures are also reported to the user.
-    [[nodiscard]] bool setAreaTallies(const std::vector<AreaTally>& tallies);
+    /// areas there are. A failure says "Error updating AREAS.INF" above its
+    /// reason.
+    Status setAreaTallies(const std::vector<AreaTally>& tallies);
 
     /// Deletes the area's header and text files and drops its AREAS.INF
-    /// record (the list is rewritten through AREAS.$$$). False when the list
-    /// could not be rewritten.
-    [[nodiscard]] bool removeArea(long area);
+    /// record (the list is rewritten through AREAS.$$$). A failure when the
+    /// list could not be rewritten.
+    Status removeArea(long area);
 
     /// Brings AREAS.INF in line with a packet's conference list: an area
     /// whose conference got a new number is renumbered and its files
     /// renamed (through AREAn.HD$/MS$), one whose conference is gone (or
     /// cannot be stored) loses its files and record, and every header's
     /// AreaNum is set from its file's name. A list cut short drops nothing.
-    /// The first failure is reported to the user and ends it: false.
-    [[nodiscard]] bool followConferenceList(const ConferenceList& list);
+    /// The first failure ends it.
+    Status followConferenceList(const ConferenceList& list);
     /// Raises every area's LastRead to its HighMsg and sets IsRead on each
-    /// area's last message. False when a record could not be written.
-    [[nodiscard]] bool markAllRead();
+    /// area's last message. A failure when a record could not be written.
+    Status markAllRead();
+
+    /// What joinArea did: new messages skipped for want of room, stored
+    /// ones that went.
+    struct JoinOutcome {
+        long skipped = 0;
+        long expired = 0;
+    };
     /// Joins new messages collected in `scratchHdr`/`scratchMsg` to the
     /// area: stored messages beyond `limit` (counting the new ones) go,
     /// oldest first, unless imported `today`; the new ones are appended as
     /// far as the area's limits allow and the scratch files removed. An
     /// area without a header file gets the scratch files moved in.
-    /// Failures are reported to the user and set `*failed` (when given).
-    /// Returns the messages skipped for want of room; `expired` (when
-    /// given) gets how many stored ones went.
     /// However high `limit`, the kept and the other messages together stay
     /// within the 32,767 an area can number.
-    long joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg, long limit,
-                  const std::string& today, long* expired = nullptr, bool* failed = nullptr);
+    Result<JoinOutcome> joinArea(int area, const std::string& scratchHdr, const std::string& scratchMsg, long limit,
+                                 const std::string& today);
 
     /// Every header of the area in one read; false when AREAn.HDR cannot be
     /// read (a partial record at the end is left out).
@@ -139,7 +146,6 @@ public:
 
 private:
     FileSystem& fs_;
-    UserPort& port_;
     const TConfigRec& config_;
     std::string bbsId_;
 };

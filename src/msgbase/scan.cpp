@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "settings/language.h"
@@ -157,6 +158,10 @@ bool listResult(const MessageBase& base, long total) {
     std::string data;
     if (!readWholeRecords(base.fs(), base.path(kAreasInf), kAreaRecSize, &data)) {
         if (total == 0) return true;
+        // A list that is not there gets one; one that is there but cannot
+        // be read is not replaced by a list of the result alone.
+        struct stat st;
+        if (base.fs().stat(base.path(kAreasInf), &st) || errno != ENOENT) return false;
         data.clear();
     }
     data.resize(data.size() / kAreaRecSize * kAreaRecSize);

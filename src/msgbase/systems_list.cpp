@@ -1,5 +1,8 @@
 #include "msgbase/systems_list.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "settings/config.h"
 #include "msgbase/message_base.h"
 #include "settings/language.h"
@@ -9,7 +12,6 @@
 #include "qwk/text_lines.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
-#include "platform/user_port.h"
 
 #include <unistd.h>
 
@@ -27,16 +29,16 @@ std::string keyOf(const std::string& bbsId) { return bbsId.substr(0, kBbsIdLengt
 
 }  // namespace
 
-SystemsList::SystemsList(UserPort& port, const TConfigRec& config, std::string path, FileSystem& fs)
-    : fs_(fs), port_(port), config_(config), path_(std::move(path)) {}
+SystemsList::SystemsList(const TConfigRec& config, std::string path, FileSystem& fs)
+    : fs_(fs), config_(config), path_(std::move(path)) {}
 
-bool SystemsList::readAll(std::vector<TSystemRec>* systems) const {
+bool SystemsList::readAll(std::vector<TSystemRec>* systems, std::string* err) const {
     RecordFile file(kSystemRecSize, fs_);
-    if (!file.open(path_, RecordFile::Mode::Read, nullptr)) return false;
+    if (!file.open(path_, RecordFile::Mode::Read, err)) return false;
     systems->clear();
     std::uint8_t rec[kSystemRecSize];
     for (long i = 0; i < file.count(); ++i) {
-        if (!file.read(i, rec, nullptr)) return false;
+        if (!file.read(i, rec, err)) return false;
         systems->push_back(decodeSystemRec(rec));
     }
     return true;
@@ -50,34 +52,36 @@ long SystemsList::findFirst(const std::string& bbsId) const {
     return -1;
 }
 
-bool SystemsList::addBoard(const TSystemRec& rec) {
+Status SystemsList::addBoard(const TSystemRec& rec) {
     RecordFile file(kSystemRecSize, fs_);
-    if (!file.open(path_, RecordFile::Mode::ReadWrite, nullptr)) {
-        if (fileExists(fs_, path_) || !file.open(path_, RecordFile::Mode::Create, nullptr)) {
-            port_.ask(lang(txt::kErrorCreatingFile) + kSystemsInf, mfError | mfOKButton);
-            return false;
-        }
+    std::string err;
+    if (!file.open(path_, RecordFile::Mode::ReadWrite, &err)) {
+        if (fileExists(fs_, path_) || !file.open(path_, RecordFile::Mode::Create, &err))
+            return Status::failure(err).under(lang(txt::kErrorCreatingFile) + kSystemsInf);
     }
     std::uint8_t buf[kSystemRecSize];
     for (long i = 0; i < file.count(); ++i) {
-        if (!file.read(i, buf, nullptr)) return false;
-        if (decodeSystemRec(buf).BBSID == keyOf(rec.BBSID)) return true;
+        if (!file.read(i, buf, &err)) return Status::failure(err);
+        if (decodeSystemRec(buf).BBSID == keyOf(rec.BBSID)) return {};
     }
     encodeSystemRec(rec, buf);
-    std::string err;
-    if (file.append(buf, &err)) return true;
-    port_.ask(err, mfError | mfOKButton);
-    return false;
+    if (!file.append(buf, &err)) return Status::failure(err);
+    return {};
 }
 
-bool SystemsList::updateFirst(const std::string& bbsId, void (*change)(TSystemRec*, std::uint8_t),
-                              std::uint8_t value) {
-    long index = findFirst(bbsId);
-    if (index < 0) return false;
+Status SystemsList::updateFirst(const std::string& bbsId, void (*change)(TSystemRec*, std::uint8_t),
+                                std::uint8_t value) {
+    std::vector<TSystemRec> systems;
+    std::string err;
+    if (!readAll(&systems, &err)) return Status::failure(err);
+    long index = -1;
+    for (std::size_t i = 0; i < systems.size() && index < 0; ++i)
+        if (systems[i].BBSID == keyOf(bbsId)) index = static_cast<long>(i);
+    if (index < 0) return Status::failure(path_ + ": " + keyOf(bbsId) + " is not listed");
     RecordFile file(kSystemRecSize, fs_);
-    if (!file.open(path_, RecordFile::Mode::ReadWrite, nullptr)) return false;
+    if (!file.open(path_, RecordFile::Mode::ReadWrite, &err)) return Status::failure(err);
     std::uint8_t buf[kSystemRecSize];
-    if (!file.read(index, buf, nullptr)) return false;
+    if (!file.read(index, buf, &err)) return Status::failure(err);
     TSystemRec rec = decodeSystemRec(buf);
     change(&rec, value);
     // Re-encoding keeps the bytes of the record that we do not model.
@@ -85,15 +89,16 @@ bool SystemsList::updateFirst(const std::string& bbsId, void (*change)(TSystemRe
     encodeSystemRec(rec, out);
     buf[214] = out[214];
     buf[235] = out[235];
-    return file.write(index, buf, nullptr);
+    if (!file.write(index, buf, &err)) return Status::failure(err);
+    return {};
 }
 
-bool SystemsList::setRequestFlag(const std::string& bbsId) {
-    bool offers = doorIdHasFeature(readDoorId(config_.MsgBasePath + bbsId), "REQUEST");
+Status SystemsList::setRequestFlag(const std::string& bbsId) {
+    bool offers = doorIdHasFeature(readDoorId(config_.MsgBasePath + bbsId, fs_), "REQUEST");
     return updateFirst(bbsId, [](TSystemRec* r, std::uint8_t v) { r->CanRequest = v; }, offers ? 1 : 0);
 }
 
-bool SystemsList::setArchiver(const std::string& bbsId, std::uint8_t type) {
+Status SystemsList::setArchiver(const std::string& bbsId, std::uint8_t type) {
     return updateFirst(bbsId, [](TSystemRec* r, std::uint8_t v) { r->Archiver = v; }, type);
 }
 
@@ -136,35 +141,47 @@ bool isBoardFile(const std::string& name) {
     return false;
 }
 
-bool SystemsList::removeBoard(const std::string& bbsId) {
+Status SystemsList::removeBoard(const std::string& bbsId) {
     std::string board = config_.MsgBasePath + bbsId;
     std::vector<DirEntry> entries;
+    std::string failures;  // one line for each file that stays
+    auto failed = [&](const std::string& line) {
+        if (!failures.empty()) failures += '\n';
+        failures += line;
+    };
+    std::string err;
     if (!bbsId.empty() && listDirectory(fs_, board + "/", "*.*", &entries, nullptr)) {
         for (const DirEntry& e : entries) {
             if (e.isDirectory || !isBoardFile(e.name)) continue;
-            if (!removeFile(fs_, board + "/" + e.name, nullptr))
-                port_.ask(lang(txt::kErrorErasing) + board + "/" + e.name, mfError | mfOKButton);
+            if (!removeFile(fs_, board + "/" + e.name, &err)) {
+                int why = errno;
+                failed(lang(txt::kErrorErasing) + board + "/" + e.name + ": " + std::strerror(why));
+            }
         }
         // Only empty directories go: a WORK holding replies keeps itself
         // and the board directory.
         (void)fs_.removeDir(board + "/WORK");
         (void)fs_.removeDir(board);
     }
-    std::vector<TSystemRec> systems;
-    if (!readAll(&systems)) return false;
+    auto result = [&]() { return failures.empty() ? Status() : Status::failure(failures); };
+    // Without a list there is no record to take out.
+    if (!fileExists(fs_, path_)) return result();
     std::string kept;
     std::uint8_t buf[kSystemRecSize];
     RecordFile all(kSystemRecSize, fs_);
-    if (!all.open(path_, RecordFile::Mode::Read, nullptr)) return false;
-    for (long i = 0; i < all.count(); ++i) {
-        if (!all.read(i, buf, nullptr)) return false;
-        if (decodeSystemRec(buf).BBSID != keyOf(bbsId))
+    bool read = all.open(path_, RecordFile::Mode::Read, &err);
+    for (long i = 0; read && i < all.count(); ++i) {
+        read = all.read(i, buf, &err);
+        if (read && decodeSystemRec(buf).BBSID != keyOf(bbsId))
             kept.append(reinterpret_cast<const char*>(buf), kSystemRecSize);
     }
     all.close();
-    if (kept.empty()) return removeFile(fs_, path_, nullptr);
-    // SYSTEMS.$$$ takes the old file's place in one rename.
-    return writeFileVia(fs_, path_, dirName(path_) + "SYSTEMS.$$$", kept, nullptr);
+    if (!read) failed(err);
+    else if (kept.empty() ? !removeFile(fs_, path_, &err)
+                          // SYSTEMS.$$$ takes the old file's place in one rename.
+                          : !writeFileVia(fs_, path_, dirName(path_) + "SYSTEMS.$$$", kept, &err))
+        failed(err);
+    return result();
 }
 
 }  // namespace korvan

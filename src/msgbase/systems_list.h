@@ -11,11 +11,11 @@
 #include "msgbase/records.h"
 #include "qwk/archiver.h"
 #include "platform/disk.h"
+#include "platform/status.h"
 
 namespace korvan {
 
 struct TConfigRec;
-class UserPort;
 
 constexpr const char* kSystemsInf = "SYSTEMS.INF";
 constexpr std::uint8_t kNoArchiver = 4;
@@ -36,22 +36,24 @@ bool isBoardFile(const std::string& name);
 class SystemsList {
 public:
     /// `path` is the systems list file, SYSTEMS.INF in the working directory.
-    SystemsList(UserPort& port, const TConfigRec& config, std::string path = kSystemsInf,
-                FileSystem& fs = realFileSystem());
+    /// Every file step goes through `fs`.
+    SystemsList(const TConfigRec& config, std::string path, FileSystem& fs);
 
-    /// All records; false when the file cannot be read.
-    bool readAll(std::vector<TSystemRec>* systems) const;
+    /// All records; false when the file cannot be read (`err`, when given,
+    /// says why).
+    bool readAll(std::vector<TSystemRec>* systems, std::string* err = nullptr) const;
 
     /// Appends the board unless a record has its BBSID (then the file keeps
-    /// the first packet's description). False when nothing could be written
-    /// (reported to the user).
-    bool addBoard(const TSystemRec& rec);
+    /// the first packet's description). A failure when nothing could be
+    /// written ("Error creating file SYSTEMS.INF" above the reason when the
+    /// list could not be made).
+    Status addBoard(const TSystemRec& rec);
     /// Sets CanRequest from the board's DOOR.ID ("CONTROLTYPE" with "REQUEST").
-    /// False when the record is missing or could not be written.
-    bool setRequestFlag(const std::string& bbsId);
-    /// Sets the archiver type (0-3) of the board's first record; false as
-    /// setRequestFlag.
-    bool setArchiver(const std::string& bbsId, std::uint8_t type);
+    /// A failure when the record is missing or could not be written.
+    Status setRequestFlag(const std::string& bbsId);
+    /// Sets the archiver type (0-3) of the board's first record; a failure
+    /// as setRequestFlag.
+    Status setArchiver(const std::string& bbsId, std::uint8_t type);
     /// True when a record has the BBSID.
     bool hasBoard(const std::string& bbsId) const { return findFirst(bbsId) >= 0; }
     /// Archiver of the first record; 4 when unknown.
@@ -64,17 +66,17 @@ public:
     /// Deletes the board's own files from its directory (isBoardFile),
     /// removes WORK and the board directory when they are then empty, and
     /// takes the board's records out of the list (deleting the list when
-    /// none remain). False when the last file operation failed.
-    bool removeBoard(const std::string& bbsId);
+    /// none remain). Goes on past a file it cannot delete; the failure
+    /// then names every such file ("Error erasing " + path + the reason),
+    /// and the list's own failure.
+    Status removeBoard(const std::string& bbsId);
 
 private:
     /// Index of the first record with the BBSID, or -1.
     long findFirst(const std::string& bbsId) const;
-    bool updateFirst(const std::string& bbsId, void (*change)(TSystemRec*, std::uint8_t),
-                     std::uint8_t value);
+    Status updateFirst(const std::string& bbsId, void (*change)(TSystemRec*, std::uint8_t), std::uint8_t value);
 
     FileSystem& fs_;
-    UserPort& port_;
     const TConfigRec& config_;
     std::string path_;
 };

@@ -99,9 +99,8 @@ std::vector<std::string> expandQuoteHeader(const std::vector<std::string>& templ
 
 namespace {
 
-bool appendBytes(const std::string& path, const std::string& data, bool endLastLine, const std::string& lineEnd,
-                 std::string* err) {
-    FileSystem& fs = realFileSystem();
+bool appendBytes(FileSystem& fs, const std::string& path, const std::string& data, bool endLastLine,
+                 const std::string& lineEnd, std::string* err) {
     UniqueFd fd = fs.open(path, O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (!fd) {
         if (err) *err = ioError("Error creating", path);
@@ -121,20 +120,21 @@ bool appendBytes(const std::string& path, const std::string& data, bool endLastL
 
 }  // namespace
 
-bool appendLines(const std::string& path, const std::vector<std::string>& lines, std::string* err) {
+bool appendLines(FileSystem& fs, const std::string& path, const std::vector<std::string>& lines, std::string* err) {
     std::string data;
     for (const std::string& line : lines) data += line + "\r\n";
-    return appendBytes(path, data, false, "\r\n", err);
+    return appendBytes(fs, path, data, false, "\r\n", err);
 }
 
-bool appendUserLines(const std::string& path, const std::vector<std::string>& lines, std::string* err) {
+bool appendUserLines(FileSystem& fs, const std::string& path, const std::vector<std::string>& lines,
+                     std::string* err) {
     TextFileForm form;
     std::vector<std::string> existing;
-    if (!readUserTextLines(path, &existing, &form)) form = TextFileForm{};
+    if (!readUserTextLines(path, &existing, &form, fs)) form = TextFileForm{};
     // A file of plain ASCII gives no sign of its encoding; it stays CP437.
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    return appendBytes(path, textToFile(text, form), true, textToFile("\r\n", form), err);
+    return appendBytes(fs, path, textToFile(text, form), true, textToFile("\r\n", form), err);
 }
 
 }  // namespace korvan

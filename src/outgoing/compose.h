@@ -8,6 +8,7 @@
 
 #include "msgbase/extended_header.h"
 #include "msgbase/records.h"
+#include "platform/disk.h"
 
 namespace korvan {
 
@@ -44,13 +45,14 @@ std::vector<std::string> expandQuoteHeader(const std::vector<std::string>& templ
 
 /// Appends `lines` with CR LF to `path` (made when missing; never through
 /// a link). False, with the reason in `err`, when it cannot be written.
-bool appendLines(const std::string& path, const std::vector<std::string>& lines, std::string* err);
+bool appendLines(FileSystem& fs, const std::string& path, const std::vector<std::string>& lines, std::string* err);
 
 /// Appends CP437 `lines` to the user's text file `path` (QWKTAGL.TXT) in
 /// the encoding and line ends the file already has (CP437 with CR LF when
 /// it is new), so that a UTF-8 file stays UTF-8; a last line without its
 /// line end gets one first. False, with the reason in `err`, when it
 /// cannot be written.
-bool appendUserLines(const std::string& path, const std::vector<std::string>& lines, std::string* err);
+bool appendUserLines(FileSystem& fs, const std::string& path, const std::vector<std::string>& lines,
+                     std::string* err);
 
 }  // namespace korvan

@@ -12,25 +12,35 @@
 
 namespace korvan {
 
-OpenBoard::OpenBoard(UserPort& port, const TConfigRec& config, const std::string& bbsId,
-                     const std::string& systemsPath, FileSystem& fs)
+OpenBoard::OpenBoard(const TConfigRec& config, const std::string& bbsId, const std::string& systemsPath,
+                     FileSystem& fs)
     : config_(config),
-      base_(port, config_, bbsId, fs),
+      base_(config_, bbsId, fs),
       dir_(base_.boardDir()),
       replies_(base_.path(kWorkDir), fs),
-      doorId_(readDoorId(dir_, fs)),
       toReader_(readToReader(dir_, fs)) {
-    std::string control;
+    // A file the packet did not bring is absent; one that is there but
+    // cannot be read is no board without it: that is said.
+    auto problem = [this](const std::string& err) {
+        if (!readProblem_.empty()) readProblem_ += '\n';
+        readProblem_ += err;
+    };
+    std::string err;
+    if (readTextFileIn(fs, dir_, kDoorId, &doorId_, &err) == FileRead::Failed) problem(err);
     std::vector<std::string> lines;
-    if (findFileNoCase(fs, dir_ + "/", kControlDat, &control) && readTextLines(control, &lines, fs)) {
-        hasControl_ = true;
-        conferences_ = conferenceNames(lines);
-        conferenceList_ = conferenceListOf(lines);
+    switch (readTextFileIn(fs, dir_, kControlDat, &lines, &err)) {
+        case FileRead::Read:
+            hasControl_ = true;
+            conferences_ = conferenceNames(lines);
+            conferenceList_ = conferenceListOf(lines);
+            break;
+        case FileRead::Failed: problem(err); break;
+        case FileRead::Absent: break;
     }
     // Read once: a list that is there but cannot be read is told when the
     // REP is built, not taken for a board without settings.
     std::vector<TSystemRec> known;
-    if (SystemsList(port, config, systemsPath, fs).readAll(&known)) {
+    if (SystemsList(config, systemsPath, fs).readAll(&known)) {
         bool listed = false;
         for (const TSystemRec& s : known) {
             if (s.BBSID != bbsId.substr(0, kBbsIdLength)) continue;

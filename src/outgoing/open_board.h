@@ -40,8 +40,7 @@ public:
     /// is the systems list. Nothing is made or changed on the disk. Every
     /// file step of the board, its message base and reply store goes
     /// through `fs`.
-    OpenBoard(UserPort& port, const TConfigRec& config, const std::string& bbsId,
-              const std::string& systemsPath = kSystemsInf, FileSystem& fs = realFileSystem());
+    OpenBoard(const TConfigRec& config, const std::string& bbsId, const std::string& systemsPath, FileSystem& fs);
     OpenBoard(const OpenBoard&) = delete;
     OpenBoard& operator=(const OpenBoard&) = delete;
 
@@ -79,6 +78,10 @@ public:
     /// not there. The settings are then unknown, and a REP built from them
     /// would be wrong.
     const std::string& systemsProblem() const { return systemsProblem_; }
+    /// Why DOOR.ID or CONTROL.DAT, there in the board directory, could not
+    /// be read ("Error reading .../DOOR.ID: ..."), one line each; empty
+    /// when both were read or are not there. Told when the board is opened.
+    const std::string& readProblem() const { return readProblem_; }
 
 private:
     // The configuration as the board was opened: a message base path
@@ -95,6 +98,7 @@ private:
     ConferenceList conferenceList_;
     RepSettings settings_;
     std::string systemsProblem_;
+    std::string readProblem_;
 };
 
 }  // namespace korvan

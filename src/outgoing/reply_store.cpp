@@ -440,12 +440,12 @@ long writeControlMsg(UserPort& port, OpenBoard& board, const std::string& to, co
     return n;
 }
 
-std::vector<std::string> boardsWithNewDrafts(UserPort& port, const TConfigRec& config,
-                                             const std::string& systemsPath, FileSystem& fs) {
+std::vector<std::string> boardsWithNewDrafts(const TConfigRec& config, const std::string& systemsPath,
+                                             FileSystem& fs) {
     std::vector<std::string> boards;
     std::vector<DirEntry> dirs;
     if (!listDirectory(fs, config.MsgBasePath, "*", &dirs, nullptr)) return boards;
-    SystemsList systems(port, config, systemsPath, fs);
+    SystemsList systems(config, systemsPath, fs);
     for (const DirEntry& d : dirs) {
         if (!d.isDirectory) continue;
         ReplyStore store(boardWorkDir(config, d.name), fs);

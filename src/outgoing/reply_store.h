@@ -161,8 +161,8 @@ long writeControlMsg(UserPort& port, OpenBoard& board, const std::string& to, co
 /// left without a header become drafts (from the board's user, to ALL),
 /// and the boards holding drafts not announced yet are returned, each
 /// once.
-std::vector<std::string> boardsWithNewDrafts(UserPort& port, const TConfigRec& config,
-                                             const std::string& systemsPath, FileSystem& fs = realFileSystem());
+std::vector<std::string> boardsWithNewDrafts(const TConfigRec& config, const std::string& systemsPath,
+                                             FileSystem& fs);
 
 /// The reply list's line of an entry: the number (two digits at least),
 /// a blank, the addressee of a private entry or else `areaName`, cut or

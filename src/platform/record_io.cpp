@@ -37,6 +37,13 @@ std::string ioError(std::string_view what, const std::string& path) {
     return text;
 }
 
+std::string withReason(std::string_view text) {
+    std::string out(text);
+    out += ": ";
+    out += std::strerror(errno);
+    return out;
+}
+
 std::string readPascal(const std::uint8_t* p, std::size_t capacity) {
     std::size_t len = p[0];
     if (len > capacity) len = capacity;
@@ -75,8 +82,9 @@ bool readWholeFile(FileSystem& fs, const std::string& path, std::string* data, s
     return true;
 }
 
-bool readWholeRecords(FileSystem& fs, const std::string& path, std::size_t recordSize, std::string* data) {
-    if (!readWholeFile(fs, path, data, nullptr)) return false;
+bool readWholeRecords(FileSystem& fs, const std::string& path, std::size_t recordSize, std::string* data,
+                      std::string* err) {
+    if (!readWholeFile(fs, path, data, err)) return false;
     data->resize(data->size() / recordSize * recordSize);
     return true;
 }

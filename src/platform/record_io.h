@@ -50,9 +50,9 @@ void writePascal(std::uint8_t* p, std::size_t capacity, std::string_view text);
 }
 
 /// Reads a file of `recordSize` records whole; a partial record at the end
-/// is left out.
+/// is left out. `err` as readWholeFile.
 [[nodiscard]] bool readWholeRecords(FileSystem& fs, const std::string& path, std::size_t recordSize,
-                                    std::string* data);
+                                    std::string* data, std::string* err = nullptr);
 [[nodiscard]] inline bool readWholeRecords(const std::string& path, std::size_t recordSize, std::string* data) {
     return readWholeRecords(realFileSystem(), path, recordSize, data);
 }
@@ -154,5 +154,9 @@ private:
 
 /// "<what> <path>: <strerror(errno)>" for error messages of file operations.
 std::string ioError(std::string_view what, const std::string& path);
+/// `text` + ": " + strerror(errno): a message of the program's own (a
+/// translated "Error erasing " + path) with the reason of the step that
+/// just failed.
+std::string withReason(std::string_view text);
 
 }  // namespace korvan

@@ -6,6 +6,7 @@
 
 #include "settings/config.h"
 #include "platform/file_system.h"
+#include "platform/record_io.h"
 #include "platform/unique_fd.h"
 
 namespace korvan {
@@ -18,11 +19,15 @@ ArchiverType archiverOfIndex(int index) {
 
 std::ostream& operator<<(std::ostream& os, ArchiverType type) { return os << configIndex(type); }
 
-ArchiverType archiverType(const std::string& path, FileSystem& fs) {
+ArchiverType archiverType(const std::string& path, FileSystem& fs, std::string* err) {
     UniqueFd f = fs.open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (!f) return ArchiverType::Unknown;
+    if (!f) {
+        if (err) *err = ioError("Error opening", path);
+        return ArchiverType::Unknown;
+    }
     unsigned char b[5] = {};
     long long got = fs.read(f.get(), b, sizeof b, 0);
+    if (got < 0 && err) *err = ioError("Error reading", path);
     std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
     if (n >= 2 && b[0] == 'P' && b[1] == 'K') return ArchiverType::Zip;
     if (n >= 5 && b[2] == '-' && b[3] == 'l' && b[4] == 'h') return ArchiverType::Lha;

@@ -31,7 +31,9 @@ std::ostream& operator<<(std::ostream& os, ArchiverType type);
 /// 0xEA at 0 is arj, 0x1A at 0 is pak, tested in that order on as many of
 /// the first five bytes as the file has. Unknown when none fits or it
 /// cannot be read.
-ArchiverType archiverType(const std::string& path, FileSystem& fs = realFileSystem());
+/// `err` (when given) says why a file that could not be opened or read is
+/// Unknown; it stays empty for a file that was read.
+ArchiverType archiverType(const std::string& path, FileSystem& fs = realFileSystem(), std::string* err = nullptr);
 
 /// The extension an archive of `type` carries (".zip", ".arj", ".lzh",
 /// ".pak"); empty for Unknown. Given the archive's name with it, no

@@ -1,5 +1,8 @@
 #include "qwk/text_lines.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 
 #include "platform/file_system.h"
@@ -30,6 +33,31 @@ bool readTextLines(const std::string& path, std::vector<std::string>* lines, Fil
     if (!fileExists(fs, path) || !readWholeFile(fs, path, &data, nullptr)) return false;
     *lines = splitTextLines(data);
     return true;
+}
+
+FileRead readTextFileIn(FileSystem& fs, const std::string& dir, std::string_view name,
+                        std::vector<std::string>* lines, std::string* err) {
+    std::string folder = withTrailingSlash(dir);
+    std::string path;
+    struct stat st;
+    if (!findFileNoCase(fs, folder, name, &path)) {
+        // Not found by name: truly missing, or the look itself failed.
+        path = joinPath(folder, name);
+        if (fs.stat(path, &st) || errno == ENOENT || errno == ENOTDIR) return FileRead::Absent;
+        *err = ioError("Error reading", path);
+        return FileRead::Failed;
+    }
+    if (!fs.stat(path, &st)) {
+        if (errno == ENOENT) return FileRead::Absent;
+        *err = ioError("Error reading", path);
+        return FileRead::Failed;
+    }
+    // Packets can bring links to devices or pipes, which never end.
+    if (!S_ISREG(st.st_mode)) return FileRead::Absent;
+    std::string data;
+    if (!readWholeFile(fs, path, &data, err)) return FileRead::Failed;
+    *lines = splitTextLines(data);
+    return FileRead::Read;
 }
 
 bool parseDecimal(std::string_view text, long* value) {

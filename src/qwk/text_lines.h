@@ -20,6 +20,18 @@ std::vector<std::string> splitTextLines(std::string_view data);
 /// be read.
 bool readTextLines(const std::string& path, std::vector<std::string>* lines, FileSystem& fs = realFileSystem());
 
+/// What readTextFileIn found.
+enum class FileRead {
+    Read,    ///< the lines are there
+    Absent,  ///< no regular file of that name
+    Failed,  ///< there, but it could not be read: `err` says which and why
+};
+/// Reads the file called `name` (in any case) in the directory `dir` into
+/// lines. A missing file is absent; one that is there but cannot be looked
+/// at or read is a failure with its reason, never taken for absent.
+FileRead readTextFileIn(FileSystem& fs, const std::string& dir, std::string_view name,
+                        std::vector<std::string>* lines, std::string* err);
+
 /// Parses a decimal number, allowing blanks around it and a sign. False
 /// for anything else (empty, letters, out of the range of long).
 bool parseDecimal(std::string_view text, long* value);

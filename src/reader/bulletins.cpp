@@ -32,8 +32,8 @@ std::string bulletinLine(const std::string& name, int day, int month, int year) 
     return line + date + y;
 }
 
-TBulletinView::TBulletinView(const std::string& boardDir, TDeskTop& desktop)
-    : TWindow(TRect(18, 3, 62, 19), "Bulletins", wnNoNumber), boardDir_(boardDir), desktop_(desktop) {
+TBulletinView::TBulletinView(const std::string& boardDir, TDeskTop& desktop, FileSystem& fs)
+    : TWindow(TRect(18, 3, 62, 19), "Bulletins", wnNoNumber), boardDir_(boardDir), desktop_(desktop), fs_(fs) {
     setOperation("TBulletinView.init");
     flags = wfMove | wfClose;
     helpCtx = hcBulletins;
@@ -55,11 +55,11 @@ TBulletinView::~TBulletinView() { setOperation("TBulletinView.done"); }
 void TBulletinView::fillList() {
     std::vector<DirEntry> files;
     std::vector<std::pair<std::string, std::string>> lines;
-    if (listDirectory(boardDir_, "BLT*.*", &files, nullptr)) {
+    if (listDirectory(fs_, boardDir_, "BLT*.*", &files, nullptr)) {
         for (const DirEntry& f : files) {
             // Only plain files of the board's own directory, never a link
             // a packet could have placed to reach elsewhere.
-            if (f.isDirectory || !plainFileExists(boardDir_ + f.name)) continue;
+            if (f.isDirectory || !plainFileExists(fs_, boardDir_ + f.name)) continue;
             DateTime d = toLocal(f.modified);
             lines.emplace_back(bulletinLine(f.name, d.day, d.month, d.year), f.name);
         }
@@ -87,9 +87,9 @@ bool TBulletinView::showFocused() {
     const std::string& name = names_[static_cast<std::size_t>(list->focused)];
     std::string path = boardDir_ + name;
     // A bulletin gone since the list was made opens nothing.
-    if (!plainFileExists(path)) return false;
+    if (!plainFileExists(fs_, path)) return false;
     // The board's art is shown in colour even with the colour switch off.
-    desktop_.insert(makeTextFileWindow(desktop_.getExtent(), name, path, true));
+    desktop_.insert(makeTextFileWindow(desktop_.getExtent(), name, path, fs_, true));
     return true;
 }
 

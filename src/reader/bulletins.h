@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
 #include "tv/twindow.h"
 
 namespace korvan {
@@ -21,7 +22,7 @@ class TBulletinView : public TWindow {
 public:
     /// Lists the bulletins in `boardDir` (ending in "/"); a bulletin
     /// opens in `desktop`.
-    TBulletinView(const std::string& boardDir, TDeskTop& desktop);
+    TBulletinView(const std::string& boardDir, TDeskTop& desktop, FileSystem& fs);
     ~TBulletinView() override;
     void handleEvent(TEvent& event) override;
     const TPalette* getPalette() const override;
@@ -36,6 +37,7 @@ private:
 
     std::string boardDir_;
     TDeskTop& desktop_;
+    FileSystem& fs_;
     /// The real file name of each line, in list order: a name longer than
     /// the column or with blanks still opens its own file.
     std::vector<std::string> names_;

@@ -17,8 +17,8 @@
 namespace korvan {
 
 TFileViewer::TFileViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
-                         const std::string& fileName, const std::string& indexDir)
-    : TScroller(bounds, hScrollBar, vScrollBar), index_(std::make_unique<TLineIndex>(fileName, indexDir)) {
+                         const std::string& fileName, FileSystem& fs, const std::string& indexDir)
+    : TScroller(bounds, hScrollBar, vScrollBar), index_(std::make_unique<TLineIndex>(fileName, indexDir, fs)) {
     growMode = gfGrowHiX | gfGrowHiY;
     setLimits();
 }
@@ -114,11 +114,12 @@ namespace {
 
 class TTextFileWindow : public TWindow {
 public:
-    TTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName, bool forceColours)
+    TTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName, FileSystem& fs,
+                    bool forceColours)
         : TWindow(bounds, title, wnNoNumber) {
         TRect r = getExtent();
         r.grow(-1, -1);
-        auto* viewer = new TFileViewer(r, nullptr, standardScrollBar(this, sbVertical | sbHandleKeyboard), fileName);
+        auto* viewer = new TFileViewer(r, nullptr, standardScrollBar(this, sbVertical | sbHandleKeyboard), fileName, fs);
         viewer->forceColours = forceColours;
         insert(viewer);
     }
@@ -128,8 +129,8 @@ public:
 }  // namespace
 
 TWindow* makeTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName,
-                            bool forceColours) {
-    return new TTextFileWindow(bounds, title, fileName, forceColours);
+                            FileSystem& fs, bool forceColours) {
+    return new TTextFileWindow(bounds, title, fileName, fs, forceColours);
 }
 
 }  // namespace korvan

@@ -20,7 +20,7 @@ public:
     /// Indexes `fileName` (FC<n>.TMP in `indexDir`, see TLineIndex); a file
     /// that cannot be read gives an empty view.
     TFileViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar, const std::string& fileName,
-                const std::string& indexDir = "");
+                FileSystem& fs, const std::string& indexDir = "");
 
     void draw() override;
     const TPalette* getPalette() const override;
@@ -50,6 +50,6 @@ TWindow* makeDoorInfoWindow(const OpenBoard& board);
 /// file in a viewer with a vertical scroll bar; `forceColours` as for
 /// TFileViewer.
 TWindow* makeTextFileWindow(const TRect& bounds, const std::string& title, const std::string& fileName,
-                            bool forceColours = false);
+                            FileSystem& fs, bool forceColours = false);
 
 }  // namespace korvan

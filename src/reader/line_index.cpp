@@ -24,8 +24,8 @@ constexpr long long kMaxOffset = 0xFFFFFFFFLL;
 
 }  // namespace
 
-TLineIndex::TLineIndex(const std::string& fileName, const std::string& indexDir) {
-    text_ = realFileSystem().open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+TLineIndex::TLineIndex(const std::string& fileName, const std::string& indexDir, FileSystem& fs) : fs_(fs) {
+    text_ = fs_.open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
     // Only a regular file: a FIFO or a device would never end.
     if (!text_ || ::fstat(text_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -37,7 +37,7 @@ TLineIndex::TLineIndex(const std::string& fileName, const std::string& indexDir)
 
 TLineIndex::~TLineIndex() {
     index_.reset();
-    if (!indexName_.empty()) removeIfPresent(indexName_);
+    if (!indexName_.empty()) removeIfPresent(fs_, indexName_);
 }
 
 void TLineIndex::buildIndex(const std::string& dir) {
@@ -45,7 +45,7 @@ void TLineIndex::buildIndex(const std::string& dir) {
     // never through a link.
     for (long n = 1; n < 100000 && !index_; ++n) {
         std::string name = dir + "FC" + std::to_string(n) + ".TMP";
-        UniqueFd fd = realFileSystem().open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        UniqueFd fd = fs_.open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd) {
             index_ = std::move(fd);
             indexName_ = name;
@@ -64,7 +64,7 @@ void TLineIndex::buildIndex(const std::string& dir) {
     };
     long long written = 0;
     auto flush = [&] {
-        bool ok = writeAllAt(index_.get(), pending.data(), pending.size(), written);
+        bool ok = writeAllAt(fs_, index_.get(), pending.data(), pending.size(), written);
         written += static_cast<long long>(pending.size());
         pending.clear();
         return ok;
@@ -73,8 +73,13 @@ void TLineIndex::buildIndex(const std::string& dir) {
     std::vector<char> chunk(kReadChunk);
     long long offset = 0, lineStart = 0;
     for (;;) {
-        ssize_t got = ::pread(text_.get(), chunk.data(), chunk.size(), offset);
-        if (got <= 0) break;
+        long long got = fs_.read(text_.get(), chunk.data(), chunk.size(), offset);
+        // A read that fails part way is no shorter file: nothing is shown.
+        if (got < 0) {
+            lineCount_ = 0;
+            return;
+        }
+        if (got == 0) break;
         const char* base = chunk.data();
         const char* stop = base + got;
         for (const char* at = base; at < stop; ++at) {
@@ -105,10 +110,10 @@ bool TLineIndex::getLine(long k, std::string* line) const {
     line->clear();
     if (!open_ || k < 0 || k >= lineCount_) return false;
     std::uint8_t entry[4];
-    if (::pread(index_.get(), entry, 4, static_cast<off_t>(k) * 4) != 4) return true;
+    if (fs_.read(index_.get(), entry, 4, static_cast<long long>(k) * 4) != 4) return true;
     char buf[kLineRead];
-    ssize_t got = ::pread(text_.get(), buf, sizeof buf, static_cast<off_t>(readLe32(entry)));
-    for (ssize_t i = 0; i < got && line->size() < kMaxLine; ++i) {
+    long long got = fs_.read(text_.get(), buf, sizeof buf, static_cast<long long>(readLe32(entry)));
+    for (long long i = 0; i < got && line->size() < kMaxLine; ++i) {
         if (buf[i] == '\r' || buf[i] == '\n') break;
         line->push_back(buf[i]);
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/disk.h"
 #include "platform/unique_fd.h"
 #include "tv/tlistviewer.h"
 
@@ -17,8 +18,9 @@ class TLineIndex {
 public:
     /// Indexes `fileName`; the index file is made in `indexDir` ("" for the
     /// working directory, else ending in "/"). isOpen() is false when the
-    /// text file cannot be read or the index file cannot be made.
-    explicit TLineIndex(const std::string& fileName, const std::string& indexDir = "");
+    /// text file cannot be read (a read failing part way included) or the
+    /// index file cannot be made. Every file step goes through `fs`.
+    TLineIndex(const std::string& fileName, const std::string& indexDir, FileSystem& fs);
     ~TLineIndex();
     TLineIndex(const TLineIndex&) = delete;
     TLineIndex& operator=(const TLineIndex&) = delete;
@@ -38,6 +40,7 @@ public:
 private:
     void buildIndex(const std::string& dir);
 
+    FileSystem& fs_;
     UniqueFd text_;
     UniqueFd index_;
     std::string indexName_;

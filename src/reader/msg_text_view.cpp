@@ -22,12 +22,12 @@ constexpr std::size_t kSpillRead = 65536;
 // A file of our own that has no name: nothing is left behind by a crash,
 // and nobody else can open it. Where the system cannot make one without a
 // name, a fresh name is taken and removed at once.
-UniqueFd makeSpillFile() {
-    UniqueFd fd = realFileSystem().open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+UniqueFd makeSpillFile(FileSystem& fs) {
+    UniqueFd fd = fs.open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd) return fd;
     char name[] = "MTXXXXXX";
     fd.reset(::mkostemp(name, O_CLOEXEC));
-    if (fd) removeIfPresent(name);
+    if (fd) removeIfPresent(fs, name);
     return fd;
 }
 
@@ -35,8 +35,9 @@ UniqueFd makeSpillFile() {
 
 std::uint32_t MsgViewSwapCounter = 0;
 
-TMsgTextView::TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t memoryBudget)
+TMsgTextView::TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t memoryBudget, FileSystem& fs)
     : TScroller(bounds, nullptr, vScrollBar),
+      fs_(fs),
       budget_(std::max<std::size_t>(memoryBudget, 2)),
       SwapFileName("M" + std::to_string(++MsgViewSwapCounter) + ".SWP"),
       SwapStream(std::make_unique<SwapStore>(SwapFileName)) {
@@ -113,8 +114,8 @@ int TMsgTextView::shownRows(std::string_view text) const {
 
 bool TMsgTextView::spill() {
     if (noSpill_) return false;
-    if (!spill_) spill_ = makeSpillFile();
-    if (!spill_ || !writeAllAt(spill_.get(), memory_.data(), memory_.size(), static_cast<long long>(spilled_))) {
+    if (!spill_) spill_ = makeSpillFile(fs_);
+    if (!spill_ || !writeAllAt(fs_, spill_.get(), memory_.data(), memory_.size(), static_cast<long long>(spilled_))) {
         // Kept in memory: a text is never lost for want of disk space.
         noSpill_ = true;
         return false;
@@ -160,7 +161,7 @@ std::string TMsgTextView::row(std::size_t i) const {
     std::string text(length, '\0');
     std::size_t done = 0;
     while (done < length) {
-        ssize_t got = ::pread(spill_.get(), text.data() + done, length - done, static_cast<off_t>(start + done));
+        long long got = fs_.read(spill_.get(), text.data() + done, length - done, static_cast<long long>(start + done));
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }
@@ -249,7 +250,7 @@ void TMsgTextView::rewrap() {
     std::string carry;
     std::vector<char> chunk(spilled_ ? kSpillRead : 0);
     for (std::uint64_t at = 0; at < spilled_;) {
-        ssize_t got = ::pread(spill_.get(), chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kSpillRead, spilled_ - at)),
+        long long got = fs_.read(spill_.get(), chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kSpillRead, spilled_ - at)),
                               static_cast<off_t>(at));
         if (got <= 0) break;
         split(std::string_view(chunk.data(), static_cast<std::size_t>(got)), &carry);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/unique_fd.h"
 #include "reader/colour_codes.h"
 #include "reader/line_wrap.h"
@@ -35,7 +36,8 @@ class TMsgTextView : public TScroller, public TextChannel {
 public:
     /// `memoryBudget` bytes of rows stay in memory; the rest of a longer
     /// text goes to the spill file.
-    TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t memoryBudget);
+    /// The spill file's steps go through `fs`.
+    TMsgTextView(const TRect& bounds, TScrollBar* vScrollBar, std::size_t memoryBudget, FileSystem& fs);
     ~TMsgTextView() override;
 
     /// Gives up the rows held in memory while the window is inactive, to
@@ -101,6 +103,7 @@ private:
     std::pair<std::size_t, int> rowAt(long k) const;
     long totalRows() const;
 
+    FileSystem& fs_;
     std::size_t budget_;
     WrapStyle style_;
     mutable TPalette palette_;

@@ -12,6 +12,7 @@
 #include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/record_io.h"
 #include "platform/key_codes.h"
 #include "platform/user_port.h"
 #include "reader/choose_dialogs.h"
@@ -72,7 +73,7 @@ TMsgView::TMsgView(const TRect& bounds, std::shared_ptr<OpenBoard> board, int nu
 
     TRect r = getExtent();
     VScroll = standardScrollBar(this, sbVertical | sbHandleKeyboard);
-    TextView = new TMsgTextView(TRect(1, 5, r.b.x - 1, r.b.y - 1), VScroll, kTextMemoryBudget);
+    TextView = new TMsgTextView(TRect(1, 5, r.b.x - 1, r.b.y - 1), VScroll, kTextMemoryBudget, board_->fs());
     insert(TextView);
 
     TCommandSet enabled = messageCommandSet();
@@ -123,7 +124,7 @@ void TMsgView::done() {
     setOperation("TMsgView.done");
     // The scan result goes without a word; what stays is tried again at
     // the next close.
-    if (fileExists(base().textPath(kScanArea))) (void)base().removeArea(kScanArea);
+    if (fileExists(base().fs(), base().textPath(kScanArea))) (void)base().removeArea(kScanArea);
     services_.setCurrentBoard("");
     // A failed build loses nothing: the replies stay and are packed again
     // the next time the board is left.
@@ -133,7 +134,8 @@ void TMsgView::done() {
     TView::enableCommands(openingCommands());
     host_.showGoodbye(BoardDir);
     if (!services_.config().KeepMsgBase) {
-        SystemsList(services_.port(), services_.config()).removeBoard(BoardDir);
+        if (Status removed = SystemsList(services_.config(), kSystemsInf, services_.fs()).removeBoard(BoardDir); !removed)
+            services_.port().ask(removed.text(), mfError | mfOKButton);
         // The system manager must not go on listing a board that is gone.
         services_.broadcast(cmSystemsListChanged);
     }
@@ -219,8 +221,11 @@ void TMsgView::Show_Message(long n) {
     TextView->scrollTo(0, 0);
     VScroll->setValue(0);
     CurMsg = n;
-    if (services_.config().MarkRead && MarkOnShow && !base().markRead(CurArea, n))
-        services_.port().ask(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea), mfError | mfOKButton);
+    if (services_.config().MarkRead && MarkOnShow) {
+        if (Status marked = base().markRead(CurArea, n); !marked)
+            services_.port().ask(marked.under(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea)).text(),
+                                 mfError | mfOKButton);
+    }
 }
 
 void TMsgView::next_msg() {
@@ -275,13 +280,13 @@ void TMsgView::goto_msg_num() {
 }
 
 void TMsgView::toggle_keep(long n) {
-    if (!fileExists(base().headerPath(CurArea))) {
-        (void)base().toggleKeep(CurArea, n);  // reports the missing file
-        return;
-    }
-    if (!base().toggleKeep(CurArea, n))
-        services_.port().ask(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea), mfError | mfOKButton);
-    Show_Message(n);
+    // A missing header file is said as it is; a failed write under the area's name.
+    bool present = fileExists(base().fs(), base().headerPath(CurArea));
+    if (Status kept = base().toggleKeep(CurArea, n); !kept)
+        services_.port().ask(present ? kept.under(lang(txt::kErrorUpdatingArea) + board_->areaName(CurArea)).text()
+                                     : kept.text(),
+                             mfError | mfOKButton);
+    if (present) Show_Message(n);
 }
 
 void TMsgView::clear_replies() {
@@ -294,7 +299,7 @@ void TMsgView::clear_replies() {
     for (const auto& f : files)
         if (!f.isDirectory && !removeFile(base().fs(), joinPath(workDir(), f.name), nullptr))
             // Said without stopping the clearing: a box without buttons, Esc goes on.
-            services_.port().ask(lang(txt::kErrorErasing) + joinPath(workDir(), f.name), mfConfirmation);
+            services_.port().ask(withReason(lang(txt::kErrorErasing) + joinPath(workDir(), f.name)), mfConfirmation);
 }
 
 void TMsgView::type_msg(long n) {

@@ -100,11 +100,11 @@ void TMsgView::session_info() {
         return;
     }
     TDeskTop& desktop = services().desktop();
-    desktop.insert(makeTextFileWindow(desktop.getExtent(), "Session Info", path));
+    desktop.insert(makeTextFileWindow(desktop.getExtent(), "Session Info", path, base().fs()));
 }
 
 void TMsgView::show_bulletins() {
-    services().desktop().insert(new TBulletinView(base().boardDir() + "/", services().desktop()));
+    services().desktop().insert(new TBulletinView(base().boardDir() + "/", services().desktop(), base().fs()));
 }
 
 }  // namespace korvan

@@ -77,7 +77,7 @@ void requestFile(Services& services, OpenBoard& board, const std::string& fileNa
 
 TFIleRequest::TFIleRequest(const TRect& bounds, TScrollBar* vScrollBar, const std::string& fileName,
                            std::shared_ptr<OpenBoard> board, Services& services)
-    : TFileViewer(bounds, nullptr, vScrollBar, fileName), board_(std::move(board)), services_(services) {
+    : TFileViewer(bounds, nullptr, vScrollBar, fileName, services.fs()), board_(std::move(board)), services_(services) {
     setOperation("TFIleRequest.Init");
     showCursor();
 }

@@ -85,9 +85,9 @@ void forward_msg(Services& services, OpenBoard& board, const ShownMessage& messa
     // Another board is opened for as long as the message goes into it.
     std::unique_ptr<OpenBoard> other;
     if (target != here)
-        other = std::make_unique<OpenBoard>(services.port(), services.config(), target, kSystemsInf, services.fs());
+        other = std::make_unique<OpenBoard>(services.config(), target, kSystemsInf, services.fs());
     ReplyStore& store = other ? other->replies() : board.replies();
-    (void)makeDirectory(store.dir(), nullptr);
+    (void)makeDirectory(services.fs(), store.dir(), nullptr);
     long n = store.nextFreeNumber();
 
     if (!fileExists(message.headerPath)) {
@@ -196,7 +196,7 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
     bool quote = true, strip = false;
     if (!editHeader(services, *board, &header, true, &quote, &strip)) return;
     ReplyStore& store = board->replies();
-    (void)makeDirectory(store.dir(), nullptr);
+    (void)makeDirectory(services.fs(), store.dir(), nullptr);
     long n = store.nextFreeNumber();
     if (quote) {
         std::vector<std::string> lines;
@@ -238,8 +238,9 @@ void steal_tag(Services& services, const ShownMessage& message) {
     std::string text = trimBlanks(input->getData());
     delete dialog;
     if (result != cmOK || text.empty()) return;
-    if (!appendUserLines(kTaglineFile, {text}, nullptr))
-        services.port().ask(lang(txt::kErrorSavingFile) + kTaglineFile, mfError | mfOKButton);
+    std::string err;
+    if (!appendUserLines(services.fs(), kTaglineFile, {text}, &err))
+        services.port().ask(lang(txt::kErrorSavingFile) + kTaglineFile + "\n" + err, mfError | mfOKButton);
 }
 
 }  // namespace korvan

@@ -46,14 +46,14 @@ TRect lowerHalf(TRect r) {
 // them, in the message window's colours; Enter or Space closes it.
 class TReplyPreview : public TWindow {
 public:
-    TReplyPreview(const TRect& bounds, bool closeOnKeys)
+    TReplyPreview(const TRect& bounds, bool closeOnKeys, FileSystem& fs)
         : TWindow(bounds, lang(txt::kMessagePreview), wnNoNumber), closeOnKeys_(closeOnKeys) {
         TRect inner = getExtent();
         inner.grow(-1, -1);
         auto* bar = new TScrollBar(TRect(inner.b.x, inner.a.y, inner.b.x + 1, inner.b.y));
         bar->options |= ofPostProcess;  // it takes the keyboard: a long text is read with the keys
         insert(bar);
-        text = new TMsgTextView(inner, bar, kPreviewBuffer);
+        text = new TMsgTextView(inner, bar, kPreviewBuffer, fs);
         insert(text);
     }
     const TPalette* getPalette() const override { return &msgViewPalette(); }
@@ -81,7 +81,7 @@ void showReplyPreview(Services& services, const OpenBoard& board, const std::str
     if (!readUserTextLines("FOOTER.TXT", &footer)) footer.clear();
     lines.insert(lines.end(), footer.begin(), footer.end());
 
-    auto* preview = new TReplyPreview(services.desktop().getExtent(), closeOnKeys);
+    auto* preview = new TReplyPreview(services.desktop().getExtent(), closeOnKeys, services.fs());
     RenderOptions options;
     // The preview shows the colours the board will show.
     options.useColours = true;
@@ -208,7 +208,7 @@ void TReplyHandler::delete_msg() {
 
 void TReplyHandler::viewmsg() {
     if (requestLineFocused()) {
-        services_.desktop().insert(makeTextFileWindow(services_.desktop().getExtent(), board_->bbsId() + ".REQ", requestsPath()));
+        services_.desktop().insert(makeTextFileWindow(services_.desktop().getExtent(), board_->bbsId() + ".REQ", requestsPath(), board_->fs()));
         return;
     }
     long n = selected();

@@ -17,7 +17,19 @@ WindowedPort::~WindowedPort() { closeProgress(); }
 std::uint16_t WindowedPort::ask(std::string_view text, std::uint16_t flags) {
     std::string shown(text);
     std::replace(shown.begin(), shown.end(), '\n', '\r');
-    return messageBox(shown, flags);
+    // The standard box holds four lines of 35 columns. A longer text (a
+    // failure with its file and reason) gets a box that shows all of it:
+    // wider first, then taller, centred on the desktop.
+    constexpr int kWidth = 40, kHeight = 9, kTextRows = 4, kMargin = 5;
+    auto rows = [&](int width) { return static_cast<int>(TStaticText::layout(shown, width - kMargin).size()); };
+    if (rows(kWidth) <= kTextRows || !app_.deskTop || (flags & mfInsideApplication)) return messageBox(shown, flags);
+    TPoint room = app_.deskTop->size;
+    int width = kWidth;
+    while (width + 2 <= room.x && rows(width) > kTextRows) width += 2;
+    int height = std::min(std::max(kHeight, rows(width) + kHeight - kTextRows), room.y);
+    TRect r(0, 0, width, height);
+    r.move((room.x - width) / 2, (room.y - height) / 2);
+    return messageBoxRect(r, shown, flags);
 }
 
 void WindowedPort::beginProgress(std::string_view title) {

@@ -165,7 +165,7 @@ TEST_F(CommandKeysTest, TheMessageEditorsHintsReachItsCommands) {
               "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\nGeneral\r\n");
     ASSERT_TRUE(makeDirectories(dir.file("B/WORK"), nullptr));
     app->swallow = false;
-    auto board = std::make_shared<OpenBoard>(app->services().port(), app->services().config(), "B");
+    auto board = std::make_shared<OpenBoard>(app->services().config(), "B", kSystemsInf, realFileSystem());
     app->services().setCurrentBoard("B", board);
     TReplyHeader header;
     header.To = "ALL";
@@ -234,7 +234,7 @@ TEST_F(CommandKeysTest, TheHintsTheMessageWindowMapsItselfMoveItWhereTheySay) {
                                 {testing::fixtureHeader(1, "B", "ALL", "two"), "2\xE3"},
                                 {testing::fixtureHeader(1, "C", "ALL", "three"), "3\xE3"}});
     app->swallow = false;
-    auto board = std::make_shared<OpenBoard>(app->services().port(), app->services().config(), "B");
+    auto board = std::make_shared<OpenBoard>(app->services().config(), "B", kSystemsInf, realFileSystem());
     auto* view = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, *app, app->services());
     h.desktopInsert(view);
     h.runUntilIdle();

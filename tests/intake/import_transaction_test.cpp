@@ -260,7 +260,7 @@ TEST_F(ImportTransactionTest, AnImportStoppedAtAnyStepLeavesTheBaseBeforeOrAfter
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
             // What the next start does first.
-            recoverImports(cfg_.MsgBasePath);
+            (void)recoverImports(cfg_.MsgBasePath, "SYSTEMS.INF", realFileSystem());
             Tree now = tree();
             // A new board's directory made but still empty holds nothing
             // and is listed nowhere: as good as not there.

@@ -170,7 +170,7 @@ TEST_F(ImporterTest, ExpiryKeepsTodayAndDropsOldest) {
         importOn(16, 0, c.incoming, "new");
         auto h = headers(0);
         ASSERT_EQ(h.size(), c.kept);
-        MessageBase base(port_, cfg_, "B");
+        MessageBase base(cfg_, "B", realFileSystem());
         EXPECT_EQ(base.readText(0, h[0]), builder::textBlocks(c.firstSubjectText));
         EXPECT_EQ(h[0].FirstBlock, 0);
         for (std::size_t i = 0; i < h.size(); ++i) {
@@ -208,7 +208,7 @@ TEST_F(ImporterTest, KeptMessagesNeverExpireNorCountAgainstTheLimit) {
         for (int i = 0; i < c.stored; ++i)
             old.push_back(msg(0, "old" + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 150, 'o')));
         ASSERT_TRUE(import(old));
-        MessageBase base(port_, cfg_, "B");
+        MessageBase base(cfg_, "B", realFileSystem());
         std::map<std::string, std::string> keptText;
         for (long n : c.keep) {
             ASSERT_TRUE(base.toggleKeep(0, n));
@@ -267,7 +267,7 @@ TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
     ASSERT_TRUE(import({msg(300, "b", "JOE USER")}));
     EXPECT_EQ(personal(), (std::vector<TPersonalRec>{{300, 1, "SYSOP", "Hello"}}));
     // Read messages count towards LastRead and are not personal.
-    MessageBase base(port_, cfg_, "B");
+    MessageBase base(cfg_, "B", realFileSystem());
     ASSERT_TRUE(base.markRead(300, 1));
     ASSERT_TRUE(import({msg(300, "c")}));
     EXPECT_TRUE(personal().empty());
@@ -286,7 +286,8 @@ TEST_F(ImporterTest, WithoutAUserNameNothingIsPersonal) {
 TEST_F(ImporterTest, PersonalIndexThatCannotBeCreatedStillListsTheAreas) {
     EXPECT_TRUE(makeDirectories(dir_.file("B/PERSONAL.DIR"), nullptr));  // in the way
     ASSERT_TRUE(import({msg(0, "a", "JOE USER"), msg(300, "b")}));
-    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error creating PERSONAL.DIR!"}));
+    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error creating PERSONAL.DIR!\nError creating " +
+                                                       dir_.file("B/PERSONAL.DIR") + ": Is a directory"}));
     EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"Main", 0, 0, 1, 1}, {"Three hundred", 300, 0, 1, 1}}));
 }
 
@@ -334,7 +335,7 @@ TEST_F(ImporterTest, AreasGrowPast65536BlocksAndOldMessagesMakeRoomAt32767) {
         cfg_.MaxMsgsPerArea = pass == 0 ? 0 : 60000;
         dir_.write("B/AREA5.HDR", hdr);
         dir_.write("B/AREA5.MSG", "");
-        MessageBase five(port_, cfg_, "B");
+        MessageBase five(cfg_, "B", realFileSystem());
         ASSERT_TRUE(five.toggleKeep(5, 2));
         TMsgHdrRec big;
         big.FirstBlock = 0;
@@ -352,12 +353,12 @@ TEST_F(ImporterTest, AreasGrowPast65536BlocksAndOldMessagesMakeRoomAt32767) {
         auto h5 = headers(5);
         ASSERT_EQ(h5.size(), 32767u);
         EXPECT_EQ(h5[0].IsKept, 1);
-        MessageBase base5(port_, cfg_, "B");
+        MessageBase base5(cfg_, "B", realFileSystem());
         for (std::size_t k = 0; k < 3; ++k)
             EXPECT_EQ(base5.readText(5, h5[32764 + k]), builder::textBlocks(std::string(1, static_cast<char>('a' + k))));
         auto h6 = headers(6);
         ASSERT_EQ(h6.size(), 5u);
-        MessageBase base(port_, cfg_, "B");
+        MessageBase base(cfg_, "B", realFileSystem());
         long next = 65535;
         for (std::size_t i = 1; i < h6.size(); ++i) {
             EXPECT_EQ(h6[i].FirstBlock, next) << i;

@@ -15,6 +15,7 @@
 #include "msgbase/systems_list.h"
 #include "packet_builder.h"
 #include "platform/clock.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "runtime/operation.h"
@@ -68,8 +69,8 @@ protected:
         zip_.put(dir_.file(name), filesOf(p));
         return dir_.file(name);
     }
-    IntakeResult open(const std::string& path) {
-        PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"));
+    IntakeResult open(const std::string& path, FileSystem& fs = realFileSystem()) {
+        PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"), fs);
         return intake.openNamedPacket(path);
     }
     std::vector<TMsgHdrRec> headers(long area) {
@@ -81,11 +82,11 @@ protected:
     }
     std::vector<TAreaRec> areas() {
         std::vector<TAreaRec> out;
-        MessageBase(port_, cfg_, "MYBBS").readAreas(&out);
+        MessageBase(cfg_, "MYBBS", realFileSystem()).readAreas(&out);
         return out;
     }
     std::string text(long area, long n) {
-        MessageBase base(port_, cfg_, "MYBBS");
+        MessageBase base(cfg_, "MYBBS", realFileSystem());
         TMsgHdrRec h;
         if (!base.readHeader(area, n, &h)) return "<none>";
         std::string t = base.readText(area, h);
@@ -153,7 +154,7 @@ TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
     EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/OTHER.TXT")));
     EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"Alpha", 1, 0, 1, 2}, {"Beta", 2, 0, 1, 1}, {"Gamma", 3, 0, 1, 1}}));
 
-    SystemsList systems(port_, cfg_, dir_.file("SYSTEMS.INF"));
+    SystemsList systems(cfg_, dir_.file("SYSTEMS.INF"), realFileSystem());
     std::vector<TSystemRec> all;
     ASSERT_TRUE(systems.readAll(&all));
     ASSERT_EQ(all.size(), 1u);
@@ -426,6 +427,63 @@ TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"File not found: " + dir_.file("MISSING.QWK")}));
 }
 
+// A file that is there but cannot be read is no missing file: one box
+// says which and why, and the board stays as it was.
+TEST_F(PacketIntakeTest, AFileThatCannotBeReadIsSaidWithItsReasonOnce) {
+    struct Case {
+        const char* name;
+        FileStep step;
+        std::string file;  // whose step fails
+        std::string text;
+        bool newBoard = false;  // the first import, not a second one
+    };
+    const std::string qwk = dir_.file("MYBBS.QWK");
+    const std::string areas = dir_.file("base/MYBBS/AREAS.INF");
+    const std::vector<Case> cases = {
+        {"the packet cannot be looked at", FileStep::Stat, qwk, "Error reading " + qwk + ": Input/output error"},
+        {"the packet cannot be read", FileStep::Read, qwk, "Error reading " + qwk + ": Input/output error"},
+        {"its CONTROL.DAT cannot be read", FileStep::Read, dir_.file("$$$TMP/CONTROL.DAT"),
+         "Error reading " + dir_.file("$$$TMP/CONTROL.DAT") + ": Input/output error"},
+        {"the area list cannot be opened", FileStep::Open, areas, "Error opening " + areas + ": Input/output error"},
+        {"the area list cannot be read", FileStep::Read, areas, "Error reading " + areas + ": Input/output error"},
+        {"a new board's area list cannot be made", FileStep::Open, areas,
+         "Error opening file " + areas + ": Input/output error", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(removeTree(dir_.file("base/MYBBS"), nullptr));
+        (void)removeFile(dir_.file("SYSTEMS.INF"), nullptr);
+        Packet first = basePacket();
+        std::string storedAreas, storedControl;
+        if (!c.newBoard) {
+            ASSERT_TRUE(open(packet(first)).imported);
+            storedAreas = dir_.read("base/MYBBS/AREAS.INF");
+            storedControl = dir_.read("base/MYBBS/CONTROL.DAT");
+        }
+        port_ = testing::ScriptedUserPort();
+        port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
+        port_.answer(cmYes);  // import the same packet again
+
+        FaultyFileSystem disk;
+        disk.failWhen([&](const FaultyFileSystem::Step& s) { return s.kind == c.step && s.path == c.file; }, EIO);
+        IntakeResult r = open(packet(first), disk);
+
+        EXPECT_GT(disk.failures(), 0);
+        EXPECT_FALSE(r.imported);
+        std::vector<std::string> boxes;
+        for (const std::string& t : port_.texts())
+            if (t.find("already imported") == std::string::npos) boxes.push_back(t);
+        EXPECT_EQ(boxes, (std::vector<std::string>{c.text}));
+        if (c.newBoard) {
+            EXPECT_FALSE(directoryExists(dir_.file("base/MYBBS")));
+            EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+        } else {
+            EXPECT_EQ(dir_.read("base/MYBBS/AREAS.INF"), storedAreas);
+            EXPECT_EQ(dir_.read("base/MYBBS/CONTROL.DAT"), storedControl);
+        }
+    }
+}
+
 TEST_F(PacketIntakeTest, APacketThatLostMessagesIsNeitherFlaggedNorOfferedForErasing) {
     struct Case {
         const char* name;
@@ -524,7 +582,7 @@ TEST_F(PacketIntakeTest, BbsIdNamingADirectoryNotOfABoardIsRefused) {
         {"a board in the systems list", [&] {
              TSystemRec rec;
              rec.BBSID = "MYBBS";
-             ASSERT_TRUE(SystemsList(port_, cfg_, dir_.file("SYSTEMS.INF")).addBoard(rec));
+             ASSERT_TRUE(SystemsList(cfg_, dir_.file("SYSTEMS.INF"), realFileSystem()).addBoard(rec).ok());
              dir_.write("base/MYBBS/x", "y");
          }, true},
     };

@@ -61,7 +61,7 @@ TEST_P(RealArchiverTest, ImportsBuiltPacketAndFlagsIt) {
     EXPECT_EQ(port.texts(), (std::vector<std::string>{"Erase file " + name + "?"}));
     for (int status : port.statuses()) EXPECT_EQ(status, 0);
 
-    MessageBase base(port, cfg, "TESTBBS");
+    MessageBase base(cfg, "TESTBBS", realFileSystem());
     std::map<int, long> seen;
     for (const builder::Message& m : packet.messages) {
         long n = ++seen[m.conference];
@@ -194,7 +194,7 @@ TEST(ForeignZipPacket, RealBoardPacketImportsWhole) {
     ASSERT_TRUE(r.imported) << ::testing::PrintToString(port.texts());
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(port.texts(), (std::vector<std::string>{"Erase file REALBBS.QWK?"}));
-    MessageBase base(port, cfg, "REALBBS");
+    MessageBase base(cfg, "REALBBS", realFileSystem());
     TMsgHdrRec h;
     ASSERT_TRUE(base.readHeader(2, 1, &h));
     EXPECT_EQ(h.FromName, "J\x94rg M\x81ller");
@@ -264,7 +264,7 @@ TEST_P(RealArchiverTest, UnflaggablePacketIsImportedSaidOnceAndAskedAgain) {
         ASSERT_TRUE(readWholeFile(packet, &now, nullptr));
         EXPECT_TRUE(now == bytes) << "the packet was changed";
         TMsgHdrRec h;
-        EXPECT_TRUE(MessageBase(port, cfg, "TESTBBS").readHeader(built.messages[0].conference, 1, &h));
+        EXPECT_TRUE(MessageBase(cfg, "TESTBBS", realFileSystem()).readHeader(built.messages[0].conference, 1, &h));
 
         // Known by its fingerprint: a second open asks, and No imports nothing.
         port.answer(cmNo);

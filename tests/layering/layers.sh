@@ -81,7 +81,7 @@ fi
 # test can fail any of them. A call of the C library's own outside
 # src/platform slips past that. Members named open (RecordFile::open) and
 # comments are no such call.
-fs_calls='(open|openat|rename|renameat|renameat2|unlink|unlinkat|opendir|fdopendir|fopen|mkdir|rmdir)'
+fs_calls='(open|openat|rename|renameat|renameat2|unlink|unlinkat|opendir|fdopendir|fopen|mkdir|rmdir|pread|pwrite|ftruncate|fsync|fdatasync)'
 while IFS= read -r hit; do
   code=${hit#*:*:}
   code=${code%%//*}
@@ -92,6 +92,12 @@ while IFS= read -r hit; do
     failed=1
   fi
 done < <(grep -rnE --include='*.cpp' --include='*.h' "$fs_calls|link" "$src" | grep -vE "^$src/platform/" || true)
+# The real file system is handed in from where the program starts; code
+# that takes it itself slips past a test's faults.
+if grep -rnE --include='*.cpp' '\brealFileSystem[[:space:]]*\(' "$src" | grep -vE "^$src/platform/"; then
+  echo "the real file system taken directly: use the FileSystem handed in"
+  failed=1
+fi
 # A window reaches the program, the desktop and the user through the
 # services it is given; only the windowing library and the application
 # reach the program's statics. Boxes are asked through the user port, whose

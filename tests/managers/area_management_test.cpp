@@ -2,6 +2,7 @@
 
 #include "manager_test_support.h"
 #include "msgbase/message_base.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "outgoing/open_board.h"
 #include "outgoing/reply_store.h"
@@ -39,10 +40,10 @@ protected:
     void control(const std::string& areas) {
         dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n" + areas);
     }
-    TAreaManagement* make(HeadlessApp& h) {
+    TAreaManagement* make(HeadlessApp& h, FileSystem& fs = realFileSystem()) {
         services = std::make_unique<WindowServices>(h);
         // The board as opened now: CONTROL.DAT and DOOR.ID are read once.
-        boards.push_back(std::make_unique<OpenBoard>(services->port, config(), "B", dir.file("SYSTEMS.INF")));
+        boards.push_back(std::make_unique<OpenBoard>(config(), "B", dir.file("SYSTEMS.INF"), fs));
         return new TAreaManagement(*boards.back(), services->services);
     }
     static std::vector<std::string> lines(TAreaManagement* d) {
@@ -144,8 +145,7 @@ TEST_F(AreaManagementTest, DeleteErasesTheAreasMessagesAndItsCounts) {
     ASSERT_TRUE(removeFile(dir.file("B/AREA12.HDR"), nullptr));  // only the text file is left
     HeadlessApp h;
     std::unique_ptr<TAreaManagement> d(make(h));
-    WindowServices& s = *services;
-    MessageBase base(s.port, config(), "B");
+    MessageBase base(config(), "B", realFileSystem());
 
     h.then([&] { d->DeleteMessages(12); });
     h.play("N");  // No keeps it
@@ -170,6 +170,31 @@ TEST_F(AreaManagementTest, DeleteErasesTheAreasMessagesAndItsCounts) {
     h.then([&] { shown = h.screenText(); });
     h.play("Enter");
     EXPECT_NE(shown.find("No messages in this area"), std::string::npos) << shown;
+}
+
+// The messages are gone but their count cannot be written: one box says
+// so, with the file and the reason.
+TEST_F(AreaManagementTest, ADeleteWhoseCountCannotBeWrittenSaysSoOnceWithTheReason) {
+    control("1\r\n12\r\nTwelve\r\n");
+    writeAreaList(dir.file("B/"), {areaRec(12, "Twelve", 1)});
+    writeAreaMessages(dir.file("B/"), 12, {{fixtureHeader(12, "A", "B", "s"), "x\xE3"}});
+    FaultyFileSystem disk;
+    disk.failWhen([&](const FaultyFileSystem::Step& s) {
+        return s.kind == FileStep::Write && s.path == dir.file("B/AREAS.INF");
+    });
+    HeadlessApp h;
+    std::unique_ptr<TAreaManagement> d(make(h, disk));
+
+    std::string first, second;
+    h.then([&] { d->DeleteMessages(12); });
+    h.keys("Y");
+    h.then([&] { first = h.screenText(); });
+    h.play("Enter");
+    second = h.screenText();  // no second box follows
+    EXPECT_GT(disk.failures(), 0);
+    EXPECT_NE(first.find("Error deleting messages from 12!"), std::string::npos) << first;
+    EXPECT_NE(first.find("No space left on device"), std::string::npos) << first;
+    EXPECT_EQ(second.find("Error"), std::string::npos) << second;
 }
 
 }  // namespace

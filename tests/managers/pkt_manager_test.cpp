@@ -211,7 +211,7 @@ TEST_F(PktManagerTest, AFailedEraseIsReportedAndTheListRereadAnyway) {
     keepScreen();
     h.play("Enter");
     EXPECT_NE(shown.find("Error erasing"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(dir.path() + "A.QWK "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(dir.path() + "A.QWK: Is a"), std::string::npos) << shown;  // with the reason
     EXPECT_TRUE(directoryExists(dir.file("A.QWK")));
     EXPECT_EQ(names(), std::vector<std::string>{"B.QWK"});
 }

@@ -13,7 +13,6 @@
 #include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "support/scratch_dir.h"
-#include "support/scripted_user_port.h"
 
 namespace korvan {
 namespace {
@@ -68,8 +67,8 @@ TEST(ImportJournal, HostileJournalIsSetAsideAndNothingIsTouched) {
         dir.write("outside/victim", "mine");
         dir.write("SYSTEMS.INF", "systems");
 
-        testing::ScriptedUserPort port;
-        EXPECT_TRUE(recoverImport(board, systems, &port));
+        Recovery r = recoverImport(board, systems, realFileSystem());
+        EXPECT_TRUE(r.found);
         EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "areas");
         EXPECT_EQ(dir.read("base/MYBBS/AREA0.MSG"), "text of area 0");
         EXPECT_EQ(dir.read("outside/victim"), "mine");
@@ -77,17 +76,18 @@ TEST(ImportJournal, HostileJournalIsSetAsideAndNothingIsTouched) {
         EXPECT_FALSE(directoryExists(board + "/$IMPORT$"));
         EXPECT_EQ(dir.read("base/MYBBS/$IMPORT$.BAD/JOURNAL"), c.journal);
         EXPECT_EQ(dir.read("base/MYBBS/$IMPORT$.BAD/PACKET"), "flagged copy");
-        ASSERT_EQ(port.texts().size(), 1u);
-        EXPECT_EQ(port.texts()[0], "The import journal of " + board + " cannot be used and was set aside as " +
+        EXPECT_EQ(r.status.text(), "The import journal of " + board + " cannot be used and was set aside as " +
                                        board + "/$IMPORT$.BAD.\nThe board is left as it is.");
 
         // Found again at the next start: a second one gets a name of its own.
         dir.write("base/MYBBS/$IMPORT$/JOURNAL", c.journal);
-        recoverImports(dir.file("base/"), &port, systems);
+        std::vector<Status> told = recoverImports(dir.file("base/"), systems, realFileSystem());
         EXPECT_EQ(dir.read("base/MYBBS/$IMPORT$.BAD1/JOURNAL"), c.journal);
         EXPECT_EQ(dir.read("base/MYBBS/$IMPORT$.BAD/JOURNAL"), c.journal);
         EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "areas");
-        EXPECT_EQ(port.texts().size(), 2u);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text(), "The import journal of " + board + " cannot be used and was set aside as " +
+                                      board + "/$IMPORT$.BAD1.\nThe board is left as it is.");
     }
 }
 
@@ -106,7 +106,7 @@ TEST(ImportJournal, OwnOpenJournalRollsBackOnlyOnceItsImportIsGone) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ImportTransaction t(board, "SYSTEMS.INF");
+        ImportTransaction t(board, "SYSTEMS.INF", realFileSystem());
         std::string err;
         char c = t.begin(false, &err) ? 'y' : 'n';
         dir.write("base/MYBBS/AREAS.INF", "changed");
@@ -121,11 +121,10 @@ TEST(ImportJournal, OwnOpenJournalRollsBackOnlyOnceItsImportIsGone) {
     ASSERT_EQ(c, 'y');
 
     // The import is alive: its journal is its own.
-    testing::ScriptedUserPort port;
-    EXPECT_FALSE(recoverImport(board, dir.file("SYSTEMS.INF"), &port));
+    EXPECT_FALSE(recoverImport(board, dir.file("SYSTEMS.INF"), realFileSystem()).found);
     EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "changed");
     EXPECT_TRUE(directoryExists(board + "/" + kImportDir));
-    ImportTransaction second(board, "SYSTEMS.INF");
+    ImportTransaction second(board, "SYSTEMS.INF", realFileSystem());
     std::string err;
     EXPECT_FALSE(second.begin(false, &err));
     EXPECT_NE(err.find("another KORVAN is importing"), std::string::npos) << err;
@@ -134,8 +133,9 @@ TEST(ImportJournal, OwnOpenJournalRollsBackOnlyOnceItsImportIsGone) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     // What the next start finds once the importer is gone.
-    EXPECT_TRUE(recoverImport(board, dir.file("SYSTEMS.INF"), &port));
-    EXPECT_TRUE(port.texts().empty());
+    Recovery r = recoverImport(board, dir.file("SYSTEMS.INF"), realFileSystem());
+    EXPECT_TRUE(r.found);
+    EXPECT_TRUE(r.status) << r.status.text();
     EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "areas");
     EXPECT_FALSE(fileExists(board + "/AREA1.HDR"));
     EXPECT_EQ(dir.read("SYSTEMS.INF"), "systems");
@@ -166,7 +166,6 @@ TEST(ImportJournal, ARollbackThatCannotFinishKeepsItsJournalForTheNextStart) {
             dir.write("base/MYBBS/AREA1.MSG", "old text");
             dir.write("SYSTEMS.INF", "systems");
             FaultyFileSystem disk;
-            testing::ScriptedUserPort port;
             std::string err;
             auto importInto = [&](ImportTransaction& t) {
                 ASSERT_TRUE(t.begin(false, &err)) << err;
@@ -180,16 +179,16 @@ TEST(ImportJournal, ARollbackThatCannotFinishKeepsItsJournalForTheNextStart) {
                 pid_t child = ::fork();
                 ASSERT_GE(child, 0);
                 if (child == 0) {
-                    ImportTransaction t(board, "SYSTEMS.INF");
+                    ImportTransaction t(board, "SYSTEMS.INF", realFileSystem());
                     importInto(t);
                     ::_exit(0);  // no rollback, no destructor
                 }
                 int status = 0;
                 ASSERT_EQ(::waitpid(child, &status, 0), child);
                 disk.failKind(c.kind, 0, EIO);
-                EXPECT_TRUE(recoverImport(board, "SYSTEMS.INF", &port, disk));
-                ASSERT_EQ(port.texts().size(), 1u);
-                err = port.texts()[0];
+                Recovery r = recoverImport(board, "SYSTEMS.INF", disk);
+                EXPECT_TRUE(r.found);
+                err = r.status.text();
             } else {
                 ImportTransaction t(board, "SYSTEMS.INF", disk);
                 importInto(t);
@@ -203,9 +202,9 @@ TEST(ImportJournal, ARollbackThatCannotFinishKeepsItsJournalForTheNextStart) {
             EXPECT_TRUE(fileExists(board + "/" + kImportDir + "/JOURNAL"));
 
             // The next start, the disk well again.
-            testing::ScriptedUserPort next;
-            EXPECT_TRUE(recoverImport(board, "SYSTEMS.INF", &next));
-            EXPECT_TRUE(next.texts().empty()) << next.texts()[0];
+            Recovery next = recoverImport(board, "SYSTEMS.INF", realFileSystem());
+            EXPECT_TRUE(next.found);
+            EXPECT_TRUE(next.status) << next.status.text();
             EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "areas");
             EXPECT_EQ(dir.read("base/MYBBS/AREA1.MSG"), "old text");
             EXPECT_FALSE(fileExists(board + "/AREA1.HDR"));

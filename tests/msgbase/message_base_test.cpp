@@ -4,14 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "settings/config.h"
 #include "settings/language.h"
+#include "qwk/control_file.h"
 #include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "support/scratch_dir.h"
-#include "support/scripted_user_port.h"
 
 namespace korvan {
 namespace {
@@ -54,9 +55,8 @@ protected:
     }
 
     testing::ScratchDir dir_;
-    testing::ScriptedUserPort port_;
     TConfigRec cfg_;
-    MessageBase base_{port_, cfg_, "B"};
+    MessageBase base_{cfg_, "B", realFileSystem()};
 };
 
 TEST_F(MessageBaseTest, NamesAndDates) {
@@ -77,8 +77,6 @@ TEST_F(MessageBaseTest, LookupsOnMissingFiles) {
     EXPECT_FALSE(base_.readHeader(3, 1, &h));
     EXPECT_EQ(base_.readText(3, h), "");
     EXPECT_FALSE(base_.toggleKeep(3, 1));
-    ASSERT_EQ(port_.texts().size(), 1u);
-    EXPECT_EQ(port_.texts()[0], "Error opening file " + dir_.path() + "B/AREA3.HDR");
 }
 
 TEST_F(MessageBaseTest, FirstToShowIndexAndCounts) {
@@ -112,7 +110,6 @@ TEST_F(MessageBaseTest, MarkReadAndKeep) {
     EXPECT_TRUE(base_.toggleKeep(3, 1));
     ASSERT_TRUE(base_.readHeader(3, 1, &h));
     EXPECT_EQ(h.IsKept, 0);
-    EXPECT_TRUE(port_.texts().empty());
 }
 
 TEST_F(MessageBaseTest, SetAreaCountAppendsNamedRecordAndSetLastRead) {
@@ -127,20 +124,20 @@ TEST_F(MessageBaseTest, SetAreaCountAppendsNamedRecordAndSetLastRead) {
 }
 
 TEST_F(MessageBaseTest, SetAreaCountWithoutAreasInf) {
-    EXPECT_FALSE(base_.setAreaCount(3, 1));
-    ASSERT_EQ(port_.texts().size(), 1u);
-    EXPECT_EQ(port_.texts()[0], "Error updating AREAS.INF");
+    Status counted = base_.setAreaCount(3, 1);
+    EXPECT_FALSE(counted);
+    EXPECT_EQ(counted.text().substr(0, counted.text().find('\n')), "Error updating AREAS.INF");
 }
 
 TEST_F(MessageBaseTest, FailedWritesAreReported) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     // Every write to AREAS.INF fails as on a full disk.
     ASSERT_EQ(::symlink("/dev/full", dir_.file("B/AREAS.INF").c_str()), 0);
-    EXPECT_FALSE(base_.setAreaCount(3, 1));
-    EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error updating AREAS.INF"}));
+    EXPECT_EQ(base_.setAreaCount(3, 1).text(),
+              "Error updating AREAS.INF\nError writing " + dir_.file("B/AREAS.INF") + ": No space left on device");
     // A header file whose parent is a file cannot be made.
     dir_.write("C", "not a directory");
-    MessageBase blocked(port_, cfg_, "C/D");
+    MessageBase blocked(cfg_, "C/D", realFileSystem());
     EXPECT_FALSE(blocked.toggleKeep(3, 1));
 }
 
@@ -194,22 +191,115 @@ TEST_F(MessageBaseTest, JoinThatCannotWriteTheCutBackAreaSaysWhichFileAndWhy) {
         dir_.write("B/AREA3.H$$", std::string(reinterpret_cast<char*>(p), kMsgHdrRecSize));
         dir_.write("B/AREA3.M$$", std::string(128, 'n'));
         std::string storedHdr = dir_.read("B/AREA3.HDR");
-        testing::ScriptedUserPort port;
         FaultyFileSystem disk;
-        MessageBase base(port, cfg_, "B", disk);
+        MessageBase base(cfg_, "B", disk);
 
         disk.failKind(FileStep::Write, c.write);
-        bool failed = false;
-        base.joinArea(3, dir_.file("B/AREA3.H$$"), dir_.file("B/AREA3.M$$"), 2, "05.03.1994", nullptr, &failed);
+        auto joined = base.joinArea(3, dir_.file("B/AREA3.H$$"), dir_.file("B/AREA3.M$$"), 2, "05.03.1994");
 
-        EXPECT_TRUE(failed);
-        EXPECT_EQ(port.texts(), (std::vector<std::string>{"Error writing " + dir_.file("B/") + c.file +
-                                                           ": No space left on device"}));
+        EXPECT_FALSE(joined);
+        EXPECT_EQ(joined.text(), "Error writing " + dir_.file("B/") + c.file + ": No space left on device");
         // The stored area is as it was, and nothing half-written is left.
         EXPECT_EQ(dir_.read("B/AREA3.HDR"), storedHdr);
         EXPECT_EQ(dir_.read("B/AREA3.MSG"), std::string(3 * 128, 's'));
         EXPECT_FALSE(fileExists(dir_.file("B/AREA3.M$!")));
         EXPECT_FALSE(fileExists(dir_.file("B/AREA3.H$!")));
+    }
+}
+
+}  // namespace
+}  // namespace korvan
+
+namespace korvan {
+namespace {
+
+// Every operation that changes the base, with one of its file steps failing:
+// the failure comes back to the caller with the file and the reason in its
+// text (nothing is shown by the base itself), and the files it must not
+// have damaged are as they were.
+TEST_F(MessageBaseTest, AFailedStepComesBackWithItsFileAndReason) {
+    using Op = std::function<Status(MessageBase&)>;
+    struct Case {
+        const char* name;
+        FileStep step;
+        const char* file;  // the board file whose step fails
+        int error;
+        Op op;
+        std::string text;  // what the caller gets, below the board directory "<B>"
+        const char* unchanged = nullptr;
+    };
+    auto join = [this](MessageBase& b) -> Status {
+        auto joined = b.joinArea(3, dir_.file("B/AREA3.H$$"), dir_.file("B/AREA3.M$$"), 100, "05.03.1994");
+        return joined ? Status() : joined.status();
+    };
+    ConferenceList renumbered{true, true, {{"5", "Three"}}};
+    const std::vector<Case> cases = {
+        {"mark read, header", FileStep::Write, "AREA3.HDR", ENOSPC, [](MessageBase& b) { return b.markRead(3, 2); },
+         "Error writing <B>AREA3.HDR: No space left on device"},
+        {"mark read, area list", FileStep::Write, "AREAS.INF", EIO, [](MessageBase& b) { return b.markRead(3, 5); },
+         "Error writing <B>AREAS.INF: Input/output error"},
+        {"keep, header", FileStep::Write, "AREA3.HDR", ENOSPC, [](MessageBase& b) { return b.toggleKeep(3, 1); },
+         "Error writing <B>AREA3.HDR: No space left on device"},
+        {"keep, header not opened", FileStep::Open, "AREA3.HDR", EACCES,
+         [](MessageBase& b) { return b.toggleKeep(3, 1); }, "Error opening file <B>AREA3.HDR: Permission denied"},
+        {"area count", FileStep::Write, "AREAS.INF", ENOSPC, [](MessageBase& b) { return b.setAreaCount(3, 9); },
+         "Error updating area Three\nError writing <B>AREAS.INF: No space left on device"},
+        {"area count, new record", FileStep::Write, "AREAS.INF", ENOSPC,
+         [](MessageBase& b) { return b.setAreaCount(7, 9); },
+         "Error updating AREAS.INF\nError writing <B>AREAS.INF: No space left on device"},
+        {"last read", FileStep::Write, "AREAS.INF", EIO, [](MessageBase& b) { return b.setLastRead(3, 1); },
+         "Error writing <B>AREAS.INF: Input/output error"},
+        {"tallies, written", FileStep::Write, "AREAS.INF", ENOSPC,
+         [](MessageBase& b) { return b.setAreaTallies({{3, 5, 5}}); },
+         "Error updating AREAS.INF\nError writing <B>AREAS.INF: No space left on device"},
+        {"tallies, read", FileStep::Read, "AREAS.INF", EIO,
+         [](MessageBase& b) { return b.setAreaTallies({{3, 5, 5}}); },
+         "Error updating AREAS.INF\nError reading <B>AREAS.INF: Input/output error", "AREAS.INF"},
+        {"remove area", FileStep::Write, "AREAS.$$$", ENOSPC, [](MessageBase& b) { return b.removeArea(3); },
+         "Error writing <B>AREAS.$$$: No space left on device", "AREAS.INF"},
+        {"all read", FileStep::Write, "AREA3.HDR", ENOSPC, [](MessageBase& b) { return b.markAllRead(); },
+         "Error writing <B>AREA3.HDR: No space left on device"},
+        {"follow conferences", FileStep::Rename, "AREA3.HDR", EIO,
+         [&](MessageBase& b) { return b.followConferenceList(renumbered); },
+         "Error with HDR-File, Area 3\nError renaming <B>AREA3.HDR: Input/output error", "AREA3.HDR"},
+        {"join, stored headers unreadable", FileStep::Read, "AREA3.HDR", EIO, join,
+         "Error reading <B>AREA3.HDR: Input/output error", "AREA3.HDR"},
+        {"join, text appended", FileStep::Write, "AREA3.MSG", ENOSPC, join,
+         "Error writing <B>AREA3.MSG: No space left on device", "AREA3.MSG"},
+        {"join, headers appended", FileStep::Write, "AREA3.HDR", ENOSPC, join,
+         "Error writing <B>AREA3.HDR: No space left on device", "AREA3.HDR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAreas({{"Three", 3, 4, 1, 5}, {"A long confer", 4017, 0, 1, 0}});
+        writeHeaders(3, 5);
+        dir_.write("B/AREA3.MSG", std::string(5 * 128, 's'));
+        TMsgHdrRec incoming;
+        incoming.FirstBlock = 0;
+        incoming.LastBlock = 0;
+        std::uint8_t p[kMsgHdrRecSize];
+        encodeMsgHdrRec(incoming, p);
+        dir_.write("B/AREA3.H$$", std::string(reinterpret_cast<char*>(p), kMsgHdrRecSize));
+        dir_.write("B/AREA3.M$$", std::string(128, 'n'));
+        std::string before = c.unchanged ? dir_.read(std::string("B/") + c.unchanged) : "";
+
+        FaultyFileSystem disk;
+        disk.failWhen(
+            [&](const FaultyFileSystem::Step& s) {
+                return s.kind == c.step && s.path == dir_.file(std::string("B/") + c.file);
+            },
+            c.error);
+        MessageBase base(cfg_, "B", disk);
+        Status result = c.op(base);
+
+        EXPECT_GT(disk.failures(), 0);
+        EXPECT_FALSE(result);
+        std::string expected = c.text;
+        expected.replace(expected.find("<B>"), 3, dir_.file("B/"));
+        EXPECT_EQ(result.text(), expected);
+        if (c.unchanged) {
+            EXPECT_EQ(dir_.read(std::string("B/") + c.unchanged), before);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "platform/record_io.h"
 #include "settings/config.h"
@@ -26,7 +27,7 @@ TAreaRec area(int num, const char* name, std::int16_t high) {
 
 class ScanTest : public ::testing::Test {
 protected:
-    ScanTest() : base(port, cfg, "B") {
+    ScanTest() : base(cfg, "B", realFileSystem()) {
         setLanguage(kEnglish);
         cfg = defaultConfig(dir.path());
         board = dir.path() + "B/";
@@ -132,6 +133,23 @@ TEST_F(ScanTest, AResultThatCannotBeWrittenLeavesNoAreaNineHundredNinetyNine) {
     EXPECT_EQ(out.failedPath, base.headerPath(kScanArea));
     EXPECT_FALSE(fileExists(base.textPath(kScanArea)));
     EXPECT_EQ(areas(), (std::vector<TAreaRec>{area(1, "General", 3), area(2, "Chat", 3)}));
+}
+
+// An area list that is there but cannot be read is not replaced by a list
+// of the scan result alone: the scan fails and the list stays.
+TEST_F(ScanTest, AnAreaListThatCannotBeReadIsKept) {
+    std::string list = dir.read("B/AREAS.INF");
+    FaultyFileSystem disk;
+    disk.failWhen(
+        [&](const FaultyFileSystem::Step& s) { return s.kind == FileStep::Read && s.path == base.path(kAreasInf); },
+        EIO);
+    MessageBase faulty(cfg, "B", disk);
+    ScanOutcome out = scanBoard(faulty, {"hello", true, true, false}, false, 1);
+    EXPECT_GT(disk.failures(), 0);
+    EXPECT_EQ(out.status, ScanOutcome::Status::WriteFailed);
+    EXPECT_EQ(out.failedPath, base.path(kAreasInf));
+    EXPECT_EQ(dir.read("B/AREAS.INF"), list);
+    EXPECT_FALSE(fileExists(base.textPath(kScanArea)));
 }
 
 TEST_F(ScanTest, DamagedAreasAreSkippedAndAMissingListIsReported) {

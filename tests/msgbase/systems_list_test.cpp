@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "settings/config.h"
 #include "settings/language.h"
 #include "platform/file_system.h"
 #include "support/scratch_dir.h"
-#include "support/scripted_user_port.h"
+#include "platform/faulty_disk.h"
 
 namespace korvan {
 namespace {
@@ -19,9 +21,8 @@ protected:
         cfg_.MsgBasePath = dir_.path();
     }
     testing::ScratchDir dir_;
-    testing::ScriptedUserPort port_;
     TConfigRec cfg_;
-    SystemsList list_{port_, cfg_, dir_.file("SYSTEMS.INF")};
+    SystemsList list_{cfg_, dir_.file("SYSTEMS.INF"), realFileSystem()};
 };
 
 TEST_F(SystemsListTest, SecondPacketKeepsDescriptionButUpdatesFlags) {
@@ -31,8 +32,8 @@ TEST_F(SystemsListTest, SecondPacketKeepsDescriptionButUpdatesFlags) {
     ASSERT_TRUE(list_.addBoard({"MYBBS", "Second", "X", "Y", "Z", "OTHER", 0, 4}));
     ASSERT_TRUE(list_.addBoard({"mybbs", "Lower", "", "", "", "LOW", 0, 4}));
     dir_.write("MYBBS/door.id", "ControlType = Request\r\n");
-    list_.setRequestFlag("MYBBS");
-    list_.setArchiver("MYBBS", 1);
+    ASSERT_TRUE(list_.setRequestFlag("MYBBS"));
+    ASSERT_TRUE(list_.setArchiver("MYBBS", 1));
     std::vector<TSystemRec> all;
     ASSERT_TRUE(list_.readAll(&all));
     ASSERT_EQ(all.size(), 2u);
@@ -41,7 +42,7 @@ TEST_F(SystemsListTest, SecondPacketKeepsDescriptionButUpdatesFlags) {
     EXPECT_EQ(list_.archiverOf("MYBBS"), 1);
     EXPECT_EQ(list_.userNameOf("mybbs"), "LOW");
     (void)removeFile(dir_.file("MYBBS/door.id"), nullptr);
-    list_.setRequestFlag("MYBBS");
+    ASSERT_TRUE(list_.setRequestFlag("MYBBS"));
     EXPECT_EQ(list_.canRequest("MYBBS"), 0);
     EXPECT_EQ(dir_.read("SYSTEMS.INF").size(), 2 * kSystemRecSize);
 }
@@ -55,8 +56,8 @@ TEST_F(SystemsListTest, LongBbsIdIsCutInRecordAndLookups) {
 }
 
 TEST_F(SystemsListTest, RemoveBoardKeepsWorkWithRepliesAndDeletesEmptyList) {
-    list_.addBoard({"A", "", "", "", "", "", 0, 0});
-    list_.addBoard({"B", "", "", "", "", "", 0, 0});
+    ASSERT_TRUE(list_.addBoard({"A", "", "", "", "", "", 0, 0}));
+    ASSERT_TRUE(list_.addBoard({"B", "", "", "", "", "", 0, 0}));
     dir_.write("A/AREAS.INF", "x");
     dir_.write("A/AREA1.HDR", "x");
     dir_.write("A/WORK/1.HDR", "reply");
@@ -75,7 +76,6 @@ TEST_F(SystemsListTest, RemoveBoardKeepsWorkWithRepliesAndDeletesEmptyList) {
     EXPECT_TRUE(list_.removeBoard("B"));
     EXPECT_FALSE(directoryExists(dir_.file("B")));
     EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
-    EXPECT_TRUE(port_.texts().empty());
 }
 
 TEST_F(SystemsListTest, RemoveBoardDeletesOnlyTheBoardsOwnFiles) {
@@ -97,10 +97,59 @@ TEST_F(SystemsListTest, RemoveBoardDeletesOnlyTheBoardsOwnFiles) {
 }
 
 TEST_F(SystemsListTest, AddBoardReportsWhenListCannotBeCreated) {
-    SystemsList bad(port_, cfg_, dir_.file("no/such/dir/SYSTEMS.INF"));
-    EXPECT_FALSE(bad.addBoard({"A", "", "", "", "", "", 0, 0}));
-    ASSERT_EQ(port_.texts().size(), 1u);
-    EXPECT_EQ(port_.texts()[0], "Error creating file SYSTEMS.INF");
+    SystemsList bad(cfg_, dir_.file("no/such/dir/SYSTEMS.INF"), realFileSystem());
+    Status added = bad.addBoard({"A", "", "", "", "", "", 0, 0});
+    EXPECT_EQ(added.text(), "Error creating file SYSTEMS.INF\nError creating " +
+                                dir_.file("no/such/dir/SYSTEMS.INF") + ": No such file or directory");
+}
+
+// A failed step comes back with the file and the reason; the removal goes
+// on past a file it cannot delete and names each one.
+TEST_F(SystemsListTest, FailuresComeBackWithTheFileAndTheReason) {
+    struct Case {
+        const char* name;
+        FileStep step;
+        const char* file;  // below the scratch directory
+        std::function<Status(SystemsList&)> op;
+        std::string text;  // "<D>" stands for the scratch directory
+    };
+    const std::vector<Case> cases = {
+        {"request flag", FileStep::Write, "SYSTEMS.INF", [](SystemsList& l) { return l.setRequestFlag("A"); },
+         "Error writing <D>SYSTEMS.INF: No space left on device"},
+        {"archiver, list unreadable", FileStep::Read, "SYSTEMS.INF",
+         [](SystemsList& l) { return l.setArchiver("A", 1); }, "Error reading <D>SYSTEMS.INF: Input/output error"},
+        {"add to a list that cannot grow", FileStep::Write, "SYSTEMS.INF",
+         [](SystemsList& l) { return l.addBoard({"C", "", "", "", "", "", 0, 0}); },
+         "Error writing <D>SYSTEMS.INF: No space left on device"},
+        {"remove, board files stay", FileStep::Remove, "A/AREAS.INF",
+         [](SystemsList& l) { return l.removeBoard("A"); },
+         "Error erasing <D>A/AREAS.INF: No space left on device"},
+        {"remove, list not rewritten", FileStep::Write, "SYSTEMS.$$$",
+         [](SystemsList& l) { return l.removeBoard("A"); },
+         "Error writing <D>SYSTEMS.$$$: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)removeFile(dir_.file("SYSTEMS.INF"), nullptr);
+        ASSERT_TRUE(list_.addBoard({"A", "", "", "", "", "", 0, 0}));
+        ASSERT_TRUE(list_.addBoard({"B", "", "", "", "", "", 0, 0}));
+        dir_.write("A/AREAS.INF", "x");
+        std::string listBefore = dir_.read("SYSTEMS.INF");
+
+        FaultyFileSystem disk;
+        disk.failWhen([&](const FaultyFileSystem::Step& s) { return s.kind == c.step && s.path == dir_.file(c.file); },
+                      c.step == FileStep::Read ? EIO : ENOSPC);
+        SystemsList list(cfg_, dir_.file("SYSTEMS.INF"), disk);
+        Status result = c.op(list);
+
+        EXPECT_GT(disk.failures(), 0);
+        std::string expected = c.text;
+        expected.replace(expected.find("<D>"), 3, dir_.path());
+        EXPECT_EQ(result.text(), expected);
+        if (c.step != FileStep::Remove) {
+            EXPECT_EQ(dir_.read("SYSTEMS.INF"), listBefore);
+        }
+    }
 }
 
 TEST(SystemsArchiverCode, IsTheConfigurationIndexLessOne) {

@@ -6,6 +6,7 @@
 #include "outgoing/open_board.h"
 #include "outgoing/shown_message.h"
 #include "qwk/door_id.h"
+#include "platform/faulty_disk.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "settings/language.h"
@@ -56,7 +57,7 @@ TEST_F(OpenBoardTest, ReadsWhatThePacketSaidOnceAndMakesNothing) {
     systems();
     dir.write("B/CONTROL.DAT", kControl);
     dir.write("B/DOOR.ID", "DOOR = MAILDOOR\r\nCONTROLNAME = MAILDOOR\r\n");
-    OpenBoard board(port, cfg, "B");
+    OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
 
     EXPECT_EQ(board.bbsId(), "B");
     EXPECT_EQ(board.dir(), dir.file("B"));
@@ -89,7 +90,7 @@ TEST_F(OpenBoardTest, ReadsWhatThePacketSaidOnceAndMakesNothing) {
 }
 
 TEST_F(OpenBoardTest, ABoardWithoutItsPacketFilesHasNoNamesAndNoSettings) {
-    OpenBoard board(port, cfg, "NEW");
+    OpenBoard board(cfg, "NEW", kSystemsInf, realFileSystem());
     EXPECT_EQ(board.conferenceList(), nullptr);
     EXPECT_EQ(board.areaName(1), "");
     EXPECT_TRUE(board.doorId().empty());
@@ -97,6 +98,42 @@ TEST_F(OpenBoardTest, ABoardWithoutItsPacketFilesHasNoNamesAndNoSettings) {
     EXPECT_EQ(board.settings().archiver, kNoArchiver);
     EXPECT_FALSE(board.settings().canRequest);
     EXPECT_EQ(boardWorkDir(cfg, "NEW"), board.workDir());
+}
+
+// DOOR.ID or CONTROL.DAT that is there but cannot be read is no board
+// without it: the board says which and why. A missing one says nothing.
+TEST_F(OpenBoardTest, APacketFileThatCannotBeReadIsAProblemNotAbsent) {
+    struct Case {
+        const char* name;
+        FileStep step;
+        const char* file;        // whose step fails
+        std::string problem;     // "<B>" the board directory
+        bool controlRead;        // the conference list is known
+    };
+    const std::vector<Case> cases = {
+        {"DOOR.ID unreadable", FileStep::Read, "DOOR.ID", "Error reading <B>DOOR.ID: Input/output error", true},
+        {"DOOR.ID not opened", FileStep::Open, "DOOR.ID", "Error opening <B>DOOR.ID: Input/output error", true},
+        {"CONTROL.DAT unreadable", FileStep::Read, "CONTROL.DAT", "Error reading <B>CONTROL.DAT: Input/output error",
+         false},
+        {"CONTROL.DAT cannot be looked at", FileStep::Stat, "CONTROL.DAT",
+         "Error reading <B>CONTROL.DAT: Input/output error", false},
+    };
+    dir.write("B/CONTROL.DAT", kControl);
+    dir.write("B/DOOR.ID", "CONTROLNAME = MAILDOOR\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyFileSystem disk;
+        disk.failWhen([&](const FaultyFileSystem::Step& s) { return s.kind == c.step && s.path == dir.file("B/") + c.file; },
+                      EIO);
+        OpenBoard board(cfg, "B", kSystemsInf, disk);
+        std::string expected = c.problem;
+        expected.replace(expected.find("<B>"), 3, dir.file("B/"));
+        EXPECT_EQ(board.readProblem(), expected);
+        EXPECT_EQ(board.conferenceList() != nullptr, c.controlRead);
+    }
+    // Not there at all: nothing to say.
+    OpenBoard bare(cfg, "NEW", kSystemsInf, realFileSystem());
+    EXPECT_EQ(bare.readProblem(), "");
 }
 
 TEST_F(OpenBoardTest, HowAFileIsRequestedFollowsTheDoor) {
@@ -130,7 +167,7 @@ TEST_F(OpenBoardTest, HowAFileIsRequestedFollowsTheDoor) {
         rec.CanRequest = c.canRequest;
         writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
         dir.write("B/DOOR.ID", c.doorId);
-        OpenBoard board(port, cfg, "B");
+        OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
         EXPECT_EQ(requestForm(board), c.form);
         RequestPlan plan = planRequest(board, c.file, c.form);
         EXPECT_EQ(plan.kind, c.kind);
@@ -142,11 +179,11 @@ TEST_F(OpenBoardTest, HowAFileIsRequestedFollowsTheDoor) {
     rec.BBSID = "B";
     writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
     dir.write("B/DOOR.ID", "CONTROLNAME = MAILDOOR\r\nCONTROLTYPE = ADD\r\n");
-    EXPECT_EQ(requestForm(OpenBoard(port, cfg, "B")), RequestForm::None);
+    EXPECT_EQ(requestForm(OpenBoard(cfg, "B", kSystemsInf, realFileSystem())), RequestForm::None);
 }
 
 TEST_F(OpenBoardTest, TheRequestListGrowsByALineAndIsNeverWrittenThroughALink) {
-    OpenBoard board(port, cfg, "B");
+    OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
     ASSERT_TRUE(makeDirectories(board.workDir(), nullptr));
     std::string err;
     ASSERT_TRUE(appendRequestLine(board, "FILE1.ZIP", &err)) << err;
@@ -165,7 +202,7 @@ TEST_F(OpenBoardTest, TheRequestListGrowsByALineAndIsNeverWrittenThroughALink) {
 TEST_F(OpenBoardTest, AShownMessageCarriesWhatCanBeReadOfIt) {
     dir.write("B/CONTROL.DAT", kControl);
     writeAreaMessages(dir.file("B/"), 2, {{fixtureHeader(2, "JOHN DOE", "ALL", "Hi"), "Hello.\xE3"}});
-    OpenBoard board(port, cfg, "B");
+    OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
 
     ShownMessage m = readShownMessage(board, 2, 1);
     EXPECT_EQ(m.area, 2);

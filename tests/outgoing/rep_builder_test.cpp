@@ -153,7 +153,7 @@ struct Board {
     // The board is opened before `arm` runs: a test that counts the
     // build's file steps leaves the opening's reads out.
     int build(FileSystem& fs = realFileSystem(), const std::function<void()>& arm = {}) {
-        OpenBoard board(port, cfg, bbsId, dir.file("SYSTEMS.INF"), fs);
+        OpenBoard board(cfg, bbsId, dir.file("SYSTEMS.INF"), fs);
         if (arm) arm();
         return buildRep(port, cfg, clock, board);
     }

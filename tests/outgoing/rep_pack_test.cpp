@@ -76,7 +76,7 @@ TEST(RepPacking, OldPacketStaysUntilTheNewOneIsWhole) {
             ASSERT_TRUE(store.writeHeader(1, h, nullptr));
         }
 
-        OpenBoard board(port, cfg, "MYBBS", dir.file("SYSTEMS.INF"));
+        OpenBoard board(cfg, "MYBBS", dir.file("SYSTEMS.INF"), realFileSystem());
         int status = buildRep(port, cfg, clock, board);
         setProgramClock(nullptr);
         EXPECT_EQ(status, c.status);

@@ -358,8 +358,8 @@ TEST(ReplyStore, AtStartLeftoverTextsOfEveryBoardBecomeDraftsAnnouncedOnce) {
     dir.write("LEFT/WORK/1.OUT", "previewed, then killed\r\n");
     dir.write("CLEAN/WORK/x", "");
     testing::ScriptedUserPort port;
-    EXPECT_EQ(boardsWithNewDrafts(port, cfg, dir.file("SYSTEMS.INF")), std::vector<std::string>{"LEFT"});
-    EXPECT_EQ(boardsWithNewDrafts(port, cfg, dir.file("SYSTEMS.INF")), std::vector<std::string>{});
+    EXPECT_EQ(boardsWithNewDrafts(cfg, dir.file("SYSTEMS.INF"), realFileSystem()), std::vector<std::string>{"LEFT"});
+    EXPECT_EQ(boardsWithNewDrafts(cfg, dir.file("SYSTEMS.INF"), realFileSystem()), std::vector<std::string>{});
     ReplyStore store(dir.file("LEFT/WORK"));
     TReplyHeader h;
     ASSERT_TRUE(store.readHeader(1, &h));
@@ -418,7 +418,7 @@ TEST(ReplyStore, ControlMessagesComeFromTheBoardsUserAndArePrivate) {
     rec.UserName = "SAM CALLER";
     testing::writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
     testing::ScriptedUserPort port;
-    OpenBoard board(port, cfg, "BOARD", dir.file("SYSTEMS.INF"));
+    OpenBoard board(cfg, "BOARD", dir.file("SYSTEMS.INF"), realFileSystem());
     EXPECT_EQ(writeControlMsg(port, board, "MAILDOOR", "ADD 40000", -25536), 1);
     TReplyHeader h;
     ASSERT_TRUE(ReplyStore(dir.file("BOARD/WORK")).readHeader(1, &h));
@@ -430,7 +430,7 @@ TEST(ReplyStore, ControlMessagesComeFromTheBoardsUserAndArePrivate) {
 
     // A work directory that cannot be made (a file is in the way).
     dir.write("OTHER", "a file, not a board directory");
-    OpenBoard other(port, cfg, "OTHER", dir.file("SYSTEMS.INF"));
+    OpenBoard other(cfg, "OTHER", dir.file("SYSTEMS.INF"), realFileSystem());
     EXPECT_EQ(writeControlMsg(port, other, "MAILDOOR", "DROP 1", 1), 0);
     EXPECT_EQ(port.texts(), (std::vector<std::string>{"Error generating control message."}));
 }

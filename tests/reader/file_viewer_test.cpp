@@ -32,7 +32,7 @@ class FileViewerTest : public ::testing::Test {
 protected:
     FileViewerTest() : cwd(dir.path()) { setLanguage(kEnglish); }
     TWindow* show(HeadlessApp& app, const std::string& text, TRect r = TRect(0, 0, 40, 8)) {
-        auto* w = makeTextFileWindow(r, "T", dir.write("F.TXT", text));
+        auto* w = makeTextFileWindow(r, "T", dir.write("F.TXT", text), realFileSystem());
         app.desktopInsert(w);
         app.runUntilIdle();
         return w;
@@ -98,7 +98,7 @@ TEST_F(FileViewerTest, DoorInfoShowsTheValuesOrUnknown) {
     TConfigRec cfg = defaultConfig(dir.path());
     ScriptedUserPort port;
     dir.write("B/door.id", "door = MyDoor 1.0\r\n  Version=2.5b  \r\n");
-    OpenBoard board(port, cfg, "B");
+    OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
     HeadlessApp app;
     app.desktopInsert(makeDoorInfoWindow(board));
     app.runUntilIdle();
@@ -121,7 +121,7 @@ TEST_F(FileViewerTest, BulletinsListTheirFilesByNameAndOpenTheirOwnFile) {
     struct utimbuf t{795225600, 795225600};  // 15.03.1995, noon UTC
     ASSERT_EQ(::utime(dir.file("B/BLT-1.3").c_str(), &t), 0);
     HeadlessApp app;
-    auto* view = new TBulletinView(dir.file("B/"), *app.app().deskTop);
+    auto* view = new TBulletinView(dir.file("B/"), *app.app().deskTop, realFileSystem());
     app.desktopInsert(view);
     app.runUntilIdle();
     std::string screen = app.screenText();
@@ -152,7 +152,7 @@ TEST_F(FileViewerTest, BulletinsShowColoursWithTheColourSwitchOff) {
     runTimeCopies().useColours = false;
     HeadlessApp app;
     app.useIdentityPalette();
-    auto* view = new TBulletinView(dir.file("B/"), *app.app().deskTop);
+    auto* view = new TBulletinView(dir.file("B/"), *app.app().deskTop, realFileSystem());
     app.desktopInsert(view);
     app.runUntilIdle();
     app.play("Enter");

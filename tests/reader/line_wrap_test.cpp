@@ -116,7 +116,7 @@ protected:
         for (int k = 0; k < view.lineCount(); ++k) out.push_back(view.line(k));
         return out;
     }
-    TMsgTextView view{TRect(0, 0, 10, 3), nullptr, 16384};
+    TMsgTextView view{TRect(0, 0, 10, 3), nullptr, 16384, realFileSystem()};
 };
 
 TEST_F(MsgTextViewWrap, WrapsRenderedLinesAndRewrapsOnResize) {

@@ -37,7 +37,7 @@ protected:
     }
     ScratchDir dir;
     WorkingDirectory cwd;
-    TMsgTextView view{TRect(0, 0, 40, 10), nullptr, 16384};
+    TMsgTextView view{TRect(0, 0, 40, 10), nullptr, 16384, realFileSystem()};
 };
 
 TEST_F(MsgTextViewWhole, KeepsEveryLineOfAHundredKilobytesInBoundedMemory) {

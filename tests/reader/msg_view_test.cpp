@@ -79,7 +79,7 @@ protected:
         services = std::make_unique<Services>(config(), *screen, app.app(), disk);
         EditorDialogProc = editorDialogs(*services);
         services->boardChanged = [this] { host.board = services->currentBoard(); };
-        auto opened = std::make_shared<OpenBoard>(host.port_, config(), "B", kSystemsInf, disk);
+        auto opened = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, disk);
         auto* w = new TMsgView(app.app().deskTop->getExtent(), opened, 3, askClearReplies, host, *services);
         app.desktopInsert(w);
         app.runUntilIdle();
@@ -104,7 +104,7 @@ TEST_F(MsgViewTest, ShowsTheFirstUnreadMessageWithItsHeaderAndColours) {
     TSystemRec sys;
     sys.BBSID = "B";
     sys.UserName = "JOE";
-    ASSERT_TRUE(SystemsList(host.port_, config()).addBoard(sys));
+    ASSERT_TRUE(SystemsList(config(), kSystemsInf, realFileSystem()).addBoard(sys).ok());
     HeadlessApp app;
     app.useIdentityPalette();
     TMsgView* w = open(app);
@@ -516,7 +516,7 @@ TEST_F(MsgViewTest, ClosingWithoutKeepingTheBoardRemovesItAndTellsTheSystemList)
     config().KeepMsgBase = 0;
     TSystemRec sys;
     sys.BBSID = "B";
-    ASSERT_TRUE(SystemsList(host.port_, config()).addBoard(sys));
+    ASSERT_TRUE(SystemsList(config(), kSystemsInf, realFileSystem()).addBoard(sys).ok());
     writeAreaList(board, {areaRec(1, "General", 0, 1)});
     writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
     HeadlessApp app;

@@ -24,7 +24,7 @@ TAreaRec area(int num, std::int16_t lastRead, std::int16_t high) {
 
 class NavigationTest : public ::testing::Test {
 protected:
-    NavigationTest() : cfg(defaultConfig(dir.path())), base(port, cfg, "B") {}
+    NavigationTest() : cfg(defaultConfig(dir.path())), base(cfg, "B", realFileSystem()) {}
     void messages(int num, int count) {
         std::vector<FixtureMessage> m(count);
         for (auto& x : m) x.header = fixtureHeader(num, "A", "B", "S");

@@ -82,7 +82,7 @@ protected:
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app(), disk);
         EditorDialogProc = editorDialogs(*services);
-        auto board = std::make_shared<OpenBoard>(*screen, config(), "B", kSystemsInf, disk);
+        auto board = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, disk);
         auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();
@@ -552,7 +552,7 @@ protected:
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app());
         EditorDialogProc = editorDialogs(*services);
-        board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        board = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, realFileSystem());
         services->setCurrentBoard("B", board);
         TView::disableCommands(TCommandSet{115});
         header.To = "ALL";

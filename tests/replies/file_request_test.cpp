@@ -56,7 +56,7 @@ protected:
         dir.write("B/DOOR.ID", doorId);
     }
     /// The board as opened now: its door and systems list entry are read once.
-    std::shared_ptr<OpenBoard> board() { return std::make_shared<OpenBoard>(port, config(), "B"); }
+    std::shared_ptr<OpenBoard> board() { return std::make_shared<OpenBoard>(config(), "B", kSystemsInf, realFileSystem()); }
     /// Opens the window, scrolls `down` lines, presses Enter and answers
     /// `answer`; the screen while the first box was up.
     std::string request(int down, std::string_view answer) {

@@ -50,7 +50,7 @@ protected:
     std::uint16_t run(TDialog* d) { return TProgram::deskTop->execView(d); }
     /// The board as opened now (its CONTROL.DAT is read once); kept as long
     /// as the test runs, for the dialogs made on it.
-    OpenBoard& board() { return *boards.emplace_back(std::make_unique<OpenBoard>(port, config(), "B")); }
+    OpenBoard& board() { return *boards.emplace_back(std::make_unique<OpenBoard>(config(), "B", kSystemsInf, realFileSystem())); }
     TMsgHeaderDlg* make() { return new TMsgHeaderDlg(TRect(10, 3, 70, 20), header, board(), *services); }
     std::string captureBefore(const char* keys) {
         std::string shown;

@@ -61,7 +61,7 @@ protected:
         screen = std::make_unique<WindowedPort>(h.app());
         services = std::make_unique<Services>(config(), *screen, h.app());
         EditorDialogProc = editorDialogs(*services);
-        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        auto board = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, realFileSystem());
         auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();

@@ -82,7 +82,7 @@ protected:
     }
     TMsgView* open() {
         services = std::make_unique<Services>(config(), port, h.app());
-        auto board = std::make_shared<OpenBoard>(port, config(), "B");
+        auto board = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, realFileSystem());
         auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
         h.runUntilIdle();

@@ -44,7 +44,7 @@ TEST(RepWindow, TheBuildSaysCreatingThroughThePortUntilItIsDone) {
     ScriptedUserPort port;
     HeadlessApp app;
     Services services(cfg, port, app.app());
-    OpenBoard board(port, cfg, "MYBBS", dir.file("SYSTEMS.INF"));
+    OpenBoard board(cfg, "MYBBS", dir.file("SYSTEMS.INF"), realFileSystem());
     std::size_t windows = app.app().deskTop->subviews().size();
     EXPECT_EQ(buildRepShowingProgress(services, clock, board), 0);
     using P = ScriptedUserPort::Progress;

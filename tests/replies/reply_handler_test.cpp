@@ -50,7 +50,7 @@ protected:
         screen = std::make_unique<WindowedPort>(app.app());
         services = std::make_unique<Services>(config(), *screen, app.app());
         EditorDialogProc = editorDialogs(*services);
-        auto board = std::make_shared<OpenBoard>(*screen, config(), "B");
+        auto board = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, realFileSystem());
         auto* w = new TReplyHandler(app.app().deskTop->getExtent(), board, *services, {});
         app.desktopInsert(w);
         app.runUntilIdle();

@@ -32,7 +32,7 @@ TEST(ReplyPreview, AHundredKilobyteReplyShowsItsFirstAndLastLinesAndTheFooter) {
         HeadlessApp app;
         ScriptedUserPort port;
         Services services(config(), port, app.app());
-        OpenBoard board(port, config(), "B");
+        OpenBoard board(config(), "B", kSystemsInf, realFileSystem());
         showReplyPreview(services, board, dir.file("B/WORK/1.OUT"), closeOnKeys);
         app.runUntilIdle();
         std::string shown = app.screenText();

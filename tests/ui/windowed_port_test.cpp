@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/message_flags.h"
 #include "support/tv/headless_app.h"
 #include "tv/tdesktop.h"
@@ -24,6 +27,54 @@ TEST(WindowedPort, AsksInABoxWhoseLineFeedsBreakTheLine) {
     EXPECT_NE(shown.find("First line"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("First line second"), std::string::npos) << shown;
     EXPECT_NE(shown.find("second line"), std::string::npos) << shown;
+}
+
+// A text the standard box cannot hold (a failure with its path and reason)
+// is shown whole in a larger box; one that fits keeps the standard box.
+TEST(WindowedPort, ABoxGrowsToShowAllOfALongText) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;  // each must be on the screen
+        int width;                       // of the box's top frame line
+    };
+    const std::string path = "/home/someone/mail/base/MYBOARD/AREA4017.HDR";
+    const std::vector<Case> cases = {
+        {"fits", "Error updating AREAS.INF", {"Error updating AREAS.INF"}, 40},
+        {"wider", "Error deleting messages from 12!\nError updating AREAS.INF\nError writing " + path +
+                      ": No space left on device",
+         {"Error deleting messages from 12!", "Error updating AREAS.INF", "Error writing " + path + ":",
+          "No space left on device"},
+         -1},
+        {"taller", "1\n2\n3\n4\n5\n6\n7", {"1", "2", "3", "4", "5", "6", "7"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp h;
+        WindowedPort port(h.app());
+        std::string shown;
+        int width = 0;
+        h.then([&] {
+            shown = h.screenText();
+            // The box's top frame: from its corner to the next one.
+            for (int y = 0; y < 25 && !width; ++y)
+                for (int x = 0; x < 80; ++x)
+                    if (h.charAt({x, y}) == 0xC9) {
+                        int end = x + 1;
+                        while (end < 80 && h.charAt({end, y}) != 0xBB) ++end;
+                        width = end - x + 1;
+                        break;
+                    }
+        });
+        h.keys("Enter");
+        (void)port.ask(c.text, mfError | mfOKButton);
+        for (const std::string& line : c.lines) EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+        if (c.width > 0) {
+            EXPECT_EQ(width, c.width);
+        } else {
+            EXPECT_GE(width, 40);
+        }
+    }
 }
 
 TEST(WindowedPort, ImportProgressIsASmallWindowThatTheEndCloses) {
