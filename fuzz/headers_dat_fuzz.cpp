@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(path, text);
     HeadersDat dat;
     std::string err;
-    if (!dat.open(path, &err)) {
+    if (!dat.load(path, &err)) {
         if (err.empty()) std::abort();
         return 0;
     }

@@ -87,7 +87,7 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
     std::string headersPath;
     // A HEADERS.DAT that cannot be read leaves the QWK headers standing.
     if (findFileNoCase(fs_, withTrailingSlash(dirName(path)), kHeadersDatFile, &headersPath))
-        (void)headersDat_->open(headersPath, nullptr);
+        (void)headersDat_->load(headersPath, nullptr);
     inBuffer_.resize(kInputBuffer);
     inAt_ = inEnd_ = 0;
     port_.beginProgress(lang(txt::kImportingFrom) + bbsId);
@@ -279,7 +279,7 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     files.headersQueued = static_cast<long long>(files.records) * kMsgHdrRecSize;
     files.side = std::make_unique<HeaderExtensionWriter>(fs_, indexPath, dataPath);
     std::string err;
-    if (!files.side->open(files.records, &err)) {
+    if (!files.side->begin(files.records, &err)) {
         port_.ask(err, mfError | mfOKButton);
         failed_[area] = true;
         return nullptr;

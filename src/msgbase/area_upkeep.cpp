@@ -280,8 +280,8 @@ Result<MessageBase::JoinOutcome> MessageBase::joinArea(int area, const std::stri
     HeaderExtensionWriter side(fs_, index, data);
     if (appended && fileExists(fs_, scratchIndex)) {
         HeaderExtensionReader from(fs_, scratchIndex, scratchData);
-        appended = side.open(storedCount, &err);
-        if (appended && from.open()) {
+        appended = side.begin(storedCount, &err);
+        if (appended && from.load()) {
             for (std::size_t k = 0; k < append.appendedIndices.size() && appended; ++k) {
                 auto scratchRec = recordAt<kMsgHdrRecSize>(scratchRecords, static_cast<std::size_t>(append.appendedIndices[k]));
                 side.add(from.entry(static_cast<std::size_t>(append.appendedIndices[k]), scratchRec),
@@ -293,7 +293,7 @@ Result<MessageBase::JoinOutcome> MessageBase::joinArea(int area, const std::stri
     } else if (appended && fileExists(fs_, index)) {
         // An index longer than the stored messages would lend its records
         // to the new ones.
-        appended = side.open(storedCount, &err);
+        appended = side.begin(storedCount, &err);
     }
     if (appended && !writeAllAt(fs_, hdrFd.get(), append.records.data(), append.records.size(),
                                 static_cast<long long>(storedCount) * kMsgHdrRecSize)) {

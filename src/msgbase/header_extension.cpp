@@ -67,7 +67,7 @@ std::uint32_t headerRecordCheck(ConstRecordBytes<kMsgHdrRecSize> record) {
 HeaderExtensionReader::HeaderExtensionReader(FileSystem& fs, std::string indexPath, std::string dataPath)
     : fs_(fs), indexPath_(std::move(indexPath)), dataPath_(std::move(dataPath)) {}
 
-bool HeaderExtensionReader::open() {
+bool HeaderExtensionReader::load() {
     index_.clear();
     if (!readWholeRecords(fs_, indexPath_, kHeaderIndexRecSize, &index_)) return false;
     data_ = fs_.open(dataPath_, O_RDONLY | O_CLOEXEC);
@@ -96,7 +96,7 @@ SectionFields HeaderExtensionReader::fields(std::size_t index, ConstRecordBytes<
 HeaderExtensionWriter::HeaderExtensionWriter(FileSystem& fs, std::string indexPath, std::string dataPath)
     : fs_(fs), indexPath_(std::move(indexPath)), dataPath_(std::move(dataPath)) {}
 
-bool HeaderExtensionWriter::open(long records, std::string* err) {
+bool HeaderExtensionWriter::begin(long records, std::string* err) {
     next_ = records;
     index_.clear();
     data_.clear();
@@ -207,8 +207,8 @@ bool keepHeaderExtensions(FileSystem& fs, const std::string& indexPath, const st
     removeIfPresent(fs, tmpIndex);
     removeIfPresent(fs, tmpData);
     HeaderExtensionWriter out(fs, tmpIndex, tmpData);
-    if (!out.open(0, err)) return false;
-    if (in.open()) {
+    if (!out.begin(0, err)) return false;
+    if (in.load()) {
         for (long i : kept) {
             if (i < 0 || static_cast<std::size_t>(i) >= records.size() / kMsgHdrRecSize) continue;
             auto rec = recordAt<kMsgHdrRecSize>(records, static_cast<std::size_t>(i));

@@ -59,7 +59,7 @@ class HeaderExtensionReader {
 public:
     HeaderExtensionReader(FileSystem& fs, std::string indexPath, std::string dataPath);
     /// False when the area has no side files (or they cannot be read).
-    bool open();
+    bool load();
     /// The raw entry of message `index` (0-based) whose header record is
     /// `record`; empty when it has none.
     std::string entry(std::size_t index, ConstRecordBytes<kMsgHdrRecSize> record) const;
@@ -81,13 +81,13 @@ public:
     HeaderExtensionWriter(FileSystem& fs, std::string indexPath, std::string dataPath);
     /// Starts after `records` messages of the area's header file: an index
     /// that is longer (left by something that did not know it) is cut.
-    bool open(long records, std::string* err);
+    bool begin(long records, std::string* err);
     /// The entry of the next message, whose header record has the check
     /// `recordCheck`; an empty one makes no record.
     void add(std::string_view entry, std::uint32_t recordCheck);
     /// Writes what was added; false with `err` naming the file.
     bool flush(std::string* err);
-    /// Cuts both files back to where open() found them.
+    /// Cuts both files back to where begin() found them.
     void undo();
     /// Bytes waiting for flush().
     std::size_t buffered() const { return index_.size() + data_.size(); }

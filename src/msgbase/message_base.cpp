@@ -246,7 +246,7 @@ ExtendedHeader MessageBase::extendedHeader(long area, long n) const {
     if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::Read, nullptr) || !headers.read(n - 1, rec, nullptr))
         return {};
     HeaderExtensionReader side(fs_, headerIndexPath(area), headerDataPath(area));
-    if (!side.open()) return {};
+    if (!side.load()) return {};
     return extendedHeaderOf(side.fields(static_cast<std::size_t>(n - 1), ConstRecordBytes<kMsgHdrRecSize>(rec, kMsgHdrRecSize)));
 }
 
@@ -254,7 +254,7 @@ bool MessageBase::readShownHeaders(long area, std::vector<TMsgHdrRec>* headers) 
     std::string data;
     if (!readWholeFile(fs_, headerPath(area), &data, nullptr)) return false;
     HeaderExtensionReader side(fs_, headerIndexPath(area), headerDataPath(area));
-    bool extended = side.open();
+    bool extended = side.load();
     headers->clear();
     headers->reserve(data.size() / kMsgHdrRecSize);
     for (std::size_t i = 0; i < data.size() / kMsgHdrRecSize; ++i) {

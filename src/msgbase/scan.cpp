@@ -76,7 +76,7 @@ private:
         if (!msg_) return fail(base_.textPath(area));
         hdr_ = base_.fs().open(base_.headerPath(area), flags, 0600);
         if (!hdr_) return fail(base_.headerPath(area));
-        return side_.open(0, nullptr) || fail(base_.headerIndexPath(area));
+        return side_.begin(0, nullptr) || fail(base_.headerIndexPath(area));
     }
     bool fail(const std::string& path) {
         failedPath = path;
@@ -102,7 +102,7 @@ bool scanArea(const MessageBase& base, int area, const ScanQuery& q, std::string
     // A damaged header cannot make a message longer than the file.
     const long long fileBlocks = (static_cast<long long>(st.st_size) + kBlockSize - 1) / kBlockSize;
     HeaderExtensionReader side(base.fs(), base.headerIndexPath(area), base.headerDataPath(area));
-    bool extended = side.open();
+    bool extended = side.load();
     std::string body, line, entry;
     line.reserve(kMaxLine);
     for (std::size_t i = 0; i < headers.size() / kMsgHdrRecSize; ++i) {

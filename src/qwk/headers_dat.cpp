@@ -101,7 +101,7 @@ const std::string* headerField(const SectionFields& fields, std::string_view key
     return nullptr;
 }
 
-bool HeadersDat::open(const std::string& path, std::string* err) {
+bool HeadersDat::load(const std::string& path, std::string* err) {
     sections_.clear();
     fd_ = fs_.open(path, O_RDONLY | O_CLOEXEC);
     if (!fd_) {

@@ -51,7 +51,7 @@ std::string sectionText(const SectionFields& fields);
 /// The first value of `key` (any case) in `fields`; nullptr when absent.
 const std::string* headerField(const SectionFields& fields, std::string_view key);
 
-/// A HEADERS.DAT opened for looking up sections by offset. open() reads the
+/// A HEADERS.DAT loaded for looking up sections by offset. load() reads the
 /// file once to note where each section lies (a few bytes a section, not
 /// the text); sectionAt() then reads just that section. Of two sections
 /// naming one offset the first counts.
@@ -61,7 +61,7 @@ public:
 
     /// False (with `err`) when the file cannot be opened or read; a file
     /// that reads but makes no sense opens with no sections.
-    bool open(const std::string& path, std::string* err);
+    bool load(const std::string& path, std::string* err);
     bool isOpen() const { return static_cast<bool>(fd_); }
     std::size_t sectionCount() const { return sections_.size(); }
 

@@ -450,11 +450,11 @@ TEST_F(ImporterTest, EveryMessageKeepsItsOwnExtendedHeaderThroughExpiryAndKeepin
             ASSERT_TRUE(import(ms));
             (void)removeFile(dir_.file(std::string("$$$TMP/") + c.fileName), nullptr);
             if (round == 0 && c.keepFirst) {
-                MessageBase base(port_, cfg_, "B");
+                MessageBase base(cfg_, "B", realFileSystem());
                 ASSERT_TRUE(base.toggleKeep(300, 1));
             }
         }
-        MessageBase base(port_, cfg_, "B");
+        MessageBase base(cfg_, "B", realFileSystem());
         auto h = headers(300);
         ASSERT_EQ(h.size(), c.limit ? 30u + (c.keepFirst ? 1 : 0) : 60u);
         int withSubject = 0;

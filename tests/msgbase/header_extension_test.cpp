@@ -36,7 +36,7 @@ struct Area {
     void add(const std::vector<SectionFields>& messages) {
         HeaderExtensionWriter w(realFileSystem(), index, data);
         std::string err;
-        ASSERT_TRUE(w.open(static_cast<long>(records.size() / kMsgHdrRecSize), &err)) << err;
+        ASSERT_TRUE(w.begin(static_cast<long>(records.size() / kMsgHdrRecSize), &err)) << err;
         for (const SectionFields& f : messages) {
             std::string rec = recordOf(static_cast<int>(sent.size() + 1), "cut subject");
             records += rec;
@@ -48,7 +48,7 @@ struct Area {
     std::vector<SectionFields> read(std::string_view recs) const {
         HeaderExtensionReader r(realFileSystem(), index, data);
         std::vector<SectionFields> out;
-        bool open = r.open();
+        bool open = r.load();
         for (std::size_t i = 0; i < recs.size() / kMsgHdrRecSize; ++i)
             out.push_back(open ? r.fields(i, recordAt<kMsgHdrRecSize>(recs, i)) : SectionFields{});
         return out;
@@ -145,7 +145,7 @@ TEST(HeaderExtension, AppendingAfterALongerIndexAndUndoing) {
     long long dataBefore = fileSize(a.data);
     HeaderExtensionWriter w(realFileSystem(), a.index, a.data);
     std::string err;
-    ASSERT_TRUE(w.open(1, &err)) << err;
+    ASSERT_TRUE(w.begin(1, &err)) << err;
     EXPECT_EQ(fileSize(a.index), static_cast<long long>(kHeaderIndexRecSize));
     std::string rec = recordOf(2, "cut subject");  // same record as the lost one
     w.add(sectionText(kOne), headerRecordCheck(recordAt<kMsgHdrRecSize>(rec, 0)));

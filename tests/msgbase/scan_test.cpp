@@ -189,7 +189,7 @@ void addExtension(const std::string& board, int area, std::size_t index, const S
     HeaderExtensionWriter w(realFileSystem(), board + areaFileName(area, kHeaderIndexExt),
                             board + areaFileName(area, kHeaderDataExt));
     std::string err;
-    ASSERT_TRUE(w.open(static_cast<long>(index), &err)) << err;
+    ASSERT_TRUE(w.begin(static_cast<long>(index), &err)) << err;
     w.add(sectionText(fields), headerRecordCheck(recordAt<kMsgHdrRecSize>(records, index)));
     ASSERT_TRUE(w.flush(&err)) << err;
 }

@@ -89,7 +89,7 @@ TEST(HeadersDat, FindsSectionsByOffset) {
                                  "[380]\nSubject: cut");
     HeadersDat dat;
     std::string err;
-    ASSERT_TRUE(dat.open(path, &err)) << err;
+    ASSERT_TRUE(dat.load(path, &err)) << err;
     EXPECT_EQ(dat.sectionCount(), 3u);
     const struct {
         std::uint64_t offset;
@@ -119,7 +119,7 @@ TEST(HeadersDat, FindsEverySectionOfALargeFile) {
     }
     HeadersDat dat;
     std::string err;
-    ASSERT_TRUE(dat.open(dir.write("HEADERS.DAT", text), &err)) << err;
+    ASSERT_TRUE(dat.load(dir.write("HEADERS.DAT", text), &err)) << err;
     EXPECT_EQ(dat.sectionCount(), static_cast<std::size_t>(count));
     for (int i = 0; i < count; i += 1) {
         SectionFields f = dat.sectionAt(0x80 + static_cast<std::uint64_t>(i) * 0x100);
@@ -136,7 +136,7 @@ TEST(HeadersDat, ReadsLittleOfAHugeSection) {
     std::string path = dir.write("HEADERS.DAT", "[80]\n" + body + "[100]\nTo: Ann\n");
     HeadersDat dat;
     std::string err;
-    ASSERT_TRUE(dat.open(path, &err)) << err;
+    ASSERT_TRUE(dat.load(path, &err)) << err;
     SectionFields f = dat.sectionAt(0x80);
     ASSERT_EQ(f.size(), 2u);  // the To past the bytes read is not seen
     EXPECT_EQ(f[0], (std::pair<std::string, std::string>{"Subject", "long"}));
@@ -150,7 +150,7 @@ TEST(HeadersDat, EveryCutOfAFileOpens) {
         std::string path = dir.write("HEADERS.DAT", whole.substr(0, size));
         HeadersDat dat;
         std::string err;
-        ASSERT_TRUE(dat.open(path, &err)) << size;
+        ASSERT_TRUE(dat.load(path, &err)) << size;
         SectionFields f = dat.sectionAt(0x80);
         // What the first section yields is always a prefix of the whole.
         SectionFields full{{"Subject", "one"}, {"To", "Joe"}};
@@ -159,7 +159,7 @@ TEST(HeadersDat, EveryCutOfAFileOpens) {
     }
     HeadersDat missing;
     std::string err;
-    EXPECT_FALSE(missing.open(dir.file("NONE.DAT"), &err));
+    EXPECT_FALSE(missing.load(dir.file("NONE.DAT"), &err));
     EXPECT_NE(err.find("NONE.DAT"), std::string::npos) << err;
 }
 
@@ -177,7 +177,7 @@ TEST(HeadersDat, SectionsOfABuiltPacketNameTheirHeaderBlocks) {
     std::string data = builder::messagesDat(messages);
     HeadersDat dat;
     std::string err;
-    ASSERT_TRUE(dat.open(dir.write("HEADERS.DAT", builder::headersDat(messages)), &err)) << err;
+    ASSERT_TRUE(dat.load(dir.write("HEADERS.DAT", builder::headersDat(messages)), &err)) << err;
     EXPECT_EQ(dat.sectionCount(), 2u);
     int found = 0;
     for (std::size_t at = kQwkBlockSize; at + kQwkBlockSize <= data.size();) {
