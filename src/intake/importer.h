@@ -61,7 +61,7 @@ public:
     /// `scratchDir` is the directory for the per-area scratch files, ending
     /// in "/"; `userName` the upper-cased name that marks personal messages.
     Importer(UserPort& port, const TConfigRec& config, const Clock& clock, std::string scratchDir,
-             std::string userName, FileSystem& fs = realFileSystem());
+             std::string userName, FileSystem& fs);
     ~Importer();
     Importer(const Importer&) = delete;
     Importer& operator=(const Importer&) = delete;

@@ -52,7 +52,7 @@ public:
     /// `systemsPath` is the systems list file (SYSTEMS.INF in the working directory).
     /// Every file step goes through `fs`.
     PacketIntake(UserPort& port, const TConfigRec& config, const Clock& clock,
-                 std::string systemsPath = "SYSTEMS.INF", FileSystem& fs = realFileSystem());
+                 std::string systemsPath, FileSystem& fs);
 
     /// Unpacks and imports the packet `name`, records its board, deletes an
     /// old REP packet and asks whether to erase the packet.

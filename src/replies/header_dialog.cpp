@@ -334,7 +334,7 @@ void TCopyDlg::load_list() {
     std::string file = result != cmCancel ? dialog->getFileName() : "";
     delete dialog;
     if (file.empty()) return;
-    RecordFile f(kCopyListSize);
+    RecordFile f(kCopyListSize, services_.fs());
     if (!f.open(file, RecordFile::Mode::Read, nullptr)) {
         services_.port().ask(lang(txt::kErrorOpeningFile) + file, mfError | mfOKButton);
         return;

@@ -45,7 +45,7 @@ protected:
     }
     bool importRaw(const std::string& data) {
         dir_.write("$$$TMP/MESSAGES.DAT", data);
-        Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "JOE USER");
+        Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "JOE USER", realFileSystem());
         bool ok = importer.importFrom("B", dir_.file("$$$TMP/MESSAGES.DAT"));
         met_ = importer.areasMet();
         return ok;
@@ -277,7 +277,7 @@ TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
 TEST_F(ImporterTest, WithoutAUserNameNothingIsPersonal) {
     // CONTROL.DAT without line 7: messages with a blank addressee are not the user's.
     dir_.write("$$$TMP/MESSAGES.DAT", builder::messagesDat({msg(0, "a", ""), msg(0, "b")}));
-    Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "");
+    Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "", realFileSystem());
     ASSERT_TRUE(importer.importFrom("B", dir_.file("$$$TMP/MESSAGES.DAT")));
     EXPECT_EQ(headers(0).size(), 2u);
     EXPECT_TRUE(personal().empty());
@@ -406,7 +406,7 @@ TEST_F(ImporterTest, BrokenMessageFilesEndCleanly) {
 }
 
 TEST_F(ImporterTest, MissingMessageFileIsReported) {
-    Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "JOE USER");
+    Importer importer(port_, cfg_, clock_, dir_.file("$$$TMP/"), "JOE USER", realFileSystem());
     EXPECT_FALSE(importer.importFrom("B", dir_.file("$$$TMP/NOPE.DAT")));
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error opening file " + dir_.file("$$$TMP/NOPE.DAT")}));
 }

@@ -706,7 +706,7 @@ TEST_F(PacketIntakeTest, TheUnpackerIsAnnouncedAndTheImportsProgressEnds) {
 }
 
 TEST_F(PacketIntakeTest, OperationNames) {
-    PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"));
+    PacketIntake intake(port_, cfg_, clock_, dir_.file("SYSTEMS.INF"), realFileSystem());
     intake.checkOldRep("X");
     EXPECT_EQ(currentOperation(), "TMyApp.check_old_rep");
     intake.unpack(dir_.file("none"));

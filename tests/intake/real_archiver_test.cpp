@@ -55,7 +55,7 @@ TEST_P(RealArchiverTest, ImportsBuiltPacketAndFlagsIt) {
     std::string err;
     ASSERT_TRUE(builder::buildPacket(packet, GetParam(), dir.file(name), &err)) << err;
 
-    PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"));
+    PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"), realFileSystem());
     IntakeResult r = intake.openNamedPacket(name);
     ASSERT_TRUE(r.imported) << (port.texts().empty() ? "" : port.texts()[0]);
     EXPECT_EQ(port.texts(), (std::vector<std::string>{"Erase file " + name + "?"}));
@@ -114,7 +114,7 @@ TEST_P(RealArchiverTest, FlaggingTouchesNoFileButThePacket) {
         std::set<std::string> expected = names();
         expected.insert({"TESTBBS", "SYSTEMS.INF"});
 
-        PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"));
+        PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"), realFileSystem());
         ASSERT_TRUE(intake.openNamedPacket(name).imported);
         EXPECT_EQ(names(), expected);
         for (const std::string& f : mine) EXPECT_EQ(dir.read(f), "mine") << f;
@@ -166,7 +166,7 @@ TEST(ForeignZipPacket, ImportsAndIsFlagged) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         ASSERT_EQ(foreignZip(args), 0);
 
-        PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"));
+        PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"), realFileSystem());
         IntakeResult r = intake.openNamedPacket("TESTBBS.QWK");
         EXPECT_TRUE(r.imported);
         EXPECT_TRUE(r.complete);
@@ -189,7 +189,7 @@ TEST(ForeignZipPacket, RealBoardPacketImportsWhole) {
     Scene scene;
     auto& [dir, cwd, cfg, clock, port] = scene;
     ASSERT_EQ(foreignZip({"board", dir.file("REALBBS.QWK"), "--messages", "150"}), 0);
-    PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"));
+    PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"), realFileSystem());
     IntakeResult r = intake.openNamedPacket("REALBBS.QWK");
     ASSERT_TRUE(r.imported) << ::testing::PrintToString(port.texts());
     EXPECT_TRUE(r.complete);
@@ -251,7 +251,7 @@ TEST_P(RealArchiverTest, UnflaggablePacketIsImportedSaidOnceAndAskedAgain) {
         ASSERT_TRUE(readWholeFile(packet, &bytes, nullptr));
         c.make(cfg, packet);
 
-        PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"));
+        PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"), realFileSystem());
         IntakeResult r = intake.openNamedPacket(packet);
         ::chmod(dir.file(c.packetDir).c_str(), 0755);
         EXPECT_TRUE(r.imported);

@@ -40,7 +40,7 @@ TEST(RecordIo, LittleEndianAndPascalStrings) {
 
 TEST(RecordFile, ReadWriteUpdateInPlace) {
     ScratchDir dir;
-    RecordFile f(4);
+    RecordFile f(4, realFileSystem());
     std::string err;
     ASSERT_TRUE(f.open(dir.file("R.DAT"), RecordFile::Mode::Create, &err)) << err;
     const std::uint8_t a[4] = {'a', 'a', 'a', 'a'}, b[4] = {'b', 'b', 'b', 'b'}, c[4] = {'c', 'c', 'c', 'c'};
@@ -62,7 +62,7 @@ TEST(RecordFile, EveryTruncationGivesTheIntactPrefix) {
     std::string full = "0123456789ABCDEFGHIJ";  // five records of four bytes
     for (std::size_t size = full.size(); size > 0; --size) {
         dir.write("T.DAT", full.substr(0, size));
-        RecordFile f(4);
+        RecordFile f(4, realFileSystem());
         ASSERT_TRUE(f.open(dir.file("T.DAT"), RecordFile::Mode::Read, nullptr));
         EXPECT_EQ(f.count(), static_cast<long>(size / 4));
         std::uint8_t r[4];
@@ -90,7 +90,7 @@ TEST(RecordIo, FullDiskLeavesTheOldFile) {
     dir.write("B.INF", "old");
     std::string err;
     // Writing to a full device fails at write time, as on a full disk.
-    RecordFile f(3);
+    RecordFile f(3, realFileSystem());
     ASSERT_TRUE(f.open("/dev/full", RecordFile::Mode::ReadWrite, &err)) << err;
     const std::uint8_t rec[3] = {1, 2, 3};
     EXPECT_FALSE(f.write(0, rec, &err));
@@ -105,7 +105,7 @@ namespace {
 
 TEST(RecordFile, FailedWriteIsReported) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    RecordFile f(4);
+    RecordFile f(4, realFileSystem());
     ASSERT_TRUE(f.open("/dev/full", RecordFile::Mode::ReadWrite, nullptr));
     const std::uint8_t rec[4] = {1, 2, 3, 4};
     std::string err;

@@ -89,7 +89,7 @@ TEST(ShownText, TheHeaderDecidesHowTheTextIsShown) {
 class FlowedView : public ::testing::Test {
 protected:
     void show(HeadlessApp& app, std::string text, const ExtendedHeader& header) {
-        view = new TMsgTextView(app.app().deskTop->getExtent(), nullptr, 16384);
+        view = new TMsgTextView(app.app().deskTop->getExtent(), nullptr, 16384, realFileSystem());
         app.desktopInsert(view);
         WrapStyle style = prepareShownText(header, &text);
         view->setWrapStyle(style);
