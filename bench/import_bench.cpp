@@ -56,7 +56,7 @@ int childImport(const std::string& dir, int maxPerArea, const std::string& packe
     cfg.MsgBasePath = dir;
     cfg.MaxMsgsPerArea = static_cast<std::uint16_t>(maxPerArea);
     (void)makeDirectory(dir + "$$$TMP", nullptr);
-    Importer importer(port, cfg, programClock(), dir + "$$$TMP/", "JOE USER");
+    Importer importer(port, cfg, programClock(), dir + "$$$TMP/", "JOE USER", realFileSystem());
     return importer.importFrom("BENCH", dir + packet + "/MESSAGES.DAT") ? 0 : 1;
 }
 
