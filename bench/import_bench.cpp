@@ -2,7 +2,11 @@
 // time to copy its MESSAGES.DAT, and measures the import's peak memory.
 //
 //   import_bench [--messages N] [--conferences N] [--max-per-area N] [--runs N]
-//                [--existing 1]
+//                [--existing 1] [--headers 1]
+//
+// With --headers 1 the same import is timed again on a packet that also
+// holds a HEADERS.DAT (some 800 bytes a message, as boards send), and the
+// ratio to the import without it and the peak memory are reported.
 //
 // The import runs in a fresh process of its own (this program started with
 // --child), so its peak resident size is the import's alone. A full
@@ -46,14 +50,14 @@ public:
     int runSuspended(const ProcessSpec& job) override { return runProcess(job); }
 };
 
-int childImport(const std::string& dir, int maxPerArea) {
+int childImport(const std::string& dir, int maxPerArea, const std::string& packet) {
     QuietPort port;
     TConfigRec cfg = defaultConfig(dir);
     cfg.MsgBasePath = dir;
     cfg.MaxMsgsPerArea = static_cast<std::uint16_t>(maxPerArea);
     (void)makeDirectory(dir + "$$$TMP", nullptr);
-    Importer importer(port, cfg, programClock(), dir + "$$$TMP/", "JOE USER");
-    return importer.importFrom("BENCH", dir + "packet/MESSAGES.DAT") ? 0 : 1;
+    Importer importer(port, cfg, programClock(), dir + "$$$TMP/", "JOE USER", realFileSystem());
+    return importer.importFrom("BENCH", dir + packet + "/MESSAGES.DAT") ? 0 : 1;
 }
 
 struct Run {
@@ -123,13 +127,14 @@ std::string findProgram(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--child") return childImport(argv[2], std::atoi(argv[3]));
+    if (argc == 5 && std::string(argv[1]) == "--child") return childImport(argv[2], std::atoi(argv[3]), argv[4]);
 
     long messages = 100000;
     int conferences = 50;
     int maxPerArea = 0;
     int runs = 3;
     bool existing = false;
+    bool headers = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--messages") messages = std::atol(argv[i + 1]);
@@ -137,9 +142,10 @@ int main(int argc, char** argv) {
         else if (a == "--max-per-area") maxPerArea = std::atoi(argv[i + 1]);
         else if (a == "--runs") runs = std::atoi(argv[i + 1]);
         else if (a == "--existing") existing = std::atoi(argv[i + 1]) != 0;
+        else if (a == "--headers") headers = std::atoi(argv[i + 1]) != 0;
         else {
             std::fprintf(stderr, "usage: import_bench [--messages N] [--conferences N] [--max-per-area N] [--runs N]"
-                                 " [--existing 1]\n");
+                                 " [--existing 1] [--headers 1]\n");
             return 2;
         }
     }
@@ -170,7 +176,7 @@ int main(int argc, char** argv) {
         (void)removeFile(dir + "COPY.DAT", nullptr);
 
         (void)removeTree(dir + "BENCH", nullptr);
-        Run run = measure({selfPath(), "--child", dir, std::to_string(maxPerArea)}, "");
+        Run run = measure({selfPath(), "--child", dir, std::to_string(maxPerArea), "packet"}, "");
         if (run.status != 0) {
             std::fprintf(stderr, "import_bench: import failed\n");
             return 1;
@@ -184,6 +190,32 @@ int main(int argc, char** argv) {
     std::printf("copy MESSAGES.DAT: %.3f s\n", copyBest);
     std::printf("import:            %.3f s  (ratio %.2f)\n", importBest, importBest / copyBest);
     std::printf("import peak memory: %.1f MB resident\n", static_cast<double>(rss) / 1024.0);
+
+    if (headers) {
+        std::vector<std::string> withHeaders = build;
+        withHeaders.insert(withHeaders.end(), {"--headers", "--archiver", "none", "--out", dir + "packetH"});
+        if (measure(withHeaders, "").status != 0) {
+            std::fprintf(stderr, "import_bench: packet_builder --headers failed\n");
+            return 1;
+        }
+        double withBest = 1e9;
+        long withRss = 0;
+        for (int r = 0; r < runs; ++r) {
+            (void)removeTree(dir + "BENCH", nullptr);
+            Run run = measure({selfPath(), "--child", dir, std::to_string(maxPerArea), "packetH"}, "");
+            if (run.status != 0) {
+                std::fprintf(stderr, "import_bench: import with HEADERS.DAT failed\n");
+                return 1;
+            }
+            withBest = std::min(withBest, run.seconds);
+            withRss = std::max(withRss, run.maxRssKb);
+        }
+        std::printf("HEADERS.DAT: %.1f MB\n", static_cast<double>(fileSize(dir + "packetH/HEADERS.DAT")) / 1e6);
+        std::printf("import with HEADERS.DAT: %.3f s  (ratio to without %.2f; goal: at most 1.2)\n", withBest,
+                    withBest / importBest);
+        std::printf("import with HEADERS.DAT peak memory: %.1f MB resident (goal: under 16 MB)\n",
+                    static_cast<double>(withRss) / 1024.0);
+    }
 
     std::string korvan = bin + "korvan";
     if (fileExists(korvan)) {

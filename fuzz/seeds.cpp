@@ -111,6 +111,12 @@ int main(int argc, char** argv) {
         for (const auto& p : all)
             if (p.files.count("DOOR.ID")) seed(p.files.at("DOOR.ID"));
         seed("DOOR = X\r\nCONTROLTYPE = ADD\r\nCONTROLTYPE = DROP\r\nMIXEDCASE = YES\r\n");
+    } else if (target == "headers_dat") {
+        builder::RandomOptions o;
+        o.messages = 12;
+        o.headers = true;
+        seed(builder::headersDat(builder::randomPacket(o).messages));
+        seed("[80]\nSubject: \x1b[2Jx\n\tfolded\n[poll:<1@b>]\nUtf8 = true\n[80]\nTo = again\n[1");
     } else if (target == "to_reader") {
         seed("ALIAS Rawhide\r\nAREA 1001 aOwFRLH\r\nAREA 1002 pPLA\r\nAREA 1003 OwRLH\r\n");
         seed("alias Bob\nAREA 23 awOU\nBULL BLT-1.4 System Stats\nAREA 65535 gF\n");

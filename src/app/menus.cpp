@@ -23,7 +23,7 @@ TMenuBar* buildMenuBar(TRect r) {
             item(cmNextMsg), item(cmPrevMsg), item(cmGotoMsg), item(cmMessagesToMe), item(cmNextPersonal),
             menuLine(),
             item(cmReply), item(cmExport), item(cmPrint), item(cmType), item(cmStealTag), item(cmForward),
-            item(cmKeep),
+            item(cmKeep), item(cmAllHeaders),
             menuLine(),
             item(cmWrite),
             menuLine(),

@@ -83,6 +83,11 @@ bool Importer::importFrom(const std::string& bbsId, const std::string& path) {
         base_ = nullptr;
         return false;
     }
+    headersDat_ = std::make_unique<HeadersDat>(fs_);
+    std::string headersPath;
+    // A HEADERS.DAT that cannot be read leaves the QWK headers standing.
+    if (findFileNoCase(fs_, withTrailingSlash(dirName(path)), kHeadersDatFile, &headersPath))
+        (void)headersDat_->load(headersPath, nullptr);
     inBuffer_.resize(kInputBuffer);
     inAt_ = inEnd_ = 0;
     port_.beginProgress(lang(txt::kImportingFrom) + bbsId);
@@ -130,7 +135,7 @@ void Importer::prepareBoard() {
         port_.ask(ioError("Error deleting", base_->path(kPersonalDir)), mfError | mfOKButton);
     // What a join cut short left.
     std::vector<DirEntry> leftovers;
-    for (const char* pattern : {"*.H$!", "*.M$!"}) {
+    for (const char* pattern : {"*.H$!", "*.M$!", "*.I$!", "*.D$!"}) {
         if (listDirectory(fs_, base_->boardDir() + "/", pattern, &leftovers, nullptr))
             for (const DirEntry& e : leftovers) removeIfPresent(fs_, base_->path(e.name));
     }
@@ -161,6 +166,7 @@ bool Importer::finishImport() {
     if (writeFailed_) open_.clear();
     else (void)closeAreaFiles();
     in_.reset();
+    headersDat_.reset();
     inBuffer_ = {};
 
     if (!writeFailed_ && !throughScratch_.empty()) {
@@ -240,9 +246,13 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     }
     const std::string& msgPath = where.msgPath;
     const std::string& hdrPath = where.hdrPath;
+    std::string indexPath = scratch ? sideFileOf(hdrPath, kScratchIndexExt) : base_->headerIndexPath(area);
+    std::string dataPath = scratch ? sideFileOf(hdrPath, kScratchDataExt) : base_->headerDataPath(area);
     if (fresh) {
         removeIfPresent(fs_, msgPath);
         removeIfPresent(fs_, hdrPath);
+        removeIfPresent(fs_, indexPath);
+        removeIfPresent(fs_, dataPath);
     }
     int flags = O_RDWR | O_CREAT | (fresh ? O_EXCL : 0);
     OpenArea files;
@@ -267,10 +277,24 @@ Importer::OpenArea* Importer::areaFiles(int area) {
     files.inBoard = !scratch;
     files.textQueued = static_cast<long long>(files.blocks) * kBlockSize;
     files.headersQueued = static_cast<long long>(files.records) * kMsgHdrRecSize;
+    files.side = std::make_unique<HeaderExtensionWriter>(fs_, indexPath, dataPath);
+    std::string err;
+    if (!files.side->begin(files.records, &err)) {
+        port_.ask(err, mfError | mfOKButton);
+        failed_[area] = true;
+        return nullptr;
+    }
     return &open_.emplace(area, std::move(files)).first->second;
 }
 
 bool Importer::flush(OpenArea& files) {
+    // The extended headers first: a record on the disk always finds its own.
+    std::string err;
+    if (files.side && !files.side->flush(&err)) {
+        if (!writeFailed_) port_.ask(err, mfError | mfOKButton);
+        writeFailed_ = true;
+        return false;
+    }
     if (!files.text.empty()) {
         if (!writeAllAt(fs_, files.msgFd.get(), files.text.data(), files.text.size(),
                         static_cast<long long>(files.writtenBlocks) * kBlockSize))
@@ -349,6 +373,7 @@ Importer::Next Importer::importNext() {
         port_.ask(lang(txt::kErrorReadingMessageHeader), mfError | mfOKButton);
         return Next::Stop;
     }
+    std::uint64_t at = static_cast<std::uint64_t>(blocksRead_ - 1) * kBlockSize;
     QwkHeader q = parseQwkHeader(std::span<const std::uint8_t, kBlockSize>(block, kBlockSize));
     MessagePlan plan = planMessage(q.conference, q.textBlocks, totalBlocks_ - blocksRead_);
     if (plan.cutShort) endsInsideMessage_ = true;
@@ -359,7 +384,7 @@ Importer::Next Importer::importNext() {
     OpenArea* files = nullptr;
     Next next = filesWithRoom(plan, &files);
     if (!files) return next;
-    return storeMessage(q, plan, *files);
+    return storeMessage(q, plan, *files, at);
 }
 
 Importer::Next Importer::passOver(long textBlocks) {
@@ -390,7 +415,8 @@ Importer::Next Importer::filesWithRoom(const MessagePlan& plan, OpenArea** files
     return Next::Ok;
 }
 
-Importer::Next Importer::storeMessage(const QwkHeader& q, const MessagePlan& plan, OpenArea& files) {
+Importer::Next Importer::storeMessage(const QwkHeader& q, const MessagePlan& plan, OpenArea& files,
+                                      std::uint64_t at) {
     long firstBlock = files.blocks;
     // The text is read straight into the area's buffer, which is written
     // out whenever it is full (a long message on the way too).
@@ -410,7 +436,11 @@ Importer::Next Importer::storeMessage(const QwkHeader& q, const MessagePlan& pla
     std::uint8_t rec[kMsgHdrRecSize];
     encodeMsgHdrRec(h, rec);
     files.headers.append(reinterpret_cast<const char*>(rec), kMsgHdrRecSize);
-    if (files.text.size() + files.headers.size() >= kAreaBuffer && !flush(files)) {
+    if (headersDat_ && headersDat_->isOpen() && headersDat_->rawSectionAt(at, &section_))
+        files.side->add(section_, headerRecordCheck(rec));
+    else
+        files.side->add({}, 0);
+    if (files.text.size() + files.headers.size() + files.side->buffered() >= kAreaBuffer && !flush(files)) {
         ++notStored_;
         return Next::Stop;
     }

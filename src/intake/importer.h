@@ -7,6 +7,11 @@
 /// limit dropped unless imported today. Finally each area met gets its
 /// counters recounted and PERSONAL.DIR is rebuilt.
 ///
+/// A HEADERS.DAT beside MESSAGES.DAT (any case of the name) gives messages
+/// their extended headers, looked up by the offset of their header block
+/// and stored in the area's side files (scratch ones: AREAn.I$$ / D$$)
+/// before the header record that they belong to.
+///
 /// Conference numbers are used whole as area numbers. Conference 999 (the
 /// scan-result area) and numbers above 32767 (AreaNum is signed) cannot be
 /// stored: their messages are skipped and reported. An area never grows
@@ -19,11 +24,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "msgbase/header_extension.h"
 #include "msgbase/message_base.h"
+#include "qwk/headers_dat.h"
 #include "msgbase/records.h"
 #include "platform/disk.h"
 #include "platform/unique_fd.h"
@@ -94,6 +102,8 @@ private:
         long long headersQueued = 0; ///< the same for AREAn.HDR
         std::string headers;  ///< records not yet written
         std::string text;     ///< blocks not yet written
+        /// The extended headers, written before the records.
+        std::unique_ptr<HeaderExtensionWriter> side;
     };
     enum class Next { Ok, Stop };
 
@@ -112,7 +122,8 @@ private:
     /// to scratch files when the area can number no more. Leaves `*files`
     /// null when the message was passed over, or after a failed write.
     Next filesWithRoom(const MessagePlan& plan, OpenArea** files);
-    Next storeMessage(const QwkHeader& q, const MessagePlan& plan, OpenArea& files);
+    /// `at`: the offset of the message's header block in MESSAGES.DAT.
+    Next storeMessage(const QwkHeader& q, const MessagePlan& plan, OpenArea& files, std::uint64_t at);
     void joinAndExpire();
     void joinArea(int area);
     void updatePointers();
@@ -142,6 +153,9 @@ private:
     MessageBase* base_ = nullptr;
 
     UniqueFd in_;
+    /// The packet's HEADERS.DAT; not open when it has none.
+    std::unique_ptr<HeadersDat> headersDat_;
+    std::string section_;  ///< the current message's HEADERS.DAT section
     std::vector<std::uint8_t> inBuffer_;
     std::size_t inAt_ = 0;   ///< the next byte to take in inBuffer_
     std::size_t inEnd_ = 0;  ///< the end of what inBuffer_ holds

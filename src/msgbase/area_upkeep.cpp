@@ -95,6 +95,8 @@ Status MessageBase::followConferenceList(const ConferenceList& list) {
         if (follow.kind == AreaFollow::Kind::Dropped) {
             removeIfPresent(fs_, headerPath(current));
             removeIfPresent(fs_, textPath(current));
+            removeIfPresent(fs_, headerIndexPath(current));
+            removeIfPresent(fs_, headerDataPath(current));
             rec.AreaNum = -1;
             rec.LastRead = rec.FirstMsg = rec.HighMsg = 0;
             dropped = true;
@@ -104,6 +106,14 @@ Status MessageBase::followConferenceList(const ConferenceList& list) {
                     return fail("Error with HDR-File, Area " + std::to_string(current) + "\n" + err);
                 if (!renameFile(fs_, textPath(current), path(areaFileName(follow.newNumber, "MS$")), &err))
                     return fail("Error with MSG-File, Area " + std::to_string(current) + "\n" + err);
+                // The side files follow; an area without them leaves none
+                // of the number it takes over behind.
+                for (const auto& [from, to] : {std::pair{headerIndexPath(current), areaFileName(follow.newNumber, "XI$")},
+                                               std::pair{headerDataPath(current), areaFileName(follow.newNumber, "XD$")}}) {
+                    removeIfPresent(fs_, path(to));
+                    if (fileExists(fs_, from) && !renameFile(fs_, from, path(to), &err))
+                        return fail("Error with HDR-File, Area " + std::to_string(current) + "\n" + err);
+                }
             }
             rec.AreaNum = static_cast<std::int16_t>(follow.newNumber);
         }
@@ -135,6 +145,12 @@ Status MessageBase::followConferenceList(const ConferenceList& list) {
             if (!renameFile(fs_, path(e.name), hdr, &err)) return fail("Error renaming to new HDR file\n" + err);
             if (fileExists(fs_, msg)) removeIfPresent(fs_, msg);
             if (!renameFile(fs_, path(stem + ".MS$"), msg, &err)) return fail("Error renaming to new MSG file\n" + err);
+            for (const auto& [moved, ext] : {std::pair{stem + ".XI$", kHeaderIndexExt}, std::pair{stem + ".XD$", kHeaderDataExt}}) {
+                std::string side = path(stem + "." + ext);
+                removeIfPresent(fs_, side);
+                if (fileExists(fs_, path(moved)) && !renameFile(fs_, path(moved), side, &err))
+                    return fail("Error renaming to new HDR file\n" + err);
+            }
         }
     }
 
@@ -201,8 +217,17 @@ Result<MessageBase::JoinOutcome> MessageBase::joinArea(int area, const std::stri
     std::string err;
     if (!readWholeRecords(fs_, scratchHdr, kMsgHdrRecSize, &scratchRecords, &err))
         return fail("Error opening " + areaStem + ".H$$\n" + err);
+    const std::string scratchIndex = sideFileOf(scratchHdr, kScratchIndexExt);
+    const std::string scratchData = sideFileOf(scratchHdr, kScratchDataExt);
+    const std::string index = headerIndexPath(area), data = headerDataPath(area);
     if (!fileExists(fs_, hdr)) {
-        if (!moveFile(fs_, scratchMsg, msg, &err) || !moveFile(fs_, scratchHdr, hdr, &err))
+        // Side files without a header file belong to no message.
+        removeIfPresent(fs_, index);
+        removeIfPresent(fs_, data);
+        if (!moveFile(fs_, scratchMsg, msg, &err) ||
+            (fileExists(fs_, scratchIndex) &&
+             (!moveFile(fs_, scratchData, data, &err) || !moveFile(fs_, scratchIndex, index, &err))) ||
+            !moveFile(fs_, scratchHdr, hdr, &err))
             return fail(lang(txt::kErrorMovingFile) + areaStem + "\n" + err);
         return outcome;
     }
@@ -233,6 +258,7 @@ Result<MessageBase::JoinOutcome> MessageBase::joinArea(int area, const std::stri
             return fail(err);
         }
         if (!renameFile(fs_, tmpMsg, msg, &err)) return fail("Error renaming " + tmpMsg + "\n" + err);
+        if (!keepHeaderExtensions(fs_, index, data, storedRecords, trim.keptIndices, &err)) return fail(err);
         outcome.expired = storedCount - static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
         storedCount = static_cast<long>(trim.keptRecords.size() / kMsgHdrRecSize);
     }
@@ -250,6 +276,25 @@ Result<MessageBase::JoinOutcome> MessageBase::joinArea(int area, const std::stri
     bool appended = true;
     for (const BlockMove& move : append.textMoves)
         if (!(appended = copyBlocks(fs_, scratchMsg, move, msgFd.get(), msg, &err))) break;
+    // The extended headers go before the records that they belong to.
+    HeaderExtensionWriter side(fs_, index, data);
+    if (appended && fileExists(fs_, scratchIndex)) {
+        HeaderExtensionReader from(fs_, scratchIndex, scratchData);
+        appended = side.begin(storedCount, &err);
+        if (appended && from.load()) {
+            for (std::size_t k = 0; k < append.appendedIndices.size() && appended; ++k) {
+                auto scratchRec = recordAt<kMsgHdrRecSize>(scratchRecords, static_cast<std::size_t>(append.appendedIndices[k]));
+                side.add(from.entry(static_cast<std::size_t>(append.appendedIndices[k]), scratchRec),
+                         headerRecordCheck(recordAt<kMsgHdrRecSize>(append.records, k)));
+                if (side.buffered() >= kJoinChunk) appended = side.flush(&err);
+            }
+        }
+        appended = appended && side.flush(&err);
+    } else if (appended && fileExists(fs_, index)) {
+        // An index longer than the stored messages would lend its records
+        // to the new ones.
+        appended = side.begin(storedCount, &err);
+    }
     if (appended && !writeAllAt(fs_, hdrFd.get(), append.records.data(), append.records.size(),
                                 static_cast<long long>(storedCount) * kMsgHdrRecSize)) {
         err = ioError("Error writing", hdr);
@@ -259,11 +304,14 @@ Result<MessageBase::JoinOutcome> MessageBase::joinArea(int area, const std::stri
         // Undo a partial append so the stored messages stay consistent.
         shortenFile(fs_, msgFd.get(), static_cast<long long>(storedBlocks) * kBlockSize);
         shortenFile(fs_, hdrFd.get(), static_cast<long long>(storedCount) * kMsgHdrRecSize);
+        side.undo();
     }
     msgFd.reset();
     hdrFd.reset();
     removeIfPresent(fs_, scratchMsg);
     removeIfPresent(fs_, scratchHdr);
+    removeIfPresent(fs_, scratchIndex);
+    removeIfPresent(fs_, scratchData);
     if (!appended) return fail(err);
     outcome.skipped = append.skipped;
     return outcome;

@@ -6,9 +6,12 @@
 /// stand then.
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "qwk/headers_dat.h"
 
 namespace korvan {
 
@@ -29,5 +32,18 @@ struct ExtendedHeader {
 
     bool empty() const { return fields.empty(); }
 };
+
+/// The header of a message's HEADERS.DAT fields (Sender, or else From, is
+/// the full sender; Utf8 and Format as the board spells them).
+ExtendedHeader extendedHeaderOf(const SectionFields& fields);
+
+/// A header value in the base's CP437: decoded from UTF-8 (look-alikes or
+/// "?" for what CP437 lacks) when `utf8`, else taken as CP437 already.
+std::string headerTextCp437(std::string_view value, bool utf8);
+
+/// What a user sees for a name or subject: the full value from `x` (say
+/// x.subject) in CP437 when the board sent one, else `cut` (the QWK
+/// header's 25 characters).
+std::string shownField(const ExtendedHeader& x, const std::string& full, const std::string& cut);
 
 }  // namespace korvan

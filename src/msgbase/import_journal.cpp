@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "msgbase/header_extension.h"
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
 #include "platform/file_system.h"
@@ -132,8 +133,12 @@ std::vector<Entry> filesIn(FileSystem& fs, const std::string& dir) {
     return out;
 }
 
+// The texts and the extended headers' entries of an area: both only grow
+// or are replaced by a rename.
 bool isAreaText(const std::string& name) {
-    return areaOfFileName(name) >= 0 && equalsNoCase(name.substr(name.find('.')), ".MSG");
+    if (areaOfFileName(name) < 0) return false;
+    std::string ext = name.substr(name.find('.'));
+    return equalsNoCase(ext, ".MSG") || equalsNoCase(ext, std::string(".") + kHeaderDataExt);
 }
 
 bool linkTo(FileSystem& fs, const std::string& from, const std::string& to) { return fs.link(from, to); }

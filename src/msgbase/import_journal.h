@@ -1,8 +1,9 @@
 #pragma once
 /// Makes an import all or nothing. Before an import changes a board, the
 /// files of the board directory (and the systems list) are set aside in its
-/// subdirectory $IMPORT$ as hard links: each area's text file with its
-/// length (an import only appends to it or replaces it by a rename), every
+/// subdirectory $IMPORT$ as hard links: each area's text file and extended
+/// header entries (AREAn.HXD) with its length (an import only appends to
+/// them or replaces them by a rename), every
 /// other file whole, the board getting a copy of it to change in place. A
 /// journal naming them is made durable before anything changes. The commit makes every changed file durable and then
 /// turns the journal into a commit record with one rename; the one step

@@ -44,6 +44,7 @@ AreaTrimPlan planAreaTrim(std::string_view storedRecords, long textBlocks, long 
                         static_cast<std::uint32_t>(header.FirstBlock - shift),
                         static_cast<std::uint32_t>(header.FirstBlock - shift + textBlockCount(header) - 1));
         plan.keptRecords += raw;
+        plan.keptIndices.push_back(index);
     };
     for (long index = 0; index <= lastDropped; ++index) {
         TMsgHdrRec header = headerAt(storedRecords, index);
@@ -91,6 +92,7 @@ AppendPlan planAppend(std::string_view scratchRecords, long storedCount, long te
         std::uint8_t raw[kMsgHdrRecSize];
         encodeMsgHdrRec(header, raw);
         plan.records.append(reinterpret_cast<const char*>(raw), kMsgHdrRecSize);
+        plan.appendedIndices.push_back(index);
     }
     endRun();
     return plan;

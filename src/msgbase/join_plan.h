@@ -33,6 +33,8 @@ struct AreaTrimPlan {
     /// The text of the rewritten file: the kept messages from before the
     /// cut first, then everything from the first message after the cut on.
     std::vector<BlockMove> textMoves;
+    /// The 0-based positions of the records that stay, in order.
+    std::vector<long> keptIndices;
 };
 
 /// From the newest back, the first message over `limit` (counting the
@@ -53,6 +55,8 @@ struct AppendPlan {
     std::vector<BlockMove> textMoves;
     /// New messages left out because the area could not number or hold them.
     long skipped = 0;
+    /// The 0-based positions in the scratch records of those appended.
+    std::vector<long> appendedIndices;
 };
 
 /// Appends the messages of `scratchRecords` to an area of `storedCount`

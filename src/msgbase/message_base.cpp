@@ -240,10 +240,35 @@ bool MessageBase::readHeaders(long area, std::vector<TMsgHdrRec>* headers) const
     return true;
 }
 
-ExtendedHeader MessageBase::extendedHeader(long /*area*/, long /*n*/) const {
-    // The base keeps no extended headers yet: every message has only its
-    // QWK header.
-    return {};
+ExtendedHeader MessageBase::extendedHeader(long area, long n) const {
+    RecordFile headers(kMsgHdrRecSize, fs_);
+    std::uint8_t rec[kMsgHdrRecSize];
+    if (n < 1 || !headers.open(headerPath(area), RecordFile::Mode::Read, nullptr) || !headers.read(n - 1, rec, nullptr))
+        return {};
+    HeaderExtensionReader side(fs_, headerIndexPath(area), headerDataPath(area));
+    if (!side.load()) return {};
+    return extendedHeaderOf(side.fields(static_cast<std::size_t>(n - 1), ConstRecordBytes<kMsgHdrRecSize>(rec, kMsgHdrRecSize)));
+}
+
+bool MessageBase::readShownHeaders(long area, std::vector<TMsgHdrRec>* headers) const {
+    std::string data;
+    if (!readWholeFile(fs_, headerPath(area), &data, nullptr)) return false;
+    HeaderExtensionReader side(fs_, headerIndexPath(area), headerDataPath(area));
+    bool extended = side.load();
+    headers->clear();
+    headers->reserve(data.size() / kMsgHdrRecSize);
+    for (std::size_t i = 0; i < data.size() / kMsgHdrRecSize; ++i) {
+        auto raw = recordAt<kMsgHdrRecSize>(data, i);
+        headers->push_back(decodeMsgHdrRec(raw));
+        if (!extended) continue;
+        ExtendedHeader x = extendedHeaderOf(side.fields(i, raw));
+        if (x.empty()) continue;
+        TMsgHdrRec& h = headers->back();
+        h.ToName = shownField(x, x.to, h.ToName);
+        h.FromName = shownField(x, x.from, h.FromName);
+        h.Subject = shownField(x, x.subject, h.Subject);
+    }
+    return true;
 }
 
 std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
@@ -262,6 +287,8 @@ std::string MessageBase::readText(long area, const TMsgHdrRec& header) const {
 Status MessageBase::removeArea(long area) {
     removeIfPresent(fs_, headerPath(area));
     removeIfPresent(fs_, textPath(area));
+    removeIfPresent(fs_, headerIndexPath(area));
+    removeIfPresent(fs_, headerDataPath(area));
     std::vector<TAreaRec> areas;
     if (!readAreas(&areas)) return {};
     std::string kept;

@@ -1,7 +1,9 @@
 #pragma once
 /// A board's message base: the directory MsgBasePath + BBSID with its area
 /// list AREAS.INF, one header file AREAn.HDR and one text file AREAn.MSG per
-/// area (n in decimal), and the personal index PERSONAL.DIR. Every
+/// area (n in decimal), the extended headers of an area's messages in
+/// AREAn.HXI/HXD where the board sent any (see header_extension.h), and the
+/// personal index PERSONAL.DIR. Every
 /// operation opens, works on and closes its files; nothing stays open.
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "msgbase/extended_header.h"
+#include "msgbase/header_extension.h"
 #include "msgbase/records.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
@@ -134,6 +137,12 @@ public:
     /// What the board sent about message n beyond its QWK header; empty
     /// when it sent nothing more.
     ExtendedHeader extendedHeader(long area, long n) const;
+    /// readHeaders with the names and subject a user sees: the full ones
+    /// the board sent (in CP437) in place of the cut ones. For showing and
+    /// searching only; such a record is never written back.
+    bool readShownHeaders(long area, std::vector<TMsgHdrRec>* headers) const;
+    std::string headerIndexPath(long area) const { return path(areaFileName(area, kHeaderIndexExt)); }
+    std::string headerDataPath(long area) const { return path(areaFileName(area, kHeaderDataExt)); }
 
 private:
     FileSystem& fs_;

@@ -33,11 +33,13 @@ bool contains(std::string_view hay, std::string_view needle) {
 // The result area's two files, made on the first match.
 class ResultWriter {
 public:
-    explicit ResultWriter(const MessageBase& base) : base_(base) {}
+    explicit ResultWriter(const MessageBase& base)
+        : base_(base), side_(base.fs(), base.headerIndexPath(kScanArea), base.headerDataPath(kScanArea)) {}
 
     // Appends the message (its header's raw bytes, its text blocks read
-    // from `textFd`); false with failedPath set when a file fails.
-    bool add(std::span<const std::uint8_t, kMsgHdrRecSize> raw, int textFd, long count) {
+    // from `textFd`, its extended header's entry); false with failedPath
+    // set when a file fails.
+    bool add(std::span<const std::uint8_t, kMsgHdrRecSize> raw, int textFd, long count, std::string_view extension) {
         if (!hdr_ && !create(kScanArea)) return false;
         TMsgHdrRec h = decodeMsgHdrRec(raw);
         std::array<std::uint8_t, kMsgHdrRecSize> rec;
@@ -54,6 +56,10 @@ public:
                 return fail(base_.textPath(kScanArea));
             blocks_ += count;
         }
+        // The entry first: a header never stands without what belongs to it.
+        side_.add(extension, headerRecordCheck(raw));
+        std::string err;
+        if (!side_.flush(&err)) return fail(base_.headerIndexPath(kScanArea));
         if (!writeAllAt(base_.fs(), hdr_.get(), rec.data(), rec.size(), headers_ * static_cast<long long>(kMsgHdrRecSize)))
             return fail(base_.headerPath(kScanArea));
         ++headers_;
@@ -70,7 +76,7 @@ private:
         if (!msg_) return fail(base_.textPath(area));
         hdr_ = base_.fs().open(base_.headerPath(area), flags, 0600);
         if (!hdr_) return fail(base_.headerPath(area));
-        return true;
+        return side_.begin(0, nullptr) || fail(base_.headerIndexPath(area));
     }
     bool fail(const std::string& path) {
         failedPath = path;
@@ -78,6 +84,7 @@ private:
     }
 
     const MessageBase& base_;
+    HeaderExtensionWriter side_;
     UniqueFd hdr_, msg_;
     long long blocks_ = 0;
     long long headers_ = 0;
@@ -94,11 +101,21 @@ bool scanArea(const MessageBase& base, int area, const ScanQuery& q, std::string
     if (!text || ::fstat(text.get(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     // A damaged header cannot make a message longer than the file.
     const long long fileBlocks = (static_cast<long long>(st.st_size) + kBlockSize - 1) / kBlockSize;
-    std::string body, line;
+    HeaderExtensionReader side(base.fs(), base.headerIndexPath(area), base.headerDataPath(area));
+    bool extended = side.load();
+    std::string body, line, entry;
     line.reserve(kMaxLine);
     for (std::size_t i = 0; i < headers.size() / kMsgHdrRecSize; ++i) {
         auto raw = recordAt<kMsgHdrRecSize>(headers, i);
-        bool match = q.subjects && scanLineMatches(readPascal(raw.data() + 80, 25), needle, q.caseSensitive);
+        entry = extended ? side.entry(i, raw) : std::string();
+        // The full subject where the board sent one: a word past the 25th
+        // character is found too.
+        std::string subject = readPascal(raw.data() + 80, 25);
+        if (!entry.empty()) {
+            ExtendedHeader x = extendedHeaderOf(parseHeaderSection(entry));
+            subject = shownField(x, x.subject, subject);
+        }
+        bool match = q.subjects && scanLineMatches(subject, needle, q.caseSensitive);
         TMsgHdrRec h = decodeMsgHdrRec(raw);
         long count = static_cast<long>(
             std::clamp<long long>(textBlockCount(h), 0, std::max(0LL, fileBlocks - static_cast<long long>(h.FirstBlock))));
@@ -123,10 +140,16 @@ bool scanArea(const MessageBase& base, int area, const ScanQuery& q, std::string
         if (!match) continue;
         // Area 999 numbers its messages like any other area.
         if (*found >= kMaxAreaMessages) return true;
-        if (!out.add(raw, text.get(), count)) return false;
+        if (!out.add(raw, text.get(), count, entry)) return false;
         ++*found;
     }
     return true;
+}
+
+void removeScanResult(const MessageBase& base) {
+    for (const std::string& path : {base.headerPath(kScanArea), base.textPath(kScanArea),
+                                    base.headerIndexPath(kScanArea), base.headerDataPath(kScanArea)})
+        (void)removeFile(base.fs(), path, nullptr);
 }
 
 // AREAS.INF with area 999's record rewritten in place, appended, or (with
@@ -187,8 +210,7 @@ ScanOutcome scanBoard(MessageBase& base, const ScanQuery& query, bool allAreas, 
     if (query.text.empty()) return outcome;
     std::string needle = query.text;
     if (!query.caseSensitive) std::transform(needle.begin(), needle.end(), needle.begin(), upper);
-    (void)removeFile(base.fs(), base.headerPath(kScanArea), nullptr);
-    (void)removeFile(base.fs(), base.textPath(kScanArea), nullptr);
+    removeScanResult(base);
 
     std::vector<int> areas{area};
     if (allAreas) {
@@ -210,8 +232,7 @@ ScanOutcome scanBoard(MessageBase& base, const ScanQuery& query, bool allAreas, 
     }
     if (!written) {
         // Nothing half-done stays: no result files, no area 999 listed.
-        (void)removeFile(base.fs(), base.headerPath(kScanArea), nullptr);
-        (void)removeFile(base.fs(), base.textPath(kScanArea), nullptr);
+        removeScanResult(base);
         (void)listResult(base, 0);
         outcome.status = ScanOutcome::Status::WriteFailed;
         outcome.failedPath = out.failedPath;

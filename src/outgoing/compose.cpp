@@ -17,10 +17,10 @@ constexpr std::size_t kQuoteHeaderWidth = 80;
 
 }  // namespace
 
-std::string replySubject(const std::string& subject) {
+std::string replySubject(const std::string& subject, std::size_t width) {
     std::string s = trimBlanks(subject);
     if (s.compare(0, 2, "Re") == 0) return s;
-    return ("Re: " + s).substr(0, 25);
+    return ("Re: " + s).substr(0, width);
 }
 
 int replyArea(int currentArea, const TMsgHdrRec& quoted) {

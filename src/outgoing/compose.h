@@ -17,9 +17,11 @@ class UserPort;
 
 constexpr const char* kQuoteTemplate = "QWKQUOTE.TXT";
 
-/// "Re: " + the subject (blanks around it removed, cut to 25), unless it
-/// already starts with "Re".
-std::string replySubject(const std::string& subject);
+/// "Re: " + the subject (blanks around it removed, cut to `width`), unless
+/// it already starts with "Re". A full subject the board sent is cut to
+/// what a reply keeps (kLongFieldLength); the QWK header's one to its 25
+/// columns.
+std::string replySubject(const std::string& subject, std::size_t width = 25);
 
 /// The conference a reply to `quoted`, read in `currentArea`, goes to:
 /// the area itself, or in the scan result the area the message was found

@@ -5,6 +5,15 @@
 
 namespace korvan {
 
+std::optional<TMsgHdrRec> ShownMessage::fullHeader() const {
+    if (!header) return std::nullopt;
+    TMsgHdrRec h = *header;
+    h.FromName = shownField(extended, extended.from, h.FromName);
+    h.ToName = shownField(extended, extended.to, h.ToName);
+    h.Subject = shownField(extended, extended.subject, h.Subject);
+    return h;
+}
+
 ShownMessage readShownMessage(const OpenBoard& board, int area, long n) {
     const MessageBase& base = board.base();
     ShownMessage m;

@@ -22,6 +22,11 @@ struct ShownMessage {
     ExtendedHeader extended;           ///< what the board sent beyond the QWK header
     std::string headerPath;            ///< the area's files, named when they fail
     std::string textPath;
+
+    /// `header` with the full names and subject the board sent, in CP437:
+    /// what the user sees and what is built from it (the quote header, the
+    /// "Re: " subject, print and export). Never written back to the base.
+    std::optional<TMsgHdrRec> fullHeader() const;
 };
 
 /// Message `n` of `area` on the board.

@@ -148,13 +148,15 @@ TMsgList::TMsgList(const TRect& bounds, TMsgView& window)
     bool listed = false;
     if (base.readAreas(&areas))
         for (const auto& a : areas) listed = listed || a.AreaNum == window.CurArea;
-    std::vector<TMsgHdrRec> headers;
-    if (listed && base.readHeaders(window.CurArea, &headers)) {
+    std::vector<TMsgHdrRec> headers, shown;
+    // The stored name marks a message to the user; the full ones are shown.
+    if (listed && base.readHeaders(window.CurArea, &headers) && base.readShownHeaders(window.CurArea, &shown) &&
+        shown.size() == headers.size()) {
         for (std::size_t i = 0; i < headers.size(); ++i) {
             const TMsgHdrRec& hdr = headers[i];
             long k = static_cast<long>(i) + 1;
-            lines->insert(messageListLine(k, hdr.IsRead != 0, hdr.ToName == window.UserName, hdr.FromName,
-                                          hdr.Subject));
+            lines->insert(messageListLine(k, hdr.IsRead != 0, hdr.ToName == window.UserName, shown[i].FromName,
+                                          shown[i].Subject));
             if (k == window.CurMsg) focus = static_cast<int>(i);
         }
     }

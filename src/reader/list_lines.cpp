@@ -1,5 +1,7 @@
 #include "reader/list_lines.h"
 
+#include <algorithm>
+
 #include "tv/string_collection.h"
 
 namespace korvan {
@@ -68,7 +70,8 @@ std::string messageListLine(long number, bool isRead, bool toUser, std::string_v
     line += toUser ? "\xFB " : "  ";
     line += fitText(from, 25);
     line += ' ';
-    line += fitText(subject, 30);
+    // A full subject runs on to the end of the list's row.
+    line += fitText(subject, std::max<std::size_t>(30, subject.size()));
     return line;
 }
 
@@ -97,11 +100,17 @@ std::optional<long> messageOfLine(std::string_view line) {
 }
 
 HeaderTexts headerTexts(const HeaderFields& h, long number, long count) {
+    // 78 columns: "From : ", the names, "Date : ", the date and " (KEPT)".
+    constexpr std::size_t kWidestNames = 78 - 7 - 7 - 8 - 7;
+    constexpr std::size_t kSubjectRoom = 29;  // before the number at column 37
+    std::size_t names = std::clamp<std::size_t>(std::max(h.fromName.size(), h.toName.size()) + 1, 30, kWidestNames);
     HeaderTexts t;
-    t.from = "From : " + fitText(h.fromName, 30) + "Date : " + std::string(h.msgDate);
+    t.from = "From : " + fitText(h.fromName, names) + "Date : " + std::string(h.msgDate);
     if (h.isKept) t.from += " (KEPT)";
-    t.to = "  To : " + fitText(h.toName, 30) + "Time : " + std::string(h.msgTime);
-    t.subject = "Subj : " + fitText(h.subject, 30);
+    t.to = "  To : " + fitText(h.toName, names) + "Time : " + std::string(h.msgTime);
+    if (!h.zone.empty()) t.to += " " + std::string(h.zone);
+    t.numberOnSeparator = h.subject.size() > kSubjectRoom;
+    t.subject = "Subj : " + (t.numberOnSeparator ? std::string(h.subject.substr(0, 78 - 7)) : fitText(h.subject, 30));
     t.number = " Msg # " + std::to_string(number) + "/" + std::to_string(count);
     if (h.isRead) t.number += " (read)";
     t.separator.assign(78, '\xC4');

@@ -48,12 +48,19 @@ struct HeaderTexts {
     std::string subject;  ///< "Subj : " subject
     std::string number;   ///< " Msg # " n "/" count [" (read)"]
     std::string separator;
+    /// A subject too long for the space before the number takes the whole
+    /// row; the number then stands at the right end of the separator.
+    bool numberOnSeparator = false;
 };
 
+/// Names and subject as the user sees them: the full ones where the board
+/// sent them. Names up to 30 characters take the 30 columns they always
+/// had; longer ones widen the column, Date and Time moving right with it.
 struct HeaderFields {
     std::string_view fromName, toName, subject, msgDate, msgTime;
     bool isKept = false;
     bool isRead = false;
+    std::string_view zone = {};  ///< the writer's UTC offset ("-0800"), shown after the time
 };
 HeaderTexts headerTexts(const HeaderFields& h, long number, long count);
 

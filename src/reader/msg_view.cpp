@@ -1,5 +1,7 @@
 #include "reader/msg_view.h"
 
+#include "reader/full_header.h"
+
 #include "ui/command_table.h"
 #include "ui/services.h"
 #include "settings/config.h"
@@ -178,17 +180,26 @@ void TMsgView::Show_Message(long n) {
         delete line;
         line = nullptr;
     }
-    HeaderFields fields{h.FromName, h.ToName, h.Subject, h.MsgDate, h.MsgTime, h.IsKept == 1, h.IsRead != 0};
+    // The full names and subject where the board sent them.
+    ExtendedHeader x = base().extendedHeader(CurArea, n);
+    std::string from = shownField(x, x.from, h.FromName), to = shownField(x, x.to, h.ToName);
+    std::string subject = shownField(x, x.subject, h.Subject);
+    std::string zone = whenWrittenTime(x.whenWritten);
+    if (!zone.empty()) zone = zone.substr(zone.find(' ') + 1);
+    HeaderFields fields{from, to, subject, h.MsgDate, h.MsgTime, h.IsKept == 1, h.IsRead != 0, zone};
     HeaderTexts t = headerTexts(fields, n, base().messageCount(CurArea));
     int right = size.x - 1;
+    int numberWidth = static_cast<int>(t.number.size()) + 1;
+    TRect numberAt = t.numberOnSeparator ? TRect(std::max(1, right - numberWidth), 4, right, 5) : TRect(37, 3, right, 4);
     const struct { TRect r; std::string* text; } places[] = {
         {TRect(1, 1, right, 2), &t.from},      {TRect(1, 2, right, 3), &t.to},
-        {TRect(1, 3, right, 4), &t.subject},   {TRect(37, 3, right, 4), &t.number},
-        {TRect(1, 4, right, 5), &t.separator},
+        {TRect(1, 3, right, 4), &t.subject},   {TRect(1, 4, right, 5), &t.separator},
+        {numberAt, &t.number},
     };
     for (int i = 0; i < 5; ++i) {
         HeaderLines[i] = new TStaticText(places[i].r, *places[i].text);
-        HeaderLines[i]->growMode = gfGrowHiX;
+        // A number on the separator keeps to its right end.
+        HeaderLines[i]->growMode = i == 4 && t.numberOnSeparator ? gfGrowLoX | gfGrowHiX : gfGrowHiX;
         insert(HeaderLines[i]);
     }
     if (h.ToName == UserName) host_.playTune(Tune::Personal);
@@ -317,6 +328,15 @@ void TMsgView::type_msg(long n) {
     });
 }
 
+void TMsgView::all_headers() {
+    TMsgHdrRec h;
+    if (CurMsg == 0 || !base().readHeader(CurArea, CurMsg, &h)) return;
+    TDeskTop& desktop = services_.desktop();
+    TRect r = desktop.getExtent();
+    r.grow(-2, -2);
+    desktop.insert(makeFullHeaderWindow(r, base().extendedHeader(CurArea, CurMsg), h));
+}
+
 void TMsgView::space() {
     MessagePlace before{CurArea, CurMsg};
     next_unread();
@@ -376,6 +396,7 @@ void TMsgView::handleEvent(TEvent& event) {
         case cmMessagesToMe: personal_msgs(); break;
         case cmNextPersonal: next_personal(); break;
         case cmDoorInfo: system_info(); break;
+        case cmAllHeaders: all_headers(); break;
         case cmNewFiles: show_new_files(); break;
         case cmSessionInfo: session_info(); break;
         case cmBulletins: show_bulletins(); break;

@@ -77,6 +77,8 @@ public:
     void next_unread();
     void Show_Message(long n);
     void type_msg(long n);
+    /// Opens the full-header view of the message shown.
+    void all_headers();
     void switch_area(bool advance);
     bool choose_area(bool advance);
     void choose_msg();

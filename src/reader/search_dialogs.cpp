@@ -77,7 +77,8 @@ void TScanDialog::doScan() {
 }
 
 std::string personalLine(const std::string& areaName, const TPersonalRec& rec) {
-    return fit(areaName, 15) + " " + fit(rec.FromName, 27) + fit(rec.Subject, 27);
+    // A full subject runs on to the end of the row.
+    return fit(areaName, 15) + " " + fit(rec.FromName, 27) + fit(rec.Subject, std::max<std::size_t>(27, rec.Subject.size()));
 }
 
 std::vector<TPersonalRec> readPersonal(const MessageBase& base) {
@@ -109,7 +110,11 @@ TPersonalDlg::TPersonalDlg(const TRect& bounds, const OpenBoard& board, int area
     int focus = -1;
     std::vector<TPersonalRec> records = readPersonal(base_);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const TPersonalRec& rec = records[i];
+        TPersonalRec rec = records[i];
+        // The index holds the cut names; the message itself may know more.
+        ExtendedHeader x = base_.extendedHeader(rec.AreaNum, rec.MsgNum);
+        rec.FromName = shownField(x, x.from, rec.FromName);
+        rec.Subject = shownField(x, x.subject, rec.Subject);
         lines->insert(personalLine(board.areaName(rec.AreaNum), rec));
         if (focus < 0 && rec.AreaNum == area && rec.MsgNum == msg) focus = static_cast<int>(i);
     }

@@ -95,7 +95,7 @@ void forward_msg(Services& services, OpenBoard& board, const ShownMessage& messa
         return;
     }
     if (!message.header) return;
-    const TMsgHdrRec& h = *message.header;
+    const TMsgHdrRec h = *message.fullHeader();
 
     std::vector<std::string> lines = {lang(txt::kForwardedBy) + userName, lang(txt::kOriginallyFrom) + h.FromName};
     if (target != here) lines.push_back("In System : " + here);
@@ -171,7 +171,9 @@ void post_message(Services& services, const std::shared_ptr<OpenBoard>& board, i
 void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, const ShownMessage& message) {
     TMsgHdrRec quoted;
     if (message.header) {
-        quoted = *message.header;
+        // The full names and subject: the "Re: " subject and the quote
+        // header are built from them.
+        quoted = *message.fullHeader();
     } else {
         services.port().ask(lang(txt::kNoMessageToReplyTo), mfError | mfOKButton);
     }
@@ -183,7 +185,7 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
     TReplyHeader header;
     header.From = board->settings().userName.substr(0, 25);
     header.To = quoted.FromName;
-    header.Subject = replySubject(quoted.Subject);
+    header.Subject = replySubject(quoted.Subject, message.extended.subject.empty() ? 25 : kLongFieldLength);
     header.Area = static_cast<std::int16_t>(area);
 
     // The sender as the board sent it whole, when it did; a reply is CP437.

@@ -57,8 +57,9 @@ std::string findLpr() {
     }
 }
 
+// Pads to `width`; a longer text (a full name or subject) stays whole.
 std::string padded(std::string s, std::size_t width) {
-    s.resize(width, ' ');
+    if (s.size() < width) s.resize(width, ' ');
     return s;
 }
 
@@ -169,7 +170,7 @@ bool TPrinter::done() {
 
 void print_msg(Services& services, const ShownMessage& message) {
     if (!message.header) return;
-    const TMsgHdrRec& h = *message.header;
+    const TMsgHdrRec h = *message.fullHeader();
     UserPort& port = services.port();
     TPrinter printer(port);
     auto failed = [&] {
@@ -259,7 +260,7 @@ void export_message(Services& services, const ShownMessage& message) {
     std::string data;
     const std::string& text = *message.text;
     TextCharset charset = messageCharset(message.extended.utf8, message.extended.charset, text);
-    for (const std::string& line : exportLines(message.areaName, *message.header, text, charset)) data += line + "\n";
+    for (const std::string& line : exportLines(message.areaName, *message.fullHeader(), text, charset)) data += line + "\n";
     // Written beside and renamed over: an existing file is replaced whole,
     // a link in its place is replaced, not followed.
     if (!writeFileVia(file, file + ".$$$", data, nullptr))

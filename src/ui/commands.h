@@ -149,6 +149,7 @@ constexpr std::uint16_t kbCtrlZGerman = 0x151A;
     OWN(LastMsg,          134, MessageWindow, BoardOpen, Yes, txt::kLastMsg,          0,            "END",        0,           0,     kbEnd,     nullptr,          0,         0)            \
     OWN(AreaManagement,   152, MessageWindow, BoardOpen, Yes, txt::kAreaManagement,   0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     OWN(DoorInfo,         125, MessageWindow, BoardOpen, Yes, "~I~nfo",               0,            "",           0,           0,     0,         nullptr,          0,         0)            \
+    OWN(AllHeaders,       173, MessageWindow, BoardOpen, Yes, "All ~h~eaders",        0,            "",           0,           'H',   0,         nullptr,          0,         0)            \
     OWN(Space,            163, MessageWindow, Always,    Yes, {},                     0,            "",           0,           0,     kbSpace,   nullptr,          0,         0)            \
     OWN(ShowMsg,          122, MessageList,   Always,    Yes, {},                     0,            "",           0,           0,     0,         nullptr,          0,         0)            \
     LIB(OK,               tv,  PacketManager, Always,    Yes, txt::kImport,           kbAltI,       "",           0,           'I',   0,         nullptr,          0,         cmOpenPacket) \

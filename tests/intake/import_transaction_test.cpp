@@ -95,6 +95,13 @@ struct Scenario {
     bool markRead = true;
 };
 
+// A message with a HEADERS.DAT section: the side files of its area are
+// then part of every state the base can be left in.
+Message withHeader(Message m) {
+    m.headerLines = {"Subject: A subject longer than twenty-five for " + m.text, "Message-ID: <" + m.text + "@b>"};
+    return m;
+}
+
 Packet packetOf(std::vector<std::pair<std::string, std::string>> conferences, std::vector<Message> messages) {
     Packet p;
     p.bbsIdLine = "0,MYBBS";
@@ -106,10 +113,12 @@ Packet packetOf(std::vector<std::pair<std::string, std::string>> conferences, st
 
 std::vector<Scenario> scenarios() {
     Packet first = packetOf({{"1", "Alpha"}, {"2", "Beta"}, {"3", "Gamma"}},
-                            {msg(1, "a1"), msg(2, "b1", "JOE USER"), msg(3, "c1"), msg(1, "a2"), msg(1, "a3")});
+                            {withHeader(msg(1, "a1")), msg(2, "b1", "JOE USER"), withHeader(msg(3, "c1")), msg(1, "a2"),
+                             withHeader(msg(1, "a3"))});
     // Gamma is renumbered, Alpha passes its limit, a new conference comes.
     Packet second = packetOf({{"1", "Alpha"}, {"2", "Beta"}, {"5", "Gamma"}, {"7", "New"}},
-                             {msg(1, "a4"), msg(2, "b2", "JOE USER"), msg(5, "c2"), msg(1, "a5"), msg(7, "n1")});
+                             {withHeader(msg(1, "a4")), msg(2, "b2", "JOE USER"), msg(5, "c2"), msg(1, "a5"),
+                              withHeader(msg(7, "n1"))});
     return {
         {"a new board", {}, first},
         {"a board joined under a limit, renumbered and marked read", {first}, second, 3, false},

@@ -411,6 +411,76 @@ TEST_F(ImporterTest, MissingMessageFileIsReported) {
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error opening file " + dir_.file("$$$TMP/NOPE.DAT")}));
 }
 
+// Messages whose text names them; the even ones come with a HEADERS.DAT
+// section whose subject names them too.
+std::vector<Message> withHeaders(std::uint16_t area, int count, const std::string& tag) {
+    std::vector<Message> ms;
+    for (int i = 0; i < count; ++i) {
+        ms.push_back(msg(area, tag + std::to_string(i)));
+        if (i % 2 == 0) {
+            ms.back().subject = "the full subject of " + tag + std::to_string(i) + ", past 25";
+            ms.back().headerLines = {"Subject: " + ms.back().subject, "Message-ID: <" + tag + std::to_string(i) + "@b>",
+                                     "Utf8 = false"};
+        }
+    }
+    return ms;
+}
+
+TEST_F(ImporterTest, EveryMessageKeepsItsOwnExtendedHeaderThroughExpiryAndKeeping) {
+    const struct {
+        const char* name;
+        long limit;       // 0: none, the messages go straight to the area
+        const char* fileName;
+        bool keepFirst;   // the user keeps the first stored message
+    } cases[] = {
+        {"no limit", 0, "HEADERS.DAT", false},
+        {"a limit, the oldest expire", 30, "HEADERS.DAT", false},
+        {"a limit, a kept message stays", 30, "headers.dat", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"B/AREA300.HDR", "B/AREA300.MSG", "B/AREA300.HXI", "B/AREA300.HXD", "B/AREAS.INF"})
+            (void)removeFile(dir_.file(f), nullptr);
+        cfg_.MaxMsgsPerArea = c.limit;
+        std::vector<std::string> tags = {"first", "second", "third"};
+        for (std::size_t round = 0; round < tags.size(); ++round) {
+            clock_.setLocal(2026, 12, static_cast<int>(10 + round));
+            std::vector<Message> ms = withHeaders(300, 20, tags[round]);
+            dir_.write(std::string("$$$TMP/") + c.fileName, builder::headersDat(ms));
+            ASSERT_TRUE(import(ms));
+            (void)removeFile(dir_.file(std::string("$$$TMP/") + c.fileName), nullptr);
+            if (round == 0 && c.keepFirst) {
+                MessageBase base(cfg_, "B", realFileSystem());
+                ASSERT_TRUE(base.toggleKeep(300, 1));
+            }
+        }
+        MessageBase base(cfg_, "B", realFileSystem());
+        auto h = headers(300);
+        ASSERT_EQ(h.size(), c.limit ? 30u + (c.keepFirst ? 1 : 0) : 60u);
+        int withSubject = 0;
+        for (std::size_t n = 1; n <= h.size(); ++n) {
+            std::string text = base.readText(300, h[n - 1]);
+            std::string tag = text.substr(0, text.find('\xE3'));
+            ExtendedHeader x = base.extendedHeader(300, static_cast<long>(n));
+            int i = std::stoi(tag.substr(tag.find_first_of("0123456789")));
+            if (i % 2 == 0) {
+                EXPECT_EQ(x.subject, "the full subject of " + tag + ", past 25") << n;
+                EXPECT_EQ(x.messageId, "<" + tag + "@b>") << n;
+                ++withSubject;
+            } else {
+                EXPECT_TRUE(x.empty()) << n << " " << tag;
+            }
+        }
+        EXPECT_EQ(withSubject, static_cast<int>(h.size() + 1) / 2);
+        std::vector<TMsgHdrRec> shown;
+        ASSERT_TRUE(base.readShownHeaders(300, &shown));
+        EXPECT_EQ(shown.back().Subject, h.back().Subject);  // the last one (odd) has none
+        EXPECT_EQ(shown[shown.size() - 2].Subject, "the full subject of third18, past 25");
+        EXPECT_EQ(h[h.size() - 2].Subject, "the full subject of third");  // stored cut
+    }
+    EXPECT_TRUE(port_.texts().empty());
+}
+
 TEST(ImportProgress, RoundsHalfUpAndFillsFromLast) {
     std::string bar(20, '\xB0');
     int last = 1;

@@ -177,3 +177,44 @@ TEST(ScanLine, ComparesOneLineOfAtMost255Characters) {
 
 }  // namespace
 }  // namespace korvan
+
+namespace korvan {
+namespace {
+
+// Gives message `index` (0-based) of an area its extended header, as an
+// import would have stored it.
+void addExtension(const std::string& board, int area, std::size_t index, const SectionFields& fields) {
+    std::string records;
+    ASSERT_TRUE(readWholeRecords(board + areaFileName(area, "HDR"), kMsgHdrRecSize, &records));
+    HeaderExtensionWriter w(realFileSystem(), board + areaFileName(area, kHeaderIndexExt),
+                            board + areaFileName(area, kHeaderDataExt));
+    std::string err;
+    ASSERT_TRUE(w.begin(static_cast<long>(index), &err)) << err;
+    w.add(sectionText(fields), headerRecordCheck(recordAt<kMsgHdrRecSize>(records, index)));
+    ASSERT_TRUE(w.flush(&err)) << err;
+}
+
+TEST_F(ScanTest, AWordPastTheCutSubjectIsFoundAndTheResultKeepsTheFullHeader) {
+    const SectionFields full{{"Subject", "Hello world, and a word past the cut: zanzibar"},
+                             {"Message-ID", "<2@b>"}};
+    addExtension(board, 1, 1, full);
+    ScanQuery q;
+    q.text = "zanzibar";
+    q.bodies = false;
+    ScanOutcome out = scanBoard(base, q, true, 1);
+    ASSERT_EQ(out.status, ScanOutcome::Status::Found);
+    ASSERT_EQ(out.found, 1);
+    ASSERT_EQ(result().size(), 1u);
+    EXPECT_EQ(result()[0].FromName, "Bob");
+    ExtendedHeader x = base.extendedHeader(kScanArea, 1);
+    EXPECT_EQ(x.subject, "Hello world, and a word past the cut: zanzibar");
+    EXPECT_EQ(x.messageId, "<2@b>");
+    // A scan that finds other messages leaves no side files of the last one.
+    q.text = "Third";
+    ASSERT_EQ(scanBoard(base, q, true, 1).found, 1);
+    EXPECT_TRUE(base.extendedHeader(kScanArea, 1).empty());
+    EXPECT_FALSE(fileExists(board + areaFileName(kScanArea, kHeaderIndexExt)));
+}
+
+}  // namespace
+}  // namespace korvan

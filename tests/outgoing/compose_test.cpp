@@ -23,6 +23,9 @@ TEST(Compose, ReplySubjectsAndInitials) {
         {"", "Re: "},
     };
     for (const auto& c : cases) EXPECT_EQ(replySubject(c.subject), c.reply) << c.subject;
+    // A full subject the board sent keeps all of it.
+    EXPECT_EQ(replySubject("Can't get anymore return mail from the hub", std::string::npos),
+              "Re: Can't get anymore return mail from the hub");
     EXPECT_EQ(quoteInitials("John Q. Public"), "JQP");
     EXPECT_EQ(quoteInitials("  John   Doe "), "JD");
     EXPECT_EQ(quoteInitials(""), "");

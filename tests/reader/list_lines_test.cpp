@@ -43,8 +43,10 @@ TEST(ListLines, AreaListSortsByNameAndDropsEqualLines) {
 TEST(ListLines, MessageLines) {
     EXPECT_EQ(messageListLine(1, true, true, "Sysop", "Welcome"),
               "1   *\xFB Sysop                     Welcome                       ");
+    // The sender's column is cut; a subject (a full one, from HEADERS.DAT)
+    // runs on to the end of the row.
     std::string line = messageListLine(1000, false, false, std::string(30, 'f'), std::string(40, 's'));
-    EXPECT_EQ(line, "1000    " + std::string(25, 'f') + " " + std::string(30, 's'));
+    EXPECT_EQ(line, "1000    " + std::string(25, 'f') + " " + std::string(40, 's'));
     EXPECT_EQ(messageOfLine(line), 1000);
     EXPECT_EQ(messageOfLine("x"), std::nullopt);
 }
@@ -68,6 +70,51 @@ TEST(ListLines, HeaderTexts) {
     t = headerTexts(h, 1, 1);
     EXPECT_EQ(t.from, "From : Sysop                         Date : 03-07-95");
     EXPECT_EQ(t.number, " Msg # 1/1");
+}
+
+TEST(ListLines, HeaderTextsOfFullNamesAndSubjects) {
+    const std::string longName = "Dr. Bartholomew Alexander Fitzgerald";  // 36 characters
+    const std::string longSubject = "Re: Can't get anymore return mail from the hub";
+    const struct {
+        const char* what;
+        HeaderFields h;
+        std::string from, to, subject;
+        bool numberOnSeparator;
+    } cases[] = {
+        {"a subject that fits stays before the number",
+         {"Sysop", "All", "Short one", "01-16-26", "03:05", false, false, "-0800"},
+         "From : Sysop                         Date : 01-16-26",
+         "  To : All                           Time : 03:05 -0800",
+         "Subj : Short one                     ", false},
+        {"a long subject takes the row, the number goes to the separator",
+         {"Sysop", "All", longSubject, "01-16-26", "03:05", false, false},
+         "From : Sysop                         Date : 01-16-26",
+         "  To : All                           Time : 03:05",
+         "Subj : " + longSubject, true},
+        {"a long name widens both name columns",
+         {longName, "All", "Hi", "01-16-26", "03:05", true, false},
+         "From : " + longName + " Date : 01-16-26 (KEPT)",
+         "  To : All" + std::string(longName.size() - 2, ' ') + "Time : 03:05",
+         "Subj : Hi                            ", false},
+    };
+    for (const auto& c : cases) {
+        HeaderTexts t = headerTexts(c.h, 3, 9);
+        EXPECT_EQ(t.from, c.from) << c.what;
+        EXPECT_EQ(t.to, c.to) << c.what;
+        EXPECT_EQ(t.subject, c.subject) << c.what;
+        EXPECT_EQ(t.numberOnSeparator, c.numberOnSeparator) << c.what;
+        EXPECT_LE(t.from.size(), 78u) << c.what;
+    }
+    // However long, a name leaves room for the date on the row.
+    HeaderTexts t = headerTexts({std::string(100, 'n'), "All", "Hi", "01-16-26", "03:05", true, false}, 1, 1);
+    EXPECT_EQ(t.from.size(), 78u);
+}
+
+TEST(ListLines, AFullSubjectRunsOnInTheMessageList) {
+    EXPECT_EQ(messageListLine(7, true, false, "Alice Smith", "Looking for a good offline reader for my laptop"),
+              "7   *  Alice Smith               Looking for a good offline reader for my laptop");
+    EXPECT_EQ(messageListLine(7, false, true, "Alice Smith", "Short"),
+              "7    \xFB Alice Smith               Short                         ");
 }
 
 }  // namespace

@@ -160,8 +160,17 @@ TEST_F(MessageActionsTest, AReplyKeepsWhatTheBoardSentAboutTheMessageAnswered) {
         ExtendedHeader extended;
         std::string to, inReplyTo;
         std::uint32_t reference;
+        std::string subject = "Re: Old news";
     } cases[] = {
         {"no extended header: the QWK header stands", {}, "JOHN DOE", "", 1},
+        {"a whole subject: the \"Re: \" subject keeps all of it",
+         [] {
+             ExtendedHeader e;
+             e.subject = "Old news, and the rest of a subject far past 25";
+             e.fields = {{"Subject", e.subject}};
+             return e;
+         }(),
+         "JOHN DOE", "", 1, "Re: Old news, and the rest of a subject far past 25"},
         {"a whole sender, an id and the board's own number",
          [] {
              ExtendedHeader e;
@@ -184,6 +193,7 @@ TEST_F(MessageActionsTest, AReplyKeepsWhatTheBoardSentAboutTheMessageAnswered) {
         EXPECT_EQ(editor->header.To, c.to) << c.why;
         EXPECT_EQ(editor->header.InReplyTo, c.inReplyTo) << c.why;
         EXPECT_EQ(editor->header.Reference, c.reference) << c.why;
+        EXPECT_EQ(editor->header.Subject, c.subject) << c.why;
         TProgram::deskTop->remove(editor);
         delete editor;
     }

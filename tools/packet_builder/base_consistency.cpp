@@ -76,6 +76,65 @@ long checkArea(const std::string& board, long area, std::vector<std::string>* pr
     return records;
 }
 
+std::uint32_t fnv(std::uint32_t h, const std::string& data, std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i) {
+        h ^= static_cast<std::uint8_t>(data[i]);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// The check's second part: FNV-1a in 64 bits over little-endian 8-byte
+// words (the last padded with zeros), begun from `h`, halves xor-ed.
+std::uint32_t wordCheck(std::uint32_t h32, const std::string& data, std::size_t from, std::size_t count) {
+    std::uint64_t h = h32;
+    for (std::size_t i = 0; i < count; i += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t b = 0; b < 8 && i + b < count; ++b)
+            word |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(data[from + i + b])) << (8 * b);
+        h = (h ^ word) * 0x100000001b3ULL;
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// The extended headers of an area: AREAn.HXI, 16 bytes a message (offset
+// low, offset high, length, check), entries in AREAn.HXD; each entry must
+// lie in the data file and carry the check of its own message's header
+// record (bytes 0-1 and 13-105) and its bytes.
+void checkSideFiles(const std::string& board, long area, std::vector<std::string>* problems) {
+    std::string stem = board + "/AREA" + std::to_string(area);
+    std::string label = "area " + std::to_string(area) + ": ";
+    bool hasIndex = fileExists(stem + ".HXI"), hasData = fileExists(stem + ".HXD");
+    if (!hasIndex && !hasData) return;
+    if (hasIndex != hasData) {
+        problems->push_back(label + "extended header " + (hasIndex ? "index without entries" : "entries without index"));
+        return;
+    }
+    std::string headers, index, data;
+    if (!readWholeFile(stem + ".HDR", &headers, nullptr) || !readWholeFile(stem + ".HXI", &index, nullptr) ||
+        !readWholeFile(stem + ".HXD", &data, nullptr)) {
+        problems->push_back(label + "extended header files unreadable");
+        return;
+    }
+    if (index.size() % 16) problems->push_back(label + "partial extended header index record");
+    if (index.size() / 16 > headers.size() / kHeaderSize) problems->push_back(label + "extended header index past the messages");
+    for (std::size_t k = 0; k < index.size() / 16 && k < headers.size() / kHeaderSize; ++k) {
+        std::uint64_t offset = readLe32(at(index, k * 16)) | static_cast<std::uint64_t>(readLe32(at(index, k * 16 + 4))) << 32;
+        std::uint32_t length = readLe32(at(index, k * 16 + 8));
+        if (length == 0) continue;
+        std::string message = "message " + std::to_string(k + 1);
+        if (offset > data.size() || length > data.size() - offset) {
+            problems->push_back(label + message + "'s extended header lies past its file");
+            continue;
+        }
+        std::uint32_t check = fnv(2166136261u, headers, k * kHeaderSize, 2);
+        check = fnv(check, headers, k * kHeaderSize + 13, 93);
+        check = wordCheck(check, data, static_cast<std::size_t>(offset), length);
+        if (check != readLe32(at(index, k * 16 + 12)))
+            problems->push_back(label + message + "'s extended header belongs to another message");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> baseProblems(const std::string& boardDir) {
@@ -88,15 +147,19 @@ std::vector<std::string> baseProblems(const std::string& boardDir) {
     ::closedir(h);
     for (const std::string& name : names) {
         if (areaOf(name, "HDR") >= 0) records[areaOf(name, "HDR")] = 0;
-        if (areaOf(name, "MSG") >= 0 && !fileExists(boardDir + "/" + name.substr(0, name.size() - 3) + "HDR"))
-            problems.push_back(name + " without its header file");
-        for (const char* scratch : {".H$!", ".M$!", ".HD$", ".MS$", ".$$$", ".$$!"})
+        for (const char* ext : {"MSG", "HXI", "HXD"})
+            if (areaOf(name, ext) >= 0 && !fileExists(boardDir + "/" + name.substr(0, name.size() - 3) + "HDR"))
+                problems.push_back(name + " without its header file");
+        for (const char* scratch : {".H$!", ".M$!", ".HD$", ".MS$", ".$$$", ".$$!", ".I$!", ".D$!", ".XI$", ".XD$"})
             if (name.size() > std::string(scratch).size() &&
                 name.substr(name.size() - std::string(scratch).size()) == scratch)
                 problems.push_back("scratch file left: " + name);
         if (name == "$IMPORT$") problems.push_back("an import not finished");
     }
-    for (auto& [area, count] : records) count = checkArea(boardDir, area, &problems);
+    for (auto& [area, count] : records) {
+        count = checkArea(boardDir, area, &problems);
+        checkSideFiles(boardDir, area, &problems);
+    }
 
     std::string areas;
     if (!readWholeFile(boardDir + "/AREAS.INF", &areas, nullptr)) {

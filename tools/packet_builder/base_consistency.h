@@ -14,7 +14,9 @@ namespace korvan::builder {
 /// names each area once; each header's area number is its file's; the
 /// headers' text blocks lie inside AREAn.MSG and cover it exactly, in order
 /// (no orphan blocks counted against the area); PERSONAL.DIR points at
-/// stored messages; no scratch file of an unfinished join or rename is left.
+/// stored messages; no scratch file of an unfinished join or rename is left;
+/// each extended header (AREAn.HXI/HXD) lies in its file and belongs to its
+/// own message.
 std::vector<std::string> baseProblems(const std::string& boardDir);
 
 }  // namespace korvan::builder

@@ -4,9 +4,10 @@
 //   packet_builder --out FILE [--archiver zip|arj|lha|none] [--seed N]
 //       [--messages N] [--conferences N] [--bbsid ID] [--user NAME]
 //       [--door-id] [--newfiles] [--session] [--bulletins N] [--screens]
-//       [--include] [--first-text TEXTFILE]
+//       [--include] [--headers] [--first-text TEXTFILE]
 // With --archiver none, FILE is a directory that receives the plain files.
 // --first-text gives the first message a known text (lines ended by LF).
+// --headers adds a HEADERS.DAT with full subjects, ids and the like.
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: packet_builder --out FILE [--archiver zip|arj|lha|none] [--seed N]\n"
                  "       [--messages N] [--conferences N] [--bbsid ID] [--user NAME] [--door-id]\n"
-                 "       [--newfiles] [--session] [--bulletins N] [--screens] [--include]\n"
+                 "       [--newfiles] [--session] [--bulletins N] [--screens] [--include] [--headers]\n"
                  "       [--first-text TEXTFILE]\n");
     return 2;
 }
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         else if (a == "--bulletins") options.bulletins = std::stoi(value());
         else if (a == "--screens") options.screens = true;
         else if (a == "--include") options.include = true;
+        else if (a == "--headers") options.headers = true;
         else return usage();
     }
     if (out.empty() || options.conferences < 1 || options.messages < 0) return usage();

@@ -68,12 +68,29 @@ std::string messagesDat(const std::vector<Message>& messages) {
     return out;
 }
 
+std::string headersDat(const std::vector<Message>& messages) {
+    std::string out;
+    std::size_t offset = kBlock;
+    for (const Message& m : messages) {
+        if (!m.headerLines.empty()) {
+            char section[32];
+            std::snprintf(section, sizeof section, "[%zx]\r\n", offset);
+            out += section;
+            for (const std::string& line : m.headerLines) out += line + "\r\n";
+        }
+        offset += kBlock + textBlocks(m.text).size();
+    }
+    return out;
+}
+
 bool writePacketFiles(const Packet& packet, const std::string& dir, std::vector<std::string>* names,
                       std::string* err) {
     names->clear();
     std::map<std::string, std::string> files = packet.files;
     files.emplace("CONTROL.DAT", controlDat(packet));
     files.emplace("MESSAGES.DAT", messagesDat(packet.messages));
+    std::string headers = headersDat(packet.messages);
+    if (!headers.empty()) files.emplace("HEADERS.DAT", headers);
     for (const auto& [name, data] : files) {
         if (!writeFileAtomically(dir + name, data, err)) return false;
         names->push_back(name);
@@ -143,6 +160,59 @@ bool buildPacket(const Packet& packet, const std::string& archiver, const std::s
     return ok;
 }
 
+namespace {
+
+// Header lines like a board's for every message but each tenth (which keeps
+// its QWK header alone), from a generator of their own so that the rest of
+// a packet stays what the seed always gave.
+void addHeaderLines(Packet* p, const RandomOptions& o) {
+    std::mt19937 rng(o.seed ^ 0x5eedU);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); };
+    static const char* kTopics[] = {"Can't get anymore return mail from the hub",
+                                    "Looking for a good offline reader for my new laptop",
+                                    "Echomail statistics for the last week of the month",
+                                    "Short one", "New door game on the board: try it",
+                                    "Question about the zone 1 nodelist and its segments"};
+    for (std::size_t i = 0; i < p->messages.size(); ++i) {
+        Message& m = p->messages[i];
+        if (i % 10 == 9) continue;
+        std::string id = "<" + m.number + "." + std::to_string(m.conference) + "@" + o.bbsId + ">";
+        m.subject = std::string(i > 0 && pick(3) == 0 ? "Re: " : "") + kTopics[pick(6)];
+        char when[64];
+        std::snprintf(when, sizeof when, "WhenWritten:  2026%02d%02d%02d%02d%02d-0800  fe20", 1 + pick(12),
+                      1 + pick(28), pick(24), pick(60), pick(60));
+        std::vector<std::string>& l = m.headerLines;
+        l.push_back("Utf8 = false");
+        l.push_back("Format = " + std::string(pick(10) == 0 ? "fixed" : "flowed"));
+        l.push_back("Columns = 79");
+        l.push_back("Message-ID: " + id);
+        if (i > 0 && pick(2) == 0) {
+            const Message& parent = p->messages[static_cast<std::size_t>(pick(static_cast<int>(i)))];
+            l.push_back("In-Reply-To: <" + parent.number + "." + std::to_string(parent.conference) + "@" + o.bbsId + ">");
+        }
+        l.push_back(when);
+        l.push_back("WhenImported:  20260117010203-0800  fe20");
+        l.push_back("WhenExported:  20260117020304-0800  fe20");
+        l.push_back("ExportedFrom:  " + o.bbsId + " " + std::to_string(m.conference) + " " + m.number);
+        l.push_back("Sender:  " + m.from);
+        l.push_back("SenderNetAddr:  1:2320/105");
+        l.push_back("Organization:  The KORVAN test board, where packets come from for tests");
+        l.push_back("To:  " + m.to);
+        l.push_back("Subject:  " + m.subject);
+        l.push_back("Conference:  " + std::to_string(m.conference));
+        l.push_back("X-FTN-PID:  KORVAN packet builder 1.0");
+        l.push_back("X-FTN-CHRS:  CP437 2");
+        l.push_back("X-FTN-MSGID:  1:2320/105 " + std::to_string(0x5a000000U + static_cast<unsigned>(i)));
+        l.push_back("Editor:  Builder Edit 2.5");
+        l.push_back("Path:  bbs.example.org!hub.example.net!not-for-mail");
+        l.push_back("X-Spam-Status: No, score=-1.0 required=5.0 tests=ALL_TRUSTED,BAYES_00");
+        l.push_back("DKIM-Signature: v=1; a=rsa-sha256; c=relaxed/relaxed; d=example.org; s=mail;");
+        l.push_back("\th=From:To:Subject:Date:Message-ID; bh=47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=;");
+    }
+}
+
+}  // namespace
+
 Packet randomPacket(const RandomOptions& o) {
     std::mt19937 rng(o.seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); };
@@ -196,6 +266,7 @@ Packet randomPacket(const RandomOptions& o) {
         }
         p.messages.push_back(m);
     }
+    if (o.headers) addHeaderLines(&p, o);
     if (o.doorId)
         p.files["DOOR.ID"] = "DOOR = BUILDER\r\nVERSION = 1.0\r\nSYSTEM = KORVAN TEST\r\n"
                              "CONTROLNAME = BUILDER\r\nCONTROLTYPE = ADD\r\nCONTROLTYPE = DROP\r\n"

@@ -23,6 +23,9 @@ struct Message {
     std::string text;
     /// When set, written into the block-count field instead of the real count.
     std::string blockCountField;
+    /// The lines of the message's HEADERS.DAT section ("Subject: ...",
+    /// "Utf8 = true"), written as they are; none: no section.
+    std::vector<std::string> headerLines;
 };
 
 struct Conference {
@@ -61,9 +64,13 @@ std::string headerBlock(const Message& message, long blocks);
 std::string textBlocks(const std::string& text);
 /// MESSAGES.DAT: block 0, then each message's header and text blocks.
 std::string messagesDat(const std::vector<Message>& messages);
+/// HEADERS.DAT: a section "[hex]" for each message with header lines, hex
+/// the offset of its header block in messagesDat(); lines end in CR LF.
+std::string headersDat(const std::vector<Message>& messages);
 
-/// Writes CONTROL.DAT, MESSAGES.DAT and the other files into `dir` (ending
-/// in "/"); returns the names written.
+/// Writes CONTROL.DAT, MESSAGES.DAT, HEADERS.DAT (when a message has header
+/// lines) and the other files into `dir` (ending in "/"); returns the names
+/// written.
 bool writePacketFiles(const Packet& packet, const std::string& dir, std::vector<std::string>* names,
                       std::string* err);
 
@@ -86,6 +93,10 @@ struct RandomOptions {
     int bulletins = 0;
     bool screens = false;
     bool include = false;  ///< an INCLUDE.ZIP with one include file
+    /// A HEADERS.DAT: full subjects (many past 25 characters), names,
+    /// message ids, replies, dates with time zones, formats and character
+    /// sets, and the other keys boards send, some 800 bytes a message.
+    bool headers = false;
     std::string bbsId = "TESTBBS";
     std::string userName = "JOE USER";
 };

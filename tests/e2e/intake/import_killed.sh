@@ -8,7 +8,9 @@ work=$(mktemp -d /tmp/korvan-e2e-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-opts=(--seed 3 --messages 8000 --conferences 8 --bbsid KILL)
+# With a HEADERS.DAT: the areas' extended header files must hold together
+# with their messages after every kill too.
+opts=(--seed 3 --messages 8000 --conferences 8 --bbsid KILL --headers)
 "$bin/packet_builder" "${opts[@]}" --archiver zip --out clean.qwk 2>/dev/null
 "$bin/packet_builder" "${opts[@]}" --archiver none --out plain
 
@@ -38,6 +40,7 @@ for step in 1 2 3 4 5 6 7; do
   fi
   "$bin/check_base" --consistent KILL >/dev/null || { echo "step $step: base does not hold together"; exit 1; }
   "$bin/check_base" plain KILL SYSTEMS.INF 0 >/dev/null || { echo "step $step: not exactly the packet's messages"; exit 1; }
+  ls KILL/AREA*.HXI KILL/AREA*.HXD >/dev/null 2>&1 || { echo "step $step: no extended header files"; exit 1; }
   test ! -e 'KILL/$IMPORT$'
   rm -rf KILL SYSTEMS.INF '$$$TMP'
 done
