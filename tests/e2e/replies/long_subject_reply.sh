@@ -48,12 +48,7 @@ wait_exit 0
 
 out=$("$KORVAN_BIN_DIR/rep_check" "$W/TESTBBS.REP") || fail "rep_check: $out"
 for want in "file: HEADERS.DAT" "messages: 1" "  subject: ${subject:0:25}" "  headers.subject: $subject" \
-            "  reference: 1" "  |A long answer."; do
+            "  reference: 1" "  headers.in-reply-to: $id" "  |A long answer."; do
     grep -qxF -- "$want" <<<"$out" || fail "REP lacks '$want':"$'\n'"$out"
 done
-# The Message-ID reaches the reply once the base keeps what HEADERS.DAT
-# said; whatever In-Reply-To is sent is the answered message's.
-if grep -q "^  headers.in-reply-to:" <<<"$out"; then
-    grep -qxF -- "  headers.in-reply-to: $id" <<<"$out" || fail "wrong In-Reply-To:"$'\n'"$out"
-fi
 echo "long_subject_reply: all passed"
