@@ -103,6 +103,7 @@ const std::string* headerField(const SectionFields& fields, std::string_view key
 
 bool HeadersDat::load(const std::string& path, std::string* err) {
     sections_.clear();
+    windowSize_ = 0;
     fd_ = fs_.open(path, O_RDONLY | O_CLOEXEC);
     if (!fd_) {
         if (err) *err = ioError("Error opening", path);
@@ -191,16 +192,16 @@ bool HeadersDat::rawSectionAt(std::uint64_t offset, std::string* text) const {
                                [](const Section& s, std::uint64_t o) { return s.offset < o; });
     if (!fd_ || it == sections_.end() || it->offset != offset || it->end <= it->begin) return false;
     std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(it->end - it->begin, kMaxSectionBytes));
-    if (it->begin < windowAt_ || it->begin + size > windowAt_ + window_.size()) {
+    if (it->begin < windowAt_ || it->begin + size > windowAt_ + windowSize_) {
         // A piece from the section on: the sections that follow in the
         // file come from it too.
-        window_.resize(std::max(kScanChunk, size));
+        if (window_.size() < std::max(kScanChunk, size)) window_.resize(std::max(kScanChunk, size));
         long long n = fs_.read(fd_.get(), window_.data(), window_.size(), static_cast<long long>(it->begin));
-        window_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        windowSize_ = n > 0 ? static_cast<std::size_t>(n) : 0;
         windowAt_ = it->begin;
-        size = std::min(size, window_.size());
+        size = std::min(size, windowSize_);
     }
-    text->assign(window_, static_cast<std::size_t>(it->begin - windowAt_), size);
+    text->assign(window_.data() + (it->begin - windowAt_), size);
     return !text->empty();
 }
 

@@ -82,7 +82,10 @@ private:
     FileSystem& fs_;
     UniqueFd fd_;
     std::vector<Section> sections_;  ///< sorted by offset, one per offset
-    mutable std::string window_;     ///< the bytes of the file read last
+    // The bytes of the file read last: one buffer kept for the whole
+    // import, never cleared or zero-filled between pieces.
+    mutable std::vector<char> window_;
+    mutable std::size_t windowSize_ = 0;
     mutable std::uint64_t windowAt_ = 0;
 };
 
