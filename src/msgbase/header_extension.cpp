@@ -33,6 +33,8 @@ void appendIndexRecord(std::string* out, std::uint64_t offset, std::uint32_t len
 // bounded when they are read from the packet).
 constexpr std::uint32_t kMaxEntry = 1 << 20;
 
+constexpr long long kWritebackChunk = 1 << 20;
+
 // Eight bytes a step: an import checks tens of megabytes of entries.
 std::uint32_t entryCheck(std::uint32_t recordCheck, std::string_view entry) {
     std::uint64_t h = recordCheck;
@@ -123,6 +125,7 @@ bool HeaderExtensionWriter::begin(long records, std::string* err) {
     }
     openedIndex_ = indexWritten_;
     openedData_ = dataWritten_;
+    dataQueued_ = dataWritten_;
     return true;
 }
 
@@ -166,6 +169,12 @@ bool HeaderExtensionWriter::flush(std::string* err) {
         return false;
     }
     dataWritten_ += static_cast<long long>(data_.size());
+    // Tens of megabytes may come in one import: begin writing them out
+    // now, so that the sync at the commit finds little left to do.
+    if (dataWritten_ - dataQueued_ >= kWritebackChunk) {
+        startWriteback(dataFd_.get(), dataQueued_, dataWritten_ - dataQueued_);
+        dataQueued_ = dataWritten_;
+    }
     indexWritten_ += static_cast<long>(index_.size() / kHeaderIndexRecSize);
     index_.clear();
     data_.clear();
@@ -187,6 +196,7 @@ void HeaderExtensionWriter::undo() {
     shortenFile(fs_, dataFd_.get(), openedData_);
     indexWritten_ = openedIndex_;
     dataWritten_ = openedData_;
+    dataQueued_ = openedData_;
 }
 
 bool HeaderExtensionWriter::sync(std::string* err) {

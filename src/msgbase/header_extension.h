@@ -105,6 +105,7 @@ private:
     long next_ = 0;               ///< the message the next add() is for
     long indexWritten_ = 0;       ///< records in the index file
     long long dataWritten_ = 0;   ///< bytes in the data file
+    long long dataQueued_ = 0;    ///< bytes of it handed to the disk early
     long openedIndex_ = 0;
     long long openedData_ = 0;
     bool existed_ = false;

@@ -103,11 +103,29 @@ const std::string* headerField(const SectionFields& fields, std::string_view key
 
 bool HeadersDat::load(const std::string& path, std::string* err) {
     sections_.clear();
+    indexed_ = false;
+    streaming_ = true;
+    streamAt_ = 0;
+    asked_ = haveNext_ = false;
+    windowSize_ = 0;
     fd_ = fs_.open(path, O_RDONLY | O_CLOEXEC);
     if (!fd_) {
         if (err) *err = ioError("Error opening", path);
         return false;
     }
+    return true;
+}
+
+std::size_t HeadersDat::sectionCount() const {
+    (void)buildIndex();
+    return sections_.size();
+}
+
+bool HeadersDat::buildIndex() const {
+    if (indexed_) return true;
+    indexed_ = true;
+    streaming_ = false;
+    if (!fd_) return false;
     // One pass that looks only at the "[" in the file: one that begins a
     // line starts a line that is collected (up to kMaxSectionLine bytes);
     // the text between is not looked at. After blanks a "[" continues a
@@ -133,8 +151,7 @@ bool HeadersDat::load(const std::string& path, std::string* err) {
     for (;;) {
         long long n = fs_.read(fd_.get(), buf.data(), buf.size(), static_cast<long long>(at));
         if (n < 0) {
-            if (err) *err = ioError("Error reading", path);
-            fd_.reset();
+            sections_.clear();
             return false;
         }
         if (n == 0) break;
@@ -180,6 +197,133 @@ bool HeadersDat::load(const std::string& path, std::string* err) {
     return true;
 }
 
+const char* HeadersDat::bytesAt(std::uint64_t at, std::size_t* available) const {
+    if (at < windowAt_ || at >= windowAt_ + windowSize_) {
+        if (window_.size() < kScanChunk) window_.resize(kScanChunk);
+        long long n = fs_.read(fd_.get(), window_.data(), window_.size(), static_cast<long long>(at));
+        windowSize_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+        windowAt_ = at;
+        if (windowSize_ == 0) {
+            *available = 0;
+            return nullptr;
+        }
+    }
+    *available = static_cast<std::size_t>(windowAt_ + windowSize_ - at);
+    return window_.data() + (at - windowAt_);
+}
+
+// The first line from `from` on that begins with "[" and is a bracket line
+// by the rules of the index above: where it begins, where the line after
+// it begins, and whether it opens a section (and for which offset).
+bool HeadersDat::bracketLineFrom(std::uint64_t from, std::uint64_t* lineBegin, std::uint64_t* next,
+                                 std::uint64_t* offset, bool* isSection) const {
+    std::uint64_t at = from;
+    for (;;) {
+        std::size_t n;
+        const char* p = bytesAt(at, &n);
+        if (!p) return false;
+        const char* open = static_cast<const char*>(std::memchr(p, '[', n));
+        if (!open) {
+            at += n;
+            continue;
+        }
+        std::uint64_t pos = at + static_cast<std::uint64_t>(open - p);
+        at = pos + 1;
+        bool lineStart = pos == 0;
+        if (!lineStart) {
+            if (pos > windowAt_) lineStart = window_[static_cast<std::size_t>(pos - 1 - windowAt_)] == '\n';
+            else {
+                std::size_t m;
+                const char* q = bytesAt(pos - 1, &m);
+                lineStart = q && *q == '\n';
+            }
+        }
+        if (!lineStart) continue;
+        // The line, up to one byte more than a section line may have.
+        std::string line;
+        std::uint64_t end = pos;
+        bool ended = false;
+        for (;;) {
+            std::size_t m;
+            const char* q = bytesAt(end, &m);
+            if (!q) break;
+            const char* nl = static_cast<const char*>(std::memchr(q, '\n', m));
+            std::size_t take = nl ? static_cast<std::size_t>(nl - q) : m;
+            if (line.size() <= kMaxSectionLine)
+                line.append(q, std::min(take, kMaxSectionLine + 1 - line.size()));
+            end += take;
+            if (nl) {
+                ended = true;
+                break;
+            }
+        }
+        std::string_view t = trimmed(line);
+        if (line.size() > kMaxSectionLine || t.size() < 2 || t.front() != '[' || t.back() != ']') {
+            at = ended ? end + 1 : end;
+            continue;
+        }
+        *lineBegin = pos;
+        *next = ended ? end + 1 : end;
+        *isSection = parseSectionLine(line, offset);
+        return true;
+    }
+}
+
+// The next section in the file's order, its end found too.
+bool HeadersDat::nextInFile(Section* section) const {
+    std::uint64_t begin, next, offset;
+    bool isSection;
+    for (;;) {
+        if (!bracketLineFrom(streamAt_, &begin, &next, &offset, &isSection)) return false;
+        streamAt_ = next;
+        if (isSection) break;
+    }
+    section->offset = offset;
+    section->begin = next;
+    std::uint64_t endBegin, endNext, endOffset;
+    bool endIsSection;
+    if (bracketLineFrom(next, &endBegin, &endNext, &endOffset, &endIsSection)) {
+        section->end = endBegin;
+        streamAt_ = endBegin;
+    } else {
+        // To the end of the file: as far as it could be read.
+        std::uint64_t at = next;
+        std::size_t n;
+        while (bytesAt(at, &n)) at += n;
+        section->end = at;
+        streamAt_ = at;
+    }
+    return true;
+}
+
+// The section for `offset` from the pass through the file, while the
+// questions go forward. The pass moves only past sections below an offset
+// asked for, so a section it meets is the first naming its offset; one
+// above the offset asked for leaves the pass unable to tell whether a later
+// section names it. False when it cannot tell: the index answers then.
+bool HeadersDat::streamed(std::uint64_t offset, Section* found) const {
+    if (!streaming_ || (asked_ && offset <= lastAsked_)) return false;
+    asked_ = true;
+    lastAsked_ = offset;
+    for (;;) {
+        if (!haveNext_) {
+            if (!nextInFile(&next_)) {
+                // Every section met was below an offset asked for: there
+                // is none for this one.
+                found->end = found->begin = 0;
+                return true;
+            }
+            haveNext_ = true;
+        }
+        if (next_.offset > offset) return false;  // a later one might still name it
+        haveNext_ = false;
+        if (next_.offset == offset) {
+            *found = next_;
+            return true;
+        }
+    }
+}
+
 SectionFields HeadersDat::sectionAt(std::uint64_t offset) const {
     std::string text;
     return rawSectionAt(offset, &text) ? parseHeaderSection(text) : SectionFields{};
@@ -187,20 +331,28 @@ SectionFields HeadersDat::sectionAt(std::uint64_t offset) const {
 
 bool HeadersDat::rawSectionAt(std::uint64_t offset, std::string* text) const {
     text->clear();
-    auto it = std::lower_bound(sections_.begin(), sections_.end(), offset,
-                               [](const Section& s, std::uint64_t o) { return s.offset < o; });
-    if (!fd_ || it == sections_.end() || it->offset != offset || it->end <= it->begin) return false;
-    std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(it->end - it->begin, kMaxSectionBytes));
-    if (it->begin < windowAt_ || it->begin + size > windowAt_ + window_.size()) {
+    if (!fd_) return false;
+    Section s{};
+    if (!streamed(offset, &s)) {
+        streaming_ = false;
+        (void)buildIndex();
+        auto it = std::lower_bound(sections_.begin(), sections_.end(), offset,
+                                   [](const Section& x, std::uint64_t o) { return x.offset < o; });
+        if (it == sections_.end() || it->offset != offset) return false;
+        s = *it;
+    }
+    if (s.end <= s.begin) return false;
+    std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(s.end - s.begin, kMaxSectionBytes));
+    if (s.begin < windowAt_ || s.begin + size > windowAt_ + windowSize_) {
         // A piece from the section on: the sections that follow in the
         // file come from it too.
-        window_.resize(std::max(kScanChunk, size));
-        long long n = fs_.read(fd_.get(), window_.data(), window_.size(), static_cast<long long>(it->begin));
-        window_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        windowAt_ = it->begin;
-        size = std::min(size, window_.size());
+        if (window_.size() < std::max(kScanChunk, size)) window_.resize(std::max(kScanChunk, size));
+        long long n = fs_.read(fd_.get(), window_.data(), window_.size(), static_cast<long long>(s.begin));
+        windowSize_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+        windowAt_ = s.begin;
+        size = std::min(size, windowSize_);
     }
-    text->assign(window_, static_cast<std::size_t>(it->begin - windowAt_), size);
+    text->assign(window_.data() + (s.begin - windowAt_), size);
     return !text->empty();
 }
 

@@ -51,19 +51,21 @@ std::string sectionText(const SectionFields& fields);
 /// The first value of `key` (any case) in `fields`; nullptr when absent.
 const std::string* headerField(const SectionFields& fields, std::string_view key);
 
-/// A HEADERS.DAT loaded for looking up sections by offset. load() reads the
-/// file once to note where each section lies (a few bytes a section, not
-/// the text); sectionAt() then reads just that section. Of two sections
-/// naming one offset the first counts.
+/// A HEADERS.DAT loaded for looking up sections by offset. Sections asked
+/// for in the order of the file, as an import asks for them, are read in
+/// one pass through it. Any other question has the file read once to note
+/// where each section lies (a few bytes a section, not the text); that
+/// section alone is read then. Of two sections naming one offset the first
+/// counts.
 class HeadersDat {
 public:
     explicit HeadersDat(FileSystem& fs = realFileSystem()) : fs_(fs) {}
 
-    /// False (with `err`) when the file cannot be opened or read; a file
-    /// that reads but makes no sense opens with no sections.
+    /// False (with `err`) when the file cannot be opened; a file that
+    /// cannot be read or makes no sense has no sections.
     bool load(const std::string& path, std::string* err);
     bool isOpen() const { return static_cast<bool>(fd_); }
-    std::size_t sectionCount() const { return sections_.size(); }
+    std::size_t sectionCount() const;
 
     /// The fields of the section for the header block at `offset`; empty
     /// when there is none or it cannot be read.
@@ -79,10 +81,30 @@ private:
         std::uint64_t begin;  ///< first byte after the "[hex]" line
         std::uint64_t end;    ///< where the next section line begins
     };
+    bool buildIndex() const;
+    bool streamed(std::uint64_t offset, Section* found) const;
+    bool nextInFile(Section* section) const;
+    bool bracketLineFrom(std::uint64_t from, std::uint64_t* lineBegin, std::uint64_t* next,
+                         std::uint64_t* offset, bool* isSection) const;
+    const char* bytesAt(std::uint64_t at, std::size_t* available) const;
+
     FileSystem& fs_;
     UniqueFd fd_;
-    std::vector<Section> sections_;  ///< sorted by offset, one per offset
-    mutable std::string window_;     ///< the bytes of the file read last
+    mutable bool indexed_ = false;
+    mutable std::vector<Section> sections_;  ///< sorted by offset, one per offset
+    // The pass through the file in its order: where the next section line
+    // is looked for, the last offset asked for, and the section met but
+    // not yet asked for.
+    mutable bool streaming_ = true;
+    mutable std::uint64_t streamAt_ = 0;
+    mutable bool asked_ = false;
+    mutable std::uint64_t lastAsked_ = 0;
+    mutable bool haveNext_ = false;
+    mutable Section next_{};
+    // The bytes of the file read last: one buffer kept for the whole
+    // import, never cleared or zero-filled between pieces.
+    mutable std::vector<char> window_;
+    mutable std::size_t windowSize_ = 0;
     mutable std::uint64_t windowAt_ = 0;
 };
 

@@ -104,6 +104,42 @@ TEST(HeadersDat, FindsSectionsByOffset) {
     for (const auto& c : cases) EXPECT_EQ(dat.sectionAt(c.offset), c.fields) << c.offset;
 }
 
+TEST(HeadersDat, AskingInFileOrderAnswersAsTheIndexDoes) {
+    // Questions in rising order are answered in one pass through the file;
+    // each answer must be the one the index gives, whatever the file holds.
+    const std::string longLine = "[" + std::string(70, '0') + "80]\n";
+    const char* const files[] = {
+        "[80]\nSubject: a\n[100]\nSubject: b\n[180]\nSubject: c\n",
+        "[80]\r\nSubject: a\r\n[poll:<1@bbs>]\nSubject: poll\n[180]\nSubject: c",
+        "[100]\nSubject: b\n[80]\nSubject: a\n[180]\nSubject: c\n",   // out of order
+        "[80]\nSubject: a\n[100]\nSubject: b\n[80]\nSubject: again\n",  // repeated, later
+        "[80]\nSubject: a\n[180]\nSubject: c\n[100]\nSubject: late\n",  // a skipped one comes later
+        "[80]\nSubject: a\n  [100]\n [180]\nX: y\n[200]\nSubject: d\n",  // folded brackets
+        "Junk: first\n[80]\nSubject: a\n[100]\n[180]\nSubject: c\n[",     // empty and cut
+        "[80]\nSubject: [100]\nx[100]\n[ 100 ]\nTo: b\n",
+        "",
+    };
+    std::vector<std::string> texts(std::begin(files), std::end(files));
+    texts.push_back(longLine + "Subject: not a section\n[80]\nSubject: a\n");
+    texts.push_back("[80]\nX: " + std::string(kMaxSectionBytes + 10, 'y') + "\n[100]\nSubject: b\n");
+    ScratchDir dir;
+    for (const std::string& text : texts) {
+        std::string path = dir.write("HEADERS.DAT", text);
+        HeadersDat inOrder, indexed;
+        ASSERT_TRUE(inOrder.load(path, nullptr));
+        ASSERT_TRUE(indexed.load(path, nullptr));
+        (void)indexed.sectionCount();
+        for (std::uint64_t offset = 0x80; offset <= 0x280; offset += 0x80) {
+            std::string a, b;
+            EXPECT_EQ(inOrder.rawSectionAt(offset, &a), indexed.rawSectionAt(offset, &b)) << text << offset;
+            EXPECT_EQ(a, b) << text << offset;
+        }
+        // Asked again, or backwards, the answers stay the same.
+        for (std::uint64_t offset : {0x180ULL, 0x80ULL, 0x100ULL})
+            EXPECT_EQ(inOrder.sectionAt(offset), indexed.sectionAt(offset)) << text << offset;
+    }
+}
+
 TEST(HeadersDat, FindsEverySectionOfALargeFile) {
     // Far more than one piece of reading: section lines fall across the
     // pieces' edges, and brackets inside values begin no section.
@@ -121,6 +157,14 @@ TEST(HeadersDat, FindsEverySectionOfALargeFile) {
     std::string err;
     ASSERT_TRUE(dat.load(dir.write("HEADERS.DAT", text), &err)) << err;
     EXPECT_EQ(dat.sectionCount(), static_cast<std::size_t>(count));
+    // Asked in order, the sections come from one pass whose pieces end
+    // inside lines and sections.
+    HeadersDat inOrder;
+    ASSERT_TRUE(inOrder.load(dir.file("HEADERS.DAT"), &err)) << err;
+    for (int i = 0; i < count; ++i) {
+        std::uint64_t offset = 0x80 + static_cast<std::uint64_t>(i) * 0x100;
+        ASSERT_EQ(inOrder.sectionAt(offset), dat.sectionAt(offset)) << i;
+    }
     for (int i = 0; i < count; i += 1) {
         SectionFields f = dat.sectionAt(0x80 + static_cast<std::uint64_t>(i) * 0x100);
         ASSERT_EQ(f.size(), 1u) << i;
