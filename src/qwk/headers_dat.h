@@ -57,7 +57,7 @@ const std::string* headerField(const SectionFields& fields, std::string_view key
 /// naming one offset the first counts.
 class HeadersDat {
 public:
-    explicit HeadersDat(FileSystem& fs = realFileSystem()) : fs_(fs) {}
+    explicit HeadersDat(FileSystem& fs) : fs_(fs) {}
 
     /// False (with `err`) when the file cannot be opened or read; a file
     /// that reads but makes no sense opens with no sections.
