@@ -61,7 +61,7 @@ struct Bench {
     TFileTextEditor* ed;
 
     explicit Bench(const std::string& text) {
-        window = new TEditorWindow(TProgram::deskTop->getExtent(), "", wnNoNumber);
+        window = new TEditorWindow(TProgram::deskTop->getExtent(), "", wnNoNumber, realFileSystem());
         TProgram::deskTop->insert(window);
         ed = window->EditorView;
         ed->insertChars(text, false);

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         TMsgTextView view(TRect(0, 0, 78, 18), nullptr, 16384);
         view.hide();
         RenderOptions options;
-        LineWriter(view, view.colour, options).render(text);
+        LineWriter(view, view.colour, options, realFileSystem()).render(text);
         return view.lineCount() >= 2;
     });
     std::printf("a message of 65,534 blocks of long lines into the message view: %.3f s (best of %d)\n", best, runs);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         TMsgTextView view(TRect(0, 0, 78, 18), nullptr, 16384);
         view.hide();
         RenderOptions options;
-        LineWriter(view, view.colour, options).render(hundred);
+        LineWriter(view, view.colour, options, realFileSystem()).render(hundred);
         view.scrollTo(0, 0);
         std::size_t cells = 0;
         for (int y = 0; y < 18; ++y) cells += view.line(view.delta.y + y).size();

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(path, {reinterpret_cast<const char*>(data), size});
     fuzz::QuietPort port;
     TConfigRec rec;
-    if (loadConfig(path, "/home/user/", &rec, &port) == ConfigLoad::Loaded) {
+    if (loadConfig(path, "/home/user/", &rec, &port, realFileSystem()) == ConfigLoad::Loaded) {
         Bytes bytes = encodeConfig(rec);
         if (!(decodeConfig(bytes.data()) == rec)) std::abort();
     }

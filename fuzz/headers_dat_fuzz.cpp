@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(parseHeaderSection(text));
     const std::string path = fuzz::scratchDir() + "HEADERS.DAT";
     fuzz::writeFile(path, text);
-    HeadersDat dat;
+    HeadersDat dat(realFileSystem());
     std::string err;
     if (!dat.load(path, &err)) {
         if (err.empty()) std::abort();

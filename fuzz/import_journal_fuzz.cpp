@@ -26,7 +26,7 @@ std::string hexOf(const std::string& s) {
 
 std::string readAll(const std::string& path) {
     std::string data;
-    return readWholeFile(path, &data, nullptr) ? data : std::string("<gone>");
+    return readWholeFile(realFileSystem(), path, &data, nullptr) ? data : std::string("<gone>");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The footer is read from the working directory.
     fuzz::WorkingIn here(top);
 
-    ReplyStore store(top + "BOARD/WORK");
+    ReplyStore store(top + "BOARD/WORK", realFileSystem());
     for (long n : store.entries()) {
         TReplyHeader h;
         if (store.readHeader(n, &h)) (void)replyListLine(n, h, "AREA");

@@ -30,9 +30,9 @@ std::string paletteForViews(std::string_view stored) {
     return p;
 }
 
-bool loadColourFile(const std::string& path, std::string_view built, ColourFile* file) {
+bool loadColourFile(FileSystem& fs, const std::string& path, std::string_view built, ColourFile* file) {
     std::string data;
-    if (!readWholeFile(path, &data, nullptr) || data.empty()) return false;
+    if (!readWholeFile(fs, path, &data, nullptr) || data.empty()) return false;
     // Whatever the file lacks, the built palette stands for; whatever it
     // has beyond the application palette's entries is ignored.
     std::size_t length = static_cast<std::uint8_t>(data[0]);
@@ -50,13 +50,13 @@ bool loadColourFile(const std::string& path, std::string_view built, ColourFile*
     return true;
 }
 
-bool saveColourFile(const std::string& path, const ColourFile& file, std::string* err) {
+bool saveColourFile(FileSystem& fs, const std::string& path, const ColourFile& file, std::string* err) {
     std::string data;
     data.push_back(static_cast<char>(file.palette.size()));
     data += file.palette;
     data.push_back(static_cast<char>(file.position.size()));
     data.append(file.position.begin(), file.position.end());
-    return writeFileAtomically(path, data, err);
+    return writeFileAtomically(fs, path, data, err);
 }
 
 }  // namespace korvan

@@ -18,6 +18,8 @@
 
 namespace korvan {
 
+class FileSystem;
+
 constexpr std::size_t kAppPaletteSize = 101;
 constexpr int kPaletteText = 64;       ///< message text
 constexpr int kPaletteMsgHeader = 81;  ///< "Msg.Header"
@@ -40,9 +42,9 @@ struct ColourFile {
 /// empty. A palette shorter than 101 entries (or cut short) keeps the built
 /// entries past its end, a longer one is cut to 101; the position record
 /// is empty when the file has none or it is cut short.
-bool loadColourFile(const std::string& path, std::string_view built, ColourFile* file);
+bool loadColourFile(FileSystem& fs, const std::string& path, std::string_view built, ColourFile* file);
 
 /// Writes KORVAN.COL. On failure no file is left behind.
-bool saveColourFile(const std::string& path, const ColourFile& file, std::string* err);
+bool saveColourFile(FileSystem& fs, const std::string& path, const ColourFile& file, std::string* err);
 
 }  // namespace korvan

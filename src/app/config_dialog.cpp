@@ -52,26 +52,26 @@ std::string withSeparator(std::string dir, std::size_t capacity) {
     return dir;
 }
 
-bool createDirectories(const std::string& path) {
+bool createDirectories(FileSystem& fs, const std::string& path) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
-    if (p.empty() || directoryExists(p)) return true;
+    if (p.empty() || directoryExists(fs, p)) return true;
     // Parents first: the parent is the path up to its last separator.
     std::size_t cut = p.rfind('/');
-    if (cut != std::string::npos && cut > 0 && !createDirectories(p.substr(0, cut))) return false;
-    return makeDirectory(p, nullptr);
+    if (cut != std::string::npos && cut > 0 && !createDirectories(fs, p.substr(0, cut))) return false;
+    return makeDirectory(fs, p, nullptr);
 }
 
-void checkPath(const std::string& path) {
-    if (path.empty() || directoryExists(path)) return;
+void checkPath(FileSystem& fs, const std::string& path) {
+    if (path.empty() || directoryExists(fs, path)) return;
     std::string question = lang(txt::kDirectory) + path + lang(txt::kNotFoundEnd) + "\r" + lang(txt::kCreatePath);
     if (messageBox(question, mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-    if (!createDirectories(path))
+    if (!createDirectories(fs, path))
         messageBox(lang(txt::kErrorCreatingDirectory) + "\r" + path, mfError | mfOKButton);
 }
 
-TConfigDlg::TConfigDlg(TConfigRec& rec, ConfigDlgHost host)
-    : TDialog(TRect(2, 1, 78, 22), lang(txt::kConfiguration)), rec_(rec), host_(std::move(host)) {
+TConfigDlg::TConfigDlg(TConfigRec& rec, ConfigDlgHost host, FileSystem& fs)
+    : TDialog(TRect(2, 1, 78, 22), lang(txt::kConfiguration)), rec_(rec), host_(std::move(host)), fs_(fs) {
     helpCtx = hcConfigDialog;
     auto text = [&](TRect r, const std::string& s) { insert(new TStaticText(r, s)); };
     text(TRect(2, 2, 13, 3), "QWK" + lang(txt::kPath));
@@ -143,16 +143,16 @@ void TConfigDlg::apply() {
     rec_.PackerDir = withSeparator(rec_.PackerDir, kLongPath);
     rec_.QwkPath = withSeparator(rec_.QwkPath, kLongPath);
     rec_.MaxMsgsPerArea = parseMaxMsgs(MaxMsgs->getData());
-    checkPath(rec_.QwkPath);
-    checkPath(rec_.RepPath);
-    checkPath(rec_.MsgBasePath);
+    checkPath(fs_, rec_.QwkPath);
+    checkPath(fs_, rec_.RepPath);
+    checkPath(fs_, rec_.MsgBasePath);
     if (qwkChanged && host_.packetDirectoryChanged) host_.packetDirectoryChanged();
 }
 
 void TConfigDlg::confirm() {
     std::uint8_t before = language();
     apply();
-    if (!saveConfig(kConfigFileName, rec_, nullptr)) messageBox(lang(txt::kErrorSavingConfigFile), mfError | mfOKButton);
+    if (!saveConfig(kConfigFileName, rec_, nullptr, fs_)) messageBox(lang(txt::kErrorSavingConfigFile), mfError | mfOKButton);
     if (language() != before && host_.rebuildMenu) host_.rebuildMenu();
     if (host_.command) host_.command(rec_.Lines4350 ? cmLines4350 : cmLines25);
 }
@@ -170,7 +170,8 @@ void TConfigDlg::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
 }
 
-TPackerDlg::TPackerDlg(TConfigRec& rec) : TDialog(TRect(6, 3, 74, 18), lang(txt::kConfigurePrograms)), rec_(rec) {
+TPackerDlg::TPackerDlg(TConfigRec& rec, FileSystem& fs)
+    : TDialog(TRect(6, 3, 74, 18), lang(txt::kConfigurePrograms)), rec_(rec), fs_(fs) {
     helpCtx = hcProgramsDialog;
     insert(new TStaticText(TRect(2, 2, 8, 3), "Type"));
     insert(new TStaticText(TRect(8, 2, 24, 3), "Pack"));
@@ -201,7 +202,7 @@ void TPackerDlg::handleEvent(TEvent& event) {
             rec_.UnpackProg[k] = Lines[k - 1][2]->getData();
             rec_.UnpackOpts[k] = Lines[k - 1][3]->getData();
         }
-        if (!saveConfig(kConfigFileName, rec_, nullptr))
+        if (!saveConfig(kConfigFileName, rec_, nullptr, fs_))
             messageBox(lang(txt::kErrorSavingFile) + kConfigFileName, mfError | mfOKButton);
     }
     TDialog::handleEvent(event);

@@ -46,15 +46,16 @@ std::string withSeparator(std::string dir, std::size_t capacity);
 /// Creates `path` and every missing parent (mode 0755 under the umask).
 /// False when a part exists as something else than a directory or cannot
 /// be made.
-bool createDirectories(const std::string& path);
+bool createDirectories(FileSystem& fs, const std::string& path);
 
 /// Asks to create a missing directory and creates it on Yes; an empty or
 /// existing path passes without a question.
-void checkPath(const std::string& path);
+void checkPath(FileSystem& fs, const std::string& path);
 
 class TConfigDlg : public TDialog {
 public:
-    TConfigDlg(TConfigRec& rec, ConfigDlgHost host);
+    /// The set-up is saved, and missing directories made, through `fs`.
+    TConfigDlg(TConfigRec& rec, ConfigDlgHost host, FileSystem& fs);
     void handleEvent(TEvent& event) override;
 
     /// Copies the controls into the record (steps 1-8 of OK without the save).
@@ -74,11 +75,13 @@ private:
     void confirm();
     TConfigRec& rec_;
     ConfigDlgHost host_;
+    FileSystem& fs_;
 };
 
 class TPackerDlg : public TDialog {
 public:
-    explicit TPackerDlg(TConfigRec& rec);
+    /// The set-up is saved through `fs`.
+    TPackerDlg(TConfigRec& rec, FileSystem& fs);
     void handleEvent(TEvent& event) override;
 
     /// Row k-1 holds archiver k: pack program, pack options, unpack program,
@@ -87,6 +90,7 @@ public:
 
 private:
     TConfigRec& rec_;
+    FileSystem& fs_;
 };
 
 }  // namespace korvan

@@ -140,7 +140,7 @@ void TMyApp::setStoredPalette(const std::string& palette) {
 
 void TMyApp::load_colours() {
     ColourFile file;
-    if (!loadColourFile("KORVAN.COL", storedPalette_, &file)) return;
+    if (!loadColourFile(fs_, "KORVAN.COL", storedPalette_, &file)) return;
     setStoredPalette(file.palette);
     if (!file.position.empty()) colourDialogPosition_ = file.position;
 }
@@ -163,7 +163,7 @@ void TMyApp::start() {
 }
 
 void TMyApp::tidyLeftovers() {
-    (void)removeStaleSwapFiles(currentDirectory());
+    (void)removeStaleSwapFiles(fs_, currentDirectory());
     std::vector<std::string> boards = boardsWithNewDrafts(config(), kSystemsInf, fs_);
     if (boards.empty()) return;
     std::string names;
@@ -215,7 +215,7 @@ void TMyApp::run() {
 
 void TMyApp::command_line() {
     std::string path = packetPath(commandLine_.packet, config().QwkPath);
-    if (!fileExists(path)) {
+    if (!fileExists(fs_, path)) {
         messageBox("Packet not found : " + path, mfError | mfOKButton);
         return;
     }
@@ -303,11 +303,12 @@ void TMyApp::open_packet() {
     setOperation("TMyApp.open_packet");
     // The dialog must not show another directory than the packet directory.
     const std::string& dir = config().QwkPath;
-    if (!dir.empty() && !directoryExists(dir)) {
+    if (!dir.empty() && !directoryExists(fs_, dir)) {
         messageBox(lang(txt::kErrorChangingDirectoryTo) + dir, mfError | mfOKButton);
         return;
     }
-    auto* dialog = new TFileDialog("*.QW?", lang(txt::kOpenQwkFile), lang(txt::kPleaseSelect), fdOpenButton, 1, dir.empty() ? currentDirectory() : dir);
+    auto* dialog = new TFileDialog("*.QW?", lang(txt::kOpenQwkFile), lang(txt::kPleaseSelect), fdOpenButton, 1,
+                                   dir.empty() ? currentDirectory() : dir, fs_);
     // Help inside the dialog is the help of where it was opened from.
     dialog->helpCtx = getHelpCtx();
     std::string chosen;
@@ -334,11 +335,11 @@ void TMyApp::remove_system() { removeSystem(services_); }
 
 void TMyApp::EditCtrlFile(const std::string& name) {
     setOperation("TMyApp.EditCtrlFile");
-    ensureClipboard(*deskTop);
+    ensureClipboard(*deskTop, fs_);
     // The upper half of the application area, as far as the desktop has it.
     TRect r = deskTop->getExtent();
     r.b.y = std::clamp(size.y / 2, std::min(r.b.y, 6), r.b.y);
-    deskTop->insert(new TEditorWindow(r, joinPath(currentDirectory(), name), wnNoNumber));
+    deskTop->insert(new TEditorWindow(r, joinPath(currentDirectory(), name), wnNoNumber, fs_));
 }
 
 void TMyApp::show_help() {
@@ -350,10 +351,10 @@ void TMyApp::show_help() {
         helpInUse_ = false;
         return;
     }
-    std::string path = findHelpFile(name);
+    std::string path = findHelpFile(fs_, name);
     HelpFile file;
     std::string err;
-    if (path.empty() || !file.load(path, &err)) {
+    if (path.empty() || !file.load(fs_, path, &err)) {
         messageBox(lang(txt::kErrorOpeningHelpFile), mfError | mfOKButton);
         helpInUse_ = false;
         return;
@@ -378,7 +379,7 @@ void TMyApp::showScreen(const std::string& bbsId, const char* name) {
     if (!config().ShowWelcome) return;
     std::string path = joinPath(config().MsgBasePath + bbsId, name);
     std::string data;
-    if (!plainFileExists(path) || !readWholeFile(path, &data, nullptr)) return;
+    if (!plainFileExists(fs_, path) || !readWholeFile(fs_, path, &data, nullptr)) return;
     runSuspended([&] {
         consoleClear();
         consoleWriteCp437(data);
@@ -416,13 +417,13 @@ void TMyApp::setup() {
     host.rebuildMenu = [this] { rebuild_menu(); };
     host.command = [this](std::uint16_t command) { putEvent(TEvent::command(evCommand, command)); };
     host.packetDirectoryChanged = [] { message(deskTop, evBroadcast, cmPacketListChanged, nullptr); };
-    auto* dialog = new TConfigDlg(config(), std::move(host));
+    auto* dialog = new TConfigDlg(config(), std::move(host), fs_);
     deskTop->execView(dialog);
     delete dialog;
 }
 
 void TMyApp::programs() {
-    auto* dialog = new TPackerDlg(config());
+    auto* dialog = new TPackerDlg(config(), fs_);
     deskTop->execView(dialog);
     delete dialog;
 }
@@ -431,8 +432,8 @@ void TMyApp::colour_dialog() {
     auto* dialog = new TMyColorDialog(korvanColourGroups());
     dialog->setData(storedPalette_);
     dialog->setPosition(colourDialogPosition_);
-    dialog->save = [](const std::string& palette, const std::vector<std::uint8_t>& position) {
-        return saveColourFile("KORVAN.COL", ColourFile{palette, position}, nullptr);
+    dialog->save = [this](const std::string& palette, const std::vector<std::uint8_t>& position) {
+        return saveColourFile(fs_, "KORVAN.COL", ColourFile{palette, position}, nullptr);
     };
     std::uint16_t result = deskTop->execView(dialog);
     colourDialogPosition_ = dialog->position();
@@ -464,7 +465,7 @@ void TMyApp::handleEvent(TEvent& event) {
     switch (event.message.command) {
         case cmHelp: show_help(); break;
         case cmPrinterSetup: {
-            auto* dialog = new TPrinterDlg(services_.port());
+            auto* dialog = new TPrinterDlg(services_.port(), services_.fs());
             deskTop->execView(dialog);
             delete dialog;
             break;

@@ -27,7 +27,7 @@ public:
     /// loads KORVAN.CFG, the clock when `commandLine.showClock`, the menu bar
     /// again in the configured language, the palette and KORVAN.COL.
     /// Every file step goes through `fs`.
-    TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock, FileSystem& fs = realFileSystem());
+    TMyApp(ScreenBackend& backend, CommandLine commandLine, const Clock& clock, FileSystem& fs);
     ~TMyApp() override;
 
     /// Opens the INFO window and the two managers, handles the command line,

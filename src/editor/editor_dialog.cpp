@@ -199,7 +199,7 @@ std::uint16_t replacePrompt(const TPoint* cursor) {
 
 std::uint16_t saveAsDialog(std::string& name) {
     std::string dir = name.empty() ? currentDirectory() : dirName(name);
-    auto* d = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101, dir);
+    auto* d = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101, dir, services.fs());
     d->helpCtx = hcEdOK;
     std::uint16_t result = services.desktop().execView(d);
     if (result != cmCancel) name = d->getFileName();
@@ -209,7 +209,7 @@ std::uint16_t saveAsDialog(std::string& name) {
 
 std::uint16_t insertFileDialog(std::string& name) {
     auto* d = new TFileDialog("*.*", lang(txt::kInsertFileTitle), lang(txt::kEnterFileName), fdOpenButton, 2,
-                              currentDirectory());
+                              currentDirectory(), services.fs());
     std::uint16_t result = services.desktop().execView(d);
     if (result != cmCancel) name = d->getFileName();
     delete d;

@@ -14,7 +14,7 @@ constexpr int kMinEditorWidth = 23;
 
 }  // namespace
 
-TEditorWindow::TEditorWindow(const TRect& bounds, std::string_view fileName, int number)
+TEditorWindow::TEditorWindow(const TRect& bounds, std::string_view fileName, int number, FileSystem& fs)
     : TWindow(bounds, "", number) {
     options |= ofTileable;
     const int w = size.x, h = size.y;
@@ -27,7 +27,7 @@ TEditorWindow::TEditorWindow(const TRect& bounds, std::string_view fileName, int
     }
     TRect inside = getExtent();
     inside.grow(-1, -1);
-    EditorView = new TFileTextEditor(inside, hbar, vbar, indicator, fileName);
+    EditorView = new TFileTextEditor(inside, hbar, vbar, indicator, fileName, true, fs);
     insert(EditorView);
 }
 
@@ -67,9 +67,9 @@ void TEditorWindow::handleEvent(TEvent& event) {
     }
 }
 
-void ensureClipboard(TGroup& desktop) {
+void ensureClipboard(TGroup& desktop, FileSystem& fs) {
     if (ClipboardEditor) return;
-    auto* window = new TEditorWindow(desktop.getExtent(), "", wnNoNumber);
+    auto* window = new TEditorWindow(desktop.getExtent(), "", wnNoNumber, fs);
     window->hide();
     if (!window->valid(cmValid)) {
         TView::destroy(window);

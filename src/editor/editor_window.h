@@ -12,7 +12,8 @@ namespace korvan {
 
 class TEditorWindow : public TWindow {
 public:
-    TEditorWindow(const TRect& bounds, std::string_view fileName, int number);
+    /// The editor reads and writes its file through `fs`.
+    TEditorWindow(const TRect& bounds, std::string_view fileName, int number, FileSystem& fs);
     ~TEditorWindow() override;
 
     void handleEvent(TEvent& event) override;
@@ -29,6 +30,6 @@ extern TEditorWindow* ClipboardWindow;
 
 /// Makes a clipboard in `desktop` unless there is one: a hidden untitled
 /// window the desktop's size whose editor keeps no undo.
-void ensureClipboard(TGroup& desktop);
+void ensureClipboard(TGroup& desktop, FileSystem& fs);
 
 }  // namespace korvan

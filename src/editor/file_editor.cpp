@@ -101,10 +101,9 @@ bool writeFileSafely(const std::string& path, std::string_view bytes, bool* crea
 TFileTextEditor::TFileTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
                                  TEditIndicator* indicator, std::string_view fileName, bool followLinks,
                                  FileSystem& fs)
-    : TTextEditor(bounds, hScrollBar, vScrollBar, indicator, FileEditorBufSize),
+    : TTextEditor(bounds, hScrollBar, vScrollBar, indicator, FileEditorBufSize, fs),
       FileName(fullPath(fileName)),
-      FollowLinks(followLinks),
-      fs_(fs) {
+      FollowLinks(followLinks) {
     if (!FileName.empty()) BufferReady = loadFile();
 }
 
@@ -180,7 +179,7 @@ bool TFileTextEditor::saveFile() {
 void TFileTextEditor::textLost() {
     // What was saved last is better than nothing, and saving the empty
     // text over it must not happen by accident.
-    if (!FileName.empty() && Loaded == LoadResult::Loaded && fileExists(FileName))
+    if (!FileName.empty() && Loaded == LoadResult::Loaded && fileExists(fs_, FileName))
         (void)loadFile();
     else
         TTextEditor::textLost();
@@ -258,7 +257,7 @@ void TFileTextEditor::handleEvent(TEvent& event) {
 }
 
 bool TTextEditor::insertFileNamed(const std::string& path) {
-    TFileTextEditor loaded(TRect(0, 0, 0, 0), nullptr, nullptr, nullptr, path);
+    TFileTextEditor loaded(TRect(0, 0, 0, 0), nullptr, nullptr, nullptr, path, true, fs_);
     if (!loaded.BufferReady) return false;
     loaded.selectRange(0, loaded.TextLen, false);
     bool ok = insertFromEditor(&loaded);

@@ -34,8 +34,8 @@ public:
     /// Loads `fileName` (made a full path) unless it is empty. Without
     /// `followLinks` a symbolic link of that name is not read (Unreadable).
     TFileTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
-                    TEditIndicator* indicator, std::string_view fileName, bool followLinks = true,
-                    FileSystem& fs = realFileSystem());
+                    TEditIndicator* indicator, std::string_view fileName, bool followLinks,
+                    FileSystem& fs);
 
     void handleEvent(TEvent& event) override;
     bool valid(std::uint16_t command) override;
@@ -72,9 +72,6 @@ protected:
     /// Reloads the file, when it was loaded from one, after the swapped
     /// text could not be read back.
     void textLost() override;
-
-private:
-    FileSystem& fs_;
 };
 
 /// The block size of a file editor for `size` bytes: a multiple of 4096
@@ -88,14 +85,14 @@ std::string fullPath(std::string_view name);
 /// kMaxEditorText bytes of it); never blocks on a FIFO. Without
 /// `followLinks` a symbolic link is Unreadable. `replaced`, when given,
 /// counts characters that took a look-alike.
-LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks = true,
-                        std::size_t* replaced = nullptr, FileSystem& fs = realFileSystem());
+LoadResult readTextFile(const std::string& path, std::string* text, TextFileForm* form, bool followLinks,
+                        std::size_t* replaced, FileSystem& fs);
 
 /// Writes `bytes` to `path` through a new file in its directory renamed
 /// over it (writeFileVia); false with `*creating` set when that file could
 /// not be made. A file replaced keeps its permissions. Without
 /// `followLinks` a link of that name is replaced, not followed.
-bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks = true,
-                     FileSystem& fs = realFileSystem());
+bool writeFileSafely(const std::string& path, std::string_view bytes, bool* creating, bool followLinks,
+                     FileSystem& fs);
 
 }  // namespace korvan

@@ -41,8 +41,8 @@ std::string defaultTabRuler() {
 }
 
 TTextEditor::TTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
-                         TEditIndicator* indicator, std::uint16_t bufSize)
-    : TView(bounds), HScrollBar(hScrollBar), VScrollBar(vScrollBar), Indicator(indicator) {
+                         TEditIndicator* indicator, std::uint16_t bufSize, FileSystem& fs)
+    : TView(bounds), HScrollBar(hScrollBar), VScrollBar(vScrollBar), Indicator(indicator), fs_(fs) {
     growMode = gfGrowHiX | gfGrowHiY;
     options |= ofSelectable;
     eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast;

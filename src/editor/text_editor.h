@@ -22,6 +22,7 @@
 
 namespace korvan {
 
+class FileSystem;
 class SwapStore;
 class TGroup;
 class TScrollBar;
@@ -62,8 +63,9 @@ constexpr std::uint8_t smDouble = 0x02;  ///< whole lines
 
 class TTextEditor : public TView {
 public:
+    /// Files (one inserted, a reloaded one) are read through `fs`.
     TTextEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
-                TEditIndicator* indicator, std::uint16_t bufSize);
+                TEditIndicator* indicator, std::uint16_t bufSize, FileSystem& fs);
     ~TTextEditor() override;
 
     // TView.
@@ -248,6 +250,8 @@ public:
     bool ReplaceActive = false;
 
 protected:
+    FileSystem& fs_;
+
     /// The swapped text could not be read back: the editor holds an empty
     /// text; a file editor refines this.
     virtual void textLost();

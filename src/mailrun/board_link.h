@@ -82,12 +82,12 @@ std::string fileUrl(const BoardLink& link, const std::string& relPath);
 /// set when the file cannot be read or a line cannot be understood (the
 /// line is named), so that a broken file is never overwritten by a save.
 bool loadBoardLinks(const std::string& path, std::vector<BoardLink>* links, std::string* err,
-                    FileSystem& fs = realFileSystem());
+                    FileSystem& fs);
 
 /// Writes the whole list through a temporary file that takes the name
 /// when it is complete (mode 0600).
 bool saveBoardLinks(const std::string& path, const std::vector<BoardLink>& links, std::string* err,
-                    FileSystem& fs = realFileSystem());
+                    FileSystem& fs);
 
 /// The link of the BBSID in `links` (exact case), or nullptr.
 BoardLink* findLink(std::vector<BoardLink>* links, const std::string& bbsId);

@@ -330,7 +330,7 @@ bool MailRun::sendRep(BoardLink* link, Connection* conn, BoardOutcome* out) {
 }
 
 bool MailRun::plausiblePacket(const std::string& path) const {
-    ArchiverType type = archiverType(path);
+    ArchiverType type = archiverType(path, fs_);
     if (type == ArchiverType::Unknown) return false;
     ProcessSpec list = archiverListCommand(config_, type, path, "");
     if (list.program.empty()) return true;  // an unpacker we cannot ask: the first bytes must do

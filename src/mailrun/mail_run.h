@@ -61,8 +61,8 @@ class MailRun {
 public:
     /// Every file step goes through `fs`.
     MailRun(UserPort& port, const TConfigRec& config, const Clock& clock, MailRunHooks hooks,
-            std::string linksPath = kBoardLinksFile, std::string systemsPath = "SYSTEMS.INF",
-            FileSystem& fs = realFileSystem());
+            std::string linksPath, std::string systemsPath,
+            FileSystem& fs);
     ~MailRun();
 
     /// The BBSIDs with connection settings, in the file's order.
@@ -102,7 +102,7 @@ private:
 
 /// A file's fingerprint: its size and a hash of its bytes; empty when it
 /// cannot be read.
-std::string fileFingerprint(const std::string& path, FileSystem& fs = realFileSystem());
+std::string fileFingerprint(const std::string& path, FileSystem& fs);
 
 /// "12.3 of 50.0 MB, 4.1 MB/s, 0:12 left" (parts the numbers cannot give are left out).
 std::string progressLine(const TransferProgress& p);

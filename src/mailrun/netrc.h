@@ -17,7 +17,7 @@ std::string netrcPath();
 /// get the entry's. A machine entry wins over "default". The file is read
 /// through `fs`.
 bool netrcHasPassword(const std::string& path, const std::string& host, const std::string& user,
-                      std::string* login = nullptr, std::string* password = nullptr,
-                      FileSystem& fs = realFileSystem());
+                      std::string* login, std::string* password,
+                      FileSystem& fs);
 
 }  // namespace korvan

@@ -61,12 +61,12 @@ struct TransferResult {
 /// starts over and the file is written anew.
 /// Every file step goes through `fs`.
 TransferResult downloadFile(const std::string& url, const Connection& conn, const std::string& path, bool resume,
-                            const ProgressFn& progress, FileSystem& fs = realFileSystem());
+                            const ProgressFn& progress, FileSystem& fs);
 
 /// Uploads the file `path` to `url` (FTP STOR or HTTP PUT), creating
 /// missing directories on an FTP server.
 TransferResult uploadFile(const std::string& url, const Connection& conn, const std::string& path,
-                          const ProgressFn& progress, FileSystem& fs = realFileSystem());
+                          const ProgressFn& progress, FileSystem& fs);
 
 struct PeerCertificate {
     std::string subject;

@@ -89,7 +89,7 @@ void TAreaManagement::FillList() {
     for (const auto& [number, name] : list.pairs) {
         std::string n = trimBlanks(number);
         long area = 0;
-        bool local = parseDecimal(n, &area) && fileExists(base.headerPath(area));
+        bool local = parseDecimal(n, &area) && fileExists(base.fs(), base.headerPath(area));
         bool subscribed = area >= 0 && area <= 0xFFFF && board_.toReader().subscribed(static_cast<std::uint16_t>(area));
         items->insert(areaManagementLine(n, local, name, width, subscribed));
     }

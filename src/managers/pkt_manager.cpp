@@ -43,7 +43,7 @@ void TPktManager::setState(std::uint16_t flag, bool enable) {
 void TPktManager::fillList(TStringCollection& lines) {
     names_.clear();
     std::vector<DirEntry> entries;
-    if (!listDirectory(services_.config().QwkPath, "*.QW?", &entries, nullptr)) return;
+    if (!listDirectory(services_.fs(), services_.config().QwkPath, "*.QW?", &entries, nullptr)) return;
     for (const DirEntry& e : entries) {
         // "?" must stand for a character: MYBBS.QW is not a packet.
         if (e.isDirectory || e.name.size() < 4 || e.name[e.name.size() - 4] != '.') continue;
@@ -67,7 +67,7 @@ void TPktManager::deleteSelected() {
     auto name = selectedName();
     if (!name) return;
     std::string path = services_.config().QwkPath + *name;
-    if (!fileExists(path)) {
+    if (!fileExists(services_.fs(), path)) {
         services_.port().ask(lang(txt::kPacketLabel) + " " + *name + lang(txt::kNotFound), mfError | mfOKButton);
         return;
     }

@@ -53,7 +53,7 @@ std::string MessageBase::areaName(long area) const {
     std::string control;
     if (!findFileNoCase(fs_, boardDir() + "/", kControlDat, &control)) return {};
     std::vector<std::string> lines;
-    if (!readTextLines(control, &lines)) return {};
+    if (!readTextLines(control, &lines, fs_)) return {};
     return conferenceNameOf(lines, area);
 }
 
@@ -181,7 +181,7 @@ Status MessageBase::setAreaTallies(const std::vector<AreaTally>& tallies) {
             if (!namesRead && t.area != kScanArea) {
                 std::string control;
                 std::vector<std::string> lines;
-                if (findFileNoCase(fs_, boardDir() + "/", kControlDat, &control) && readTextLines(control, &lines))
+                if (findFileNoCase(fs_, boardDir() + "/", kControlDat, &control) && readTextLines(control, &lines, fs_))
                     names = conferenceNames(lines);
                 namesRead = true;
             }

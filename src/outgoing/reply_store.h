@@ -76,7 +76,7 @@ class ReplyStore {
 public:
     /// `workDir`: the board directory's WORK, with or without a final "/".
     /// Every file step goes through `fs`.
-    explicit ReplyStore(const std::string& workDir, FileSystem& fs = realFileSystem());
+    explicit ReplyStore(const std::string& workDir, FileSystem& fs);
 
     const std::string& dir() const { return dir_; }
     std::string headerPath(long n) const;

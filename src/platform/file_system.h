@@ -51,24 +51,16 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 /// Compares two names without regard to ASCII case.
 bool equalsNoCase(std::string_view a, std::string_view b);
 
-// Each helper below takes the FileSystem its steps go through; the form
-// without one uses the machine's, for code that was not handed one.
+// Each helper below takes the FileSystem its steps go through.
 
 /// Finds the entry of `dir` whose name equals `name` without regard to case;
 /// an exact match wins. Sets `*path` to dir + the real name.
 bool findFileNoCase(FileSystem& fs, std::string_view dir, std::string_view name, std::string* path);
-inline bool findFileNoCase(std::string_view dir, std::string_view name, std::string* path) {
-    return findFileNoCase(realFileSystem(), dir, name, path);
-}
 
 /// The entries of `dir` (not "." and "..") whose names match `pattern`,
 /// sorted by name. Fails when the directory cannot be read.
 bool listDirectory(FileSystem& fs, std::string_view dir, std::string_view pattern, std::vector<DirEntry>* entries,
                    std::string* err);
-inline bool listDirectory(std::string_view dir, std::string_view pattern, std::vector<DirEntry>* entries,
-                          std::string* err) {
-    return listDirectory(realFileSystem(), dir, pattern, entries, err);
-}
 
 bool fileExists(FileSystem& fs, const std::string& path);       ///< a regular file
 /// A regular file that is not reached through a symbolic link.
@@ -76,10 +68,6 @@ bool plainFileExists(FileSystem& fs, const std::string& path);
 bool directoryExists(FileSystem& fs, const std::string& path);  ///< a directory
 /// Size of a regular file, or -1.
 long long fileSize(FileSystem& fs, const std::string& path);
-inline bool fileExists(const std::string& path) { return fileExists(realFileSystem(), path); }
-inline bool plainFileExists(const std::string& path) { return plainFileExists(realFileSystem(), path); }
-inline bool directoryExists(const std::string& path) { return directoryExists(realFileSystem(), path); }
-inline long long fileSize(const std::string& path) { return fileSize(realFileSystem(), path); }
 
 [[nodiscard]] bool makeDirectory(FileSystem& fs, const std::string& path, std::string* err);
 /// Creates a directory and its missing parents.
@@ -105,29 +93,6 @@ enum class CopyFlush { Synced, ByCaller };
 /// next run removes it or starts it anew.
 void removeIfPresent(FileSystem& fs, const std::string& path);
 
-[[nodiscard]] inline bool makeDirectory(const std::string& path, std::string* err) {
-    return makeDirectory(realFileSystem(), path, err);
-}
-[[nodiscard]] inline bool makeDirectories(const std::string& path, std::string* err) {
-    return makeDirectories(realFileSystem(), path, err);
-}
-[[nodiscard]] inline bool removeFile(const std::string& path, std::string* err) {
-    return removeFile(realFileSystem(), path, err);
-}
-[[nodiscard]] inline bool removeTree(const std::string& path, std::string* err) {
-    return removeTree(realFileSystem(), path, err);
-}
-[[nodiscard]] inline bool renameFile(const std::string& from, const std::string& to, std::string* err) {
-    return renameFile(realFileSystem(), from, to, err);
-}
-[[nodiscard]] inline bool copyFile(const std::string& from, const std::string& to, std::string* err,
-                                   CopyFlush flush = CopyFlush::Synced) {
-    return copyFile(realFileSystem(), from, to, err, flush);
-}
-[[nodiscard]] inline bool moveFile(const std::string& from, const std::string& to, std::string* err) {
-    return moveFile(realFileSystem(), from, to, err);
-}
-inline void removeIfPresent(const std::string& path) { removeIfPresent(realFileSystem(), path); }
 
 /// `path` made absolute against the working directory.
 std::string absolutePath(std::string_view path);

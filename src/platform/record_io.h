@@ -45,25 +45,16 @@ void writePascal(std::uint8_t* p, std::size_t capacity, std::string_view text);
 
 /// Reads a whole file. Fails with "Error opening <path>: <reason>" style text.
 [[nodiscard]] bool readWholeFile(FileSystem& fs, const std::string& path, std::string* data, std::string* err);
-[[nodiscard]] inline bool readWholeFile(const std::string& path, std::string* data, std::string* err) {
-    return readWholeFile(realFileSystem(), path, data, err);
-}
 
 /// Reads a file of `recordSize` records whole; a partial record at the end
 /// is left out. `err` as readWholeFile.
 [[nodiscard]] bool readWholeRecords(FileSystem& fs, const std::string& path, std::size_t recordSize,
                                     std::string* data, std::string* err = nullptr);
-[[nodiscard]] inline bool readWholeRecords(const std::string& path, std::size_t recordSize, std::string* data) {
-    return readWholeRecords(realFileSystem(), path, recordSize, data);
-}
 
 /// Writes all of `data` at byte `offset` of an open file; false on any
 /// failure (a full disk).
 [[nodiscard]] inline bool writeAllAt(FileSystem& fs, int fd, const void* data, std::size_t size, long long offset) {
     return size == 0 || fs.write(fd, data, size, offset);
-}
-[[nodiscard]] inline bool writeAllAt(int fd, const void* data, std::size_t size, long long offset) {
-    return writeAllAt(realFileSystem(), fd, data, size, offset);
 }
 
 /// Whole records of `recordSize` in an open file; 0 when it cannot be told.
@@ -72,7 +63,6 @@ long recordsInFile(int fd, std::size_t recordSize);
 /// Shortens an open file after a failed write. A failure here leaves the
 /// tail, which the next append overwrites, so it is not reported.
 void shortenFile(FileSystem& fs, int fd, long long size);
-inline void shortenFile(int fd, long long size) { shortenFile(realFileSystem(), fd, size); }
 
 /// Starts writing `length` bytes at `offset` of an open file to the disk
 /// without waiting, so that a later sync finds them written. Only a hint:
@@ -99,17 +89,10 @@ struct NewFileMode {
 /// failure (a full disk) leaves the old file as it was and no temporary.
 [[nodiscard]] bool writeFileVia(FileSystem& fs, const std::string& path, const std::string& tempPath,
                                 std::string_view data, std::string* err, const NewFileMode& how = {});
-[[nodiscard]] inline bool writeFileVia(const std::string& path, const std::string& tempPath, std::string_view data,
-                                       std::string* err) {
-    return writeFileVia(realFileSystem(), path, tempPath, data, err);
-}
 
 /// writeFileVia with `path` + ".tmp" as the temporary name.
 [[nodiscard]] bool writeFileAtomically(FileSystem& fs, const std::string& path, std::string_view data,
                                        std::string* err);
-[[nodiscard]] inline bool writeFileAtomically(const std::string& path, std::string_view data, std::string* err) {
-    return writeFileAtomically(realFileSystem(), path, data, err);
-}
 
 /// A file of fixed-size records with no header. Records are read and
 /// written by index; a single record is updated in place.
@@ -117,7 +100,7 @@ class RecordFile {
 public:
     enum class Mode { Read, ReadWrite, Create /* created or truncated, read-write */ };
 
-    explicit RecordFile(std::size_t recordSize, FileSystem& fs = realFileSystem()) : fs_(fs), recordSize_(recordSize) {}
+    explicit RecordFile(std::size_t recordSize, FileSystem& fs) : fs_(fs), recordSize_(recordSize) {}
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -150,7 +133,6 @@ private:
 /// Flushes everything written to the file system that holds `path`: one
 /// call for many files.
 [[nodiscard]] bool syncFileSystem(FileSystem& fs, const std::string& path);
-[[nodiscard]] inline bool syncPath(const std::string& path) { return syncPath(realFileSystem(), path); }
 
 /// "<what> <path>: <strerror(errno)>" for error messages of file operations.
 std::string ioError(std::string_view what, const std::string& path);

@@ -56,7 +56,7 @@ bool SwapStore::put(std::uint16_t mode, const void* data, std::size_t size) {
         }
     }
     if (!fd) return false;
-    if (!writeAllAt(fd.get(), data, size, 0)) {
+    if (!writeAllAt(realFileSystem(), fd.get(), data, size, 0)) {
         if (mode == kSwapDisk) {
             ::unlink(fileName_.c_str());
             fd.reset();
@@ -99,11 +99,11 @@ void SwapStore::release() {
     mode_ = kSwapNone;
 }
 
-int removeStaleSwapFiles(const std::string& dir) {
+int removeStaleSwapFiles(FileSystem& fs, const std::string& dir) {
     int removed = 0;
     for (const char* pattern : {"E*.TMP", "M*.SWP"}) {
         std::vector<DirEntry> files;
-        if (!listDirectory(dir, pattern, &files, nullptr)) continue;
+        if (!listDirectory(fs, dir, pattern, &files, nullptr)) continue;
         for (const DirEntry& f : files) {
             std::string path = joinPath(withTrailingSlash(dir), f.name);
             // Only the names the stores give: a letter and a number.

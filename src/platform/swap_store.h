@@ -15,6 +15,8 @@
 
 namespace korvan {
 
+class FileSystem;
+
 /// The swap setting: where buffers go while their window is inactive.
 enum SwapMode : std::uint16_t { kSwapNone = 0, kSwapMemory = 1, kSwapDisk = 2 };
 
@@ -51,6 +53,6 @@ private:
 /// holds: a running program, this one or another, keeps its own. Links
 /// and anything that is not a plain file are left alone. Returns how many
 /// went.
-int removeStaleSwapFiles(const std::string& dir);
+int removeStaleSwapFiles(FileSystem& fs, const std::string& dir);
 
 }  // namespace korvan

@@ -44,11 +44,11 @@ std::vector<std::string> splitLines(std::string_view text);
 /// QWKTAGL.TXT): decoded by textFromFile; a Ctrl-Z ends the text, as DOS
 /// editors leave one. `form`, when given, gets the file's form, so that
 /// what is added to it can be written the same way.
-bool readUserTextLines(const std::string& path, std::vector<std::string>* lines, TextFileForm* form = nullptr,
-                       FileSystem& fs = realFileSystem());
+bool readUserTextLines(const std::string& path, std::vector<std::string>* lines, TextFileForm* form,
+                       FileSystem& fs);
 
 /// A file in one of KORVAN's stored formats (n.OUT, packet files): the
 /// bytes as they are, CP437.
-bool readStoredTextLines(const std::string& path, std::vector<std::string>* lines, FileSystem& fs = realFileSystem());
+bool readStoredTextLines(const std::string& path, std::vector<std::string>* lines, FileSystem& fs);
 
 }  // namespace korvan

@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& os, ArchiverType type);
 /// cannot be read.
 /// `err` (when given) says why a file that could not be opened or read is
 /// Unknown; it stays empty for a file that was read.
-ArchiverType archiverType(const std::string& path, FileSystem& fs = realFileSystem(), std::string* err = nullptr);
+ArchiverType archiverType(const std::string& path, FileSystem& fs, std::string* err = nullptr);
 
 /// The extension an archive of `type` carries (".zip", ".arj", ".lzh",
 /// ".pak"); empty for Unknown. Given the archive's name with it, no

@@ -19,7 +19,7 @@ std::string doorIdValue(const std::vector<std::string>& lines, const std::string
 
 /// The lines of the DOOR.ID in `boardDir` (any case of the name); none
 /// when there is none or it cannot be read.
-std::vector<std::string> readDoorId(const std::string& boardDir, FileSystem& fs = realFileSystem());
+std::vector<std::string> readDoorId(const std::string& boardDir, FileSystem& fs);
 
 /// The name control messages go to: CONTROLNAME without the blanks around
 /// it (the door would not know a message to " MAILDOOR"); empty for none.

@@ -59,7 +59,7 @@ const std::string* headerField(const SectionFields& fields, std::string_view key
 /// counts.
 class HeadersDat {
 public:
-    explicit HeadersDat(FileSystem& fs = realFileSystem()) : fs_(fs) {}
+    explicit HeadersDat(FileSystem& fs) : fs_(fs) {}
 
     /// False (with `err`) when the file cannot be opened; a file that
     /// cannot be read or makes no sense has no sections.

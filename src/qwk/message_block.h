@@ -48,7 +48,7 @@ bool isPlausibleHeader(const QwkHeader& h);
 /// block 0, holds at least one plausible header, or nothing after block 0
 /// (a packet without new mail). False for a file of blocks none of which
 /// is a plausible header, and for one that cannot be read.
-bool plausibleMessagesFile(const std::string& path, FileSystem& fs = realFileSystem());
+bool plausibleMessagesFile(const std::string& path, FileSystem& fs);
 
 /// A header block's fields as the text a door writes into them. Kept as text
 /// (not numbers) so that tests can also write what broken doors send.

@@ -18,7 +18,7 @@ std::vector<std::string> splitTextLines(std::string_view data);
 
 /// Reads `path` into lines. False when it is not a regular file or cannot
 /// be read.
-bool readTextLines(const std::string& path, std::vector<std::string>* lines, FileSystem& fs = realFileSystem());
+bool readTextLines(const std::string& path, std::vector<std::string>* lines, FileSystem& fs);
 
 /// What readTextFileIn found.
 enum class FileRead {

@@ -39,7 +39,7 @@ ToReaderInfo parseToReader(std::string_view text);
 
 /// The TOREADER.EXT in `boardDir` (any case of the name); none (`present`
 /// false) when there is none or it cannot be read.
-ToReaderInfo readToReader(const std::string& boardDir, FileSystem& fs = realFileSystem());
+ToReaderInfo readToReader(const std::string& boardDir, FileSystem& fs);
 
 /// The TODOOR.EXT line that subscribes to `area` (all its messages) or
 /// drops it.

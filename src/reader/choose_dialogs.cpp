@@ -78,7 +78,8 @@ std::uint16_t chooseArea(Services& services, const MessageBase& base, bool advan
     std::map<long, std::string> names;
     std::string control;
     std::vector<std::string> controlLines;
-    if (findFileNoCase(base.boardDir() + "/", kControlDat, &control) && readTextLines(control, &controlLines))
+    if (findFileNoCase(base.fs(), base.boardDir() + "/", kControlDat, &control) &&
+        readTextLines(control, &controlLines, base.fs()))
         names = conferenceNames(controlLines);
     for (const TAreaRec& a : areas) {
         if (a.HighMsg <= 0) continue;

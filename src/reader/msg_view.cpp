@@ -88,7 +88,7 @@ TMsgView::TMsgView(const TRect& bounds, std::shared_ptr<OpenBoard> board, int nu
     }
     next_unread();
     Show_Message(CurMsg);
-    if (!makeDirectory(workDir(), nullptr)) services_.port().ask(lang(txt::kErrorCreatingFile) + workDir(), mfError | mfOKButton);
+    if (!makeDirectory(services_.fs(), workDir(), nullptr)) services_.port().ask(lang(txt::kErrorCreatingFile) + workDir(), mfError | mfOKButton);
     if (askClearReplies) clear_replies();
     host_.showWelcome(bbsId);
 }
@@ -158,13 +158,13 @@ void TMsgView::next_unread() {
 void TMsgView::Show_Message(long n) {
     setOperation("TMsgView.Show_Message");
     if (n == 0) return;
-    if (!fileExists(base().headerPath(CurArea))) return;
+    if (!fileExists(base().fs(), base().headerPath(CurArea))) return;
     TMsgHdrRec h;
     if (!base().readHeader(CurArea, n, &h)) {
         services_.port().ask(lang(txt::kErrorReadingMessage), mfError | mfOKButton);
         return;
     }
-    if (!fileExists(base().textPath(CurArea))) return;
+    if (!fileExists(base().fs(), base().textPath(CurArea))) return;
     std::string text = base().readText(CurArea, h);
 
     TextView->hide();
@@ -215,7 +215,7 @@ void TMsgView::Show_Message(long n) {
     TextView->setWrapStyle(form);
     options.unicode = form.unicode;
     TextView->colour.index = kWhite;
-    LineWriter(*TextView, TextView->colour, options).render(text);
+    LineWriter(*TextView, TextView->colour, options, base().fs()).render(text);
 
     TextView->show();
     TextView->scrollTo(0, 0);
@@ -271,7 +271,7 @@ void TMsgView::choose_msg() {
 void TMsgView::goto_msg_num() {
     setOperation("TMsgView.goto_msg_num");
     long count = base().messageCount(CurArea);
-    if (!fileExists(base().headerPath(CurArea))) return;
+    if (!fileExists(base().fs(), base().headerPath(CurArea))) return;
     long n = askMessageNumber(services_.desktop(), count);
     if (n >= 1 && n <= count) {
         CurMsg = n;
@@ -304,8 +304,8 @@ void TMsgView::clear_replies() {
 
 void TMsgView::type_msg(long n) {
     TMsgHdrRec h;
-    if (n == 0 || !fileExists(base().headerPath(CurArea)) || !base().readHeader(CurArea, n, &h)) return;
-    if (!fileExists(base().textPath(CurArea))) return;
+    if (n == 0 || !fileExists(base().fs(), base().headerPath(CurArea)) || !base().readHeader(CurArea, n, &h)) return;
+    if (!fileExists(base().fs(), base().textPath(CurArea))) return;
     std::string text = base().readText(CurArea, h);
     // The console is written in CP437: another set goes there in look-alikes.
     const ExtendedHeader ext = base().extendedHeader(CurArea, n);
@@ -317,7 +317,7 @@ void TMsgView::type_msg(long n) {
     services_.program().runSuspended([&] {
         consoleClear();
         typeText(
-            text, options, [](std::string_view line) { consoleWriteCp437(std::string(line) + "\r\n"); },
+            text, options, base().fs(), [](std::string_view line) { consoleWriteCp437(std::string(line) + "\r\n"); },
             [] {
                 consoleWriteCp437(lang(txt::kMore));
                 consoleWaitKey();

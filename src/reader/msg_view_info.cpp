@@ -46,7 +46,7 @@ void TMsgView::search_msgs() {
 }
 
 void TMsgView::personal_msgs() {
-    if (!fileExists(base().path(kPersonalDir))) {
+    if (!fileExists(base().fs(), base().path(kPersonalDir))) {
         services().port().ask(lang(txt::kNoMessagesForYou), mfInformation | mfOKButton);
         return;
     }
@@ -65,12 +65,12 @@ void TMsgView::personal_msgs() {
 
 void TMsgView::next_personal() {
     std::string path = base().path(kPersonalDir);
-    if (!fileExists(path)) {
+    if (!fileExists(base().fs(), path)) {
         services().port().ask(lang(txt::kNoMessagesForYou), mfInformation | mfOKButton);
         return;
     }
     std::string data;
-    if (!readWholeFile(path, &data, nullptr)) {
+    if (!readWholeFile(base().fs(), path, &data, nullptr)) {
         services().port().ask("Error opening PERSONAL.DIR", mfError | mfOKButton);
         return;
     }
@@ -85,7 +85,8 @@ void TMsgView::system_info() {
 void TMsgView::show_new_files() {
     setOperation("TMsgView.show_new_files");
     std::string path;
-    if (!findFileNoCase(base().boardDir() + "/", "NEWFILES.DAT", &path) || !plainFileExists(path)) {
+    if (!findFileNoCase(base().fs(), base().boardDir() + "/", "NEWFILES.DAT", &path) ||
+        !plainFileExists(base().fs(), path)) {
         services().port().ask(lang(txt::kFileNotFound) + "NEWFILES.DAT", mfError | mfOKButton);
         return;
     }
@@ -95,7 +96,8 @@ void TMsgView::show_new_files() {
 void TMsgView::session_info() {
     setOperation("TMsgView.session_info");
     std::string path;
-    if (!findFileNoCase(base().boardDir() + "/", "SESSION.TXT", &path) || !plainFileExists(path)) {
+    if (!findFileNoCase(base().fs(), base().boardDir() + "/", "SESSION.TXT", &path) ||
+        !plainFileExists(base().fs(), path)) {
         services().port().ask(lang(txt::kNoSessionInfoFound), mfError | mfOKButton);
         return;
     }

@@ -84,7 +84,7 @@ std::string personalLine(const std::string& areaName, const TPersonalRec& rec) {
 std::vector<TPersonalRec> readPersonal(const MessageBase& base) {
     std::vector<TPersonalRec> out;
     std::string data;
-    if (!readWholeRecords(base.path(kPersonalDir), kPersonalRecSize, &data)) return out;
+    if (!readWholeRecords(base.fs(), base.path(kPersonalDir), kPersonalRecSize, &data)) return out;
     for (std::size_t i = 0; i < data.size() / kPersonalRecSize; ++i)
         out.push_back(decodePersonalRec(recordAt<kPersonalRecSize>(data, i)));
     return out;

@@ -39,14 +39,14 @@ void forEachFileLine(const std::string& data, F&& f) {
 
 }  // namespace
 
-std::string findIncludeFile(const RenderOptions& options, std::string_view name) {
+std::string findIncludeFile(FileSystem& fs, const RenderOptions& options, std::string_view name) {
     if (!isPlainName(name)) return {};
     std::string path;
     for (const std::string& root : {options.boardDir, options.msgBasePath}) {
         std::string dir;
         // A link unpacked from a packet must not show one of the user's files.
-        if (findFileNoCase(root, "INCLUDE", &dir) && findFileNoCase(withTrailingSlash(dir), name, &path) &&
-            plainFileExists(path))
+        if (findFileNoCase(fs, root, "INCLUDE", &dir) && findFileNoCase(fs, withTrailingSlash(dir), name, &path) &&
+            plainFileExists(fs, path))
             return path;
     }
     return {};
@@ -69,9 +69,9 @@ void LineWriter::writeLine(std::string_view line) {
 bool LineWriter::readInclude(std::string_view line, std::vector<std::string>* lines) const {
     std::string name(line.substr(2));
     if (name.find('.') == std::string::npos) name += ".TXT";
-    std::string path = findIncludeFile(options_, name);
+    std::string path = findIncludeFile(fs_, options_, name);
     std::string data;
-    if (path.empty() || !readWholeFile(path, &data, nullptr)) {
+    if (path.empty() || !readWholeFile(fs_, path, &data, nullptr)) {
         // The name comes from the message: its control bytes (an ESC, a
         // line feed) would act in the view instead of showing.
         std::string shown = name;
@@ -172,7 +172,7 @@ void LineWriter::renderScreen(std::string_view text) {
     channel_.flush();
 }
 
-void typeText(std::string_view text, const RenderOptions& options,
+void typeText(std::string_view text, const RenderOptions& options, FileSystem& fs,
               const std::function<void(std::string_view)>& out, const std::function<void()>& more) {
     // Where the lines would take the console's cursor, to count its rows.
     AnsiCanvas screen(ColourState{}, false);
@@ -191,9 +191,9 @@ void typeText(std::string_view text, const RenderOptions& options,
     auto emit = [&](const std::string& line) {
         if (line.size() >= 2 && line.compare(0, 2, "%%") == 0) {
             if (!options.showIncludes) return;
-            std::string path = findIncludeFile(options, line.substr(2) + ".ANS");
+            std::string path = findIncludeFile(fs, options, line.substr(2) + ".ANS");
             std::string data;
-            if (path.empty() || !readWholeFile(path, &data, nullptr)) return;
+            if (path.empty() || !readWholeFile(fs, path, &data, nullptr)) return;
             forEachFileLine(data, [&](const std::string& l) { out(codesToAnsi(l)); });
         } else {
             out(codesToAnsi(line));

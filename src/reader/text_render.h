@@ -17,6 +17,8 @@ namespace korvan {
 
 /// Where rendered text goes: appended to a text view's buffer, where "\n"
 /// ends a line and "\r" is dropped.
+class FileSystem;
+
 class TextChannel {
 public:
     virtual ~TextChannel() = default;
@@ -44,13 +46,14 @@ constexpr std::size_t kMaxRenderedLine = 200;
 /// (without regard to case) in the board's INCLUDE directory, then in the
 /// message base's. Empty when not found or when the name would leave the
 /// directory.
-std::string findIncludeFile(const RenderOptions& options, std::string_view name);
+std::string findIncludeFile(FileSystem& fs, const RenderOptions& options, std::string_view name);
 
 /// Writes lines into a channel with the view's colour state.
 class LineWriter {
 public:
-    LineWriter(TextChannel& channel, ColourState& state, const RenderOptions& options)
-        : channel_(channel), state_(state), options_(options) {}
+    /// Include files are read through `fs`.
+    LineWriter(TextChannel& channel, ColourState& state, const RenderOptions& options, FileSystem& fs)
+        : channel_(channel), state_(state), options_(options), fs_(fs) {}
 
     /// Writes a line with the current colour prefix; a line ending in "_"
     /// continues on the same row (the "_" becomes a blank).
@@ -72,6 +75,7 @@ private:
     TextChannel& channel_;
     ColourState& state_;
     const RenderOptions& options_;
+    FileSystem& fs_;
     AnsiColourConverter ansi_;
 };
 
@@ -81,7 +85,7 @@ private:
 /// screen: long lines more than one, cursor movements fewer). Backquotes are read as ESC; "%%NAME" lines show
 /// NAME.ANS from the include directories. Lines longer than 250 characters
 /// are written in pieces.
-void typeText(std::string_view text, const RenderOptions& options,
+void typeText(std::string_view text, const RenderOptions& options, FileSystem& fs,
               const std::function<void(std::string_view)>& out, const std::function<void()>& more);
 
 }  // namespace korvan

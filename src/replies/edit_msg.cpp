@@ -67,7 +67,7 @@ TEditMsg::TEditMsg(const TRect& bounds, std::shared_ptr<OpenBoard> board, std::i
       replyNumber_(replyNumber),
       isReply_(isReply),
       services_(services) {
-    ensureClipboard(services_.desktop());
+    ensureClipboard(services_.desktop(), services_.fs());
     Indicator = new TEditIndicator(TRect(kIndicatorStart, 0, kIndicatorEnd, 1));
     // On the top frame line it stays there whatever the window's size.
     Indicator->growMode = 0;
@@ -80,7 +80,8 @@ TEditMsg::TEditMsg(const TRect& bounds, std::shared_ptr<OpenBoard> board, std::i
     insert(hbar);
     insert(vbar);
     // A link in WORK is never read through.
-    Editor = new TFileTextEditor(TRect(1, 2, w - 1, hgt - 1), hbar, vbar, Indicator, ReplyFile, false);
+    Editor = new TFileTextEditor(TRect(1, 2, w - 1, hgt - 1), hbar, vbar, Indicator, ReplyFile, false,
+                                 services_.fs());
     Editor->helpCtx = hcMessageEditor;
     Editor->setWordWrap(true);
     // n.OUT goes into the REP as it is: always CP437 with CR LF.
@@ -256,7 +257,7 @@ bool TEditMsg::saveEntry(ReplyStore::EntryState state, std::string* err) {
     if (Editor->Loaded == LoadResult::Unreadable || Editor->Loaded == LoadResult::TooBig) {
         if (!store.writeHeader(replyNumber_, header, err)) return false;
         if (state == ReplyStore::EntryState::Ready && store.isDraft(replyNumber_) &&
-            !removeFile(store.draftPath(replyNumber_), err))
+            !removeFile(services_.fs(), store.draftPath(replyNumber_), err))
             return false;
         return true;
     }
@@ -292,10 +293,10 @@ void TEditMsg::close() {
     } else {
         // The header first: without it there is no entry to send.
         ReplyStore& store = this->store();
-        removeIfPresent(store.headerPath(replyNumber_));
-        removeIfPresent(ReplyFile);
-        removeIfPresent(store.draftPath(replyNumber_));
-        removeIfPresent(store.sentPath(replyNumber_));
+        removeIfPresent(services_.fs(), store.headerPath(replyNumber_));
+        removeIfPresent(services_.fs(), ReplyFile);
+        removeIfPresent(services_.fs(), store.draftPath(replyNumber_));
+        removeIfPresent(services_.fs(), store.sentPath(replyNumber_));
     }
     Editor->markUnchanged();
     TWindow::close();

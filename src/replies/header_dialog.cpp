@@ -132,15 +132,15 @@ void TMsgHeaderDlg::get_header(TReplyHeader* header) const {
 
 void TMsgHeaderDlg::random_tagline() {
     long count = 0;
-    if (!countLines(kTaglineFile, &count) || count == 0) return;
+    if (!countLines(services_.fs(), kTaglineFile, &count) || count == 0) return;
     std::mt19937 random(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     long k = count < 2 ? 1 : std::uniform_int_distribution<long>(1, count)(random);
     std::string line;
-    if (nthLine(kTaglineFile, k, &line)) Tagline->setData(line.substr(0, kTaglineLength));
+    if (nthLine(services_.fs(), kTaglineFile, k, &line)) Tagline->setData(line.substr(0, kTaglineLength));
 }
 
 void TMsgHeaderDlg::choose_tagline() {
-    auto* dialog = new TChooseTagline;
+    auto* dialog = new TChooseTagline(services_.fs());
     if (runDialog(services_, dialog) == cmOK) {
         std::string line = dialog->chosen();
         if (!line.empty()) Tagline->setData(line);
@@ -314,11 +314,11 @@ void TCopyDlg::save_list() {
         services_.port().ask(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
         return;
     }
-    if (fileExists(file) &&
+    if (fileExists(services_.fs(), file) &&
         services_.port().ask(lang(txt::kFileExistsOverwrite), mfConfirmation | mfYesButton | mfNoButton) != cmYes)
         return;
     std::string err;
-    if (!writeFileVia(file, file + ".tmp",
+    if (!writeFileVia(services_.fs(), file, file + ".tmp",
                       std::string_view(reinterpret_cast<const char*>(record.data()), record.size()), &err)) {
         // A list that could not be made at all is told apart from one made
         // but not written or put in place.
@@ -329,7 +329,7 @@ void TCopyDlg::save_list() {
 
 void TCopyDlg::load_list() {
     auto* dialog = new TFileDialog("*.CCL", lang(txt::kChooseFile), lang(txt::kEnterFileName), fdOKButton, 3,
-                                   currentDirectory());
+                                   currentDirectory(), services_.fs());
     std::uint16_t result = runDialog(services_, dialog);
     std::string file = result != cmCancel ? dialog->getFileName() : "";
     delete dialog;
@@ -365,7 +365,7 @@ void TCopyDlg::handleEvent(TEvent& event) {
 
 // ---- taglines
 
-TChooseTagline::TChooseTagline() : TDialog(TRect(1, 4, 79, 20), lang(txt::kChooseTagline)) {
+TChooseTagline::TChooseTagline(FileSystem& fs) : TDialog(TRect(1, 4, 79, 20), lang(txt::kChooseTagline)) {
     helpCtx = hcChooseTagline;
     auto* bar = new TScrollBar(TRect(60, 1, 61, 15));
     insert(bar);
@@ -376,7 +376,7 @@ TChooseTagline::TChooseTagline() : TDialog(TRect(1, 4, 79, 20), lang(txt::kChoos
     // The user's own file: decoded like every other (UTF-8 or CP437).
     auto lines = std::make_unique<TStringCollection>(TStringCollection::unsorted());
     std::vector<std::string> read;
-    if (readUserTextLines(kTaglineFile, &read))
+    if (readUserTextLines(kTaglineFile, &read, nullptr, fs))
         for (std::string& line : read) lines->insert(std::move(line));
     List->newList(std::move(lines));
     List->select();
@@ -386,17 +386,17 @@ std::string TChooseTagline::chosen() const {
     return List->focusedText().substr(0, kTaglineLength);
 }
 
-bool countLines(const std::string& path, long* count) {
+bool countLines(FileSystem& fs, const std::string& path, long* count) {
     std::vector<std::string> lines;
     *count = 0;
-    if (!readUserTextLines(path, &lines)) return false;
+    if (!readUserTextLines(path, &lines, nullptr, fs)) return false;
     *count = static_cast<long>(lines.size());
     return true;
 }
 
-bool nthLine(const std::string& path, long k, std::string* line) {
+bool nthLine(FileSystem& fs, const std::string& path, long k, std::string* line) {
     std::vector<std::string> lines;
-    if (!readUserTextLines(path, &lines) || k < 1 || k > static_cast<long>(lines.size())) return false;
+    if (!readUserTextLines(path, &lines, nullptr, fs) || k < 1 || k > static_cast<long>(lines.size())) return false;
     *line = lines[static_cast<std::size_t>(k - 1)];
     return true;
 }

@@ -12,6 +12,7 @@
 
 namespace korvan {
 
+class FileSystem;
 class OpenBoard;
 class Services;
 class TCheckBoxes;
@@ -92,7 +93,8 @@ private:
 /// The lines of QWKTAGL.TXT in a list, read through a line index.
 class TChooseTagline : public TDialog {
 public:
-    TChooseTagline();
+    /// QWKTAGL.TXT is read through `fs`.
+    explicit TChooseTagline(FileSystem& fs);
     /// The focused line, at most 60 characters.
     std::string chosen() const;
     TListBox* List = nullptr;
@@ -104,8 +106,8 @@ std::array<std::string, kReplyCopies> decodeCopyList(const std::array<std::uint8
 
 /// Line k (1-based) of the user's text file `path` (decoded like every
 /// user file); the number of lines with `count`. False when the file
-/// cannot be read.
-bool countLines(const std::string& path, long* count);
-bool nthLine(const std::string& path, long k, std::string* line);
+/// cannot be read. Read through `fs`.
+bool countLines(FileSystem& fs, const std::string& path, long* count);
+bool nthLine(FileSystem& fs, const std::string& path, long k, std::string* line);
 
 }  // namespace korvan

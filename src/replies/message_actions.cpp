@@ -90,7 +90,7 @@ void forward_msg(Services& services, OpenBoard& board, const ShownMessage& messa
     (void)makeDirectory(services.fs(), store.dir(), nullptr);
     long n = store.nextFreeNumber();
 
-    if (!fileExists(message.headerPath)) {
+    if (!fileExists(services.fs(), message.headerPath)) {
         services.port().ask(lang(txt::kErrorOpeningFile) + message.headerPath, mfError | mfOKButton);
         return;
     }
@@ -201,7 +201,7 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
     if (quote) {
         std::vector<std::string> lines;
         std::vector<std::string> templ;
-        if (readUserTextLines(kQuoteTemplate, &templ)) lines = expandQuoteHeader(templ, quoted);
+        if (readUserTextLines(kQuoteTemplate, &templ, nullptr, services.fs())) lines = expandQuoteHeader(templ, quoted);
         std::string prefix = (services.config().QuoteInitials ? quoteInitials(quoted.FromName) : "") + ">";
         // The editor is CP437: another set comes in as look-alikes.
         for (std::string& line : messageLines(cp437TextOf(message.text.value_or(""), message.extended), prefix, strip))
@@ -214,7 +214,7 @@ void reply_msg(Services& services, const std::shared_ptr<OpenBoard>& board, cons
             return;
         }
     } else {
-        removeIfPresent(store.textPath(n));
+        removeIfPresent(services.fs(), store.textPath(n));
     }
     openEditor(services, board, header, n, true);
 }

@@ -82,8 +82,8 @@ TPrinterSetup decodePrinterSetup(const std::array<std::uint8_t, kPrinterSetupSiz
     return s;
 }
 
-TPrinterSetup loadPrinterSetup(const std::string& path) {
-    RecordFile f(kPrinterSetupSize);
+TPrinterSetup loadPrinterSetup(FileSystem& fs, const std::string& path) {
+    RecordFile f(kPrinterSetupSize, fs);
     std::array<std::uint8_t, kPrinterSetupSize> r;
     if (!f.open(path, RecordFile::Mode::Read, nullptr) || !f.read(0, r.data(), nullptr)) return {};
     return decodePrinterSetup(r);
@@ -116,7 +116,8 @@ std::string formatCodes(const std::string& bytes) {
     return out;
 }
 
-TPrinter::TPrinter(UserPort& port, const std::string& setupPath) : port_(port), setup_(loadPrinterSetup(setupPath)) {
+TPrinter::TPrinter(UserPort& port, FileSystem& fs, const std::string& setupPath)
+    : port_(port), fs_(fs), setup_(loadPrinterSetup(fs, setupPath)) {
     if (findLpr().empty()) {
         // Printing goes through lpr: say what is missing, not only that it failed.
         port_.ask("Error opening Printer port!\rThere is no lpr command on PATH.", mfError | mfOKButton);
@@ -153,7 +154,7 @@ bool TPrinter::done() {
     // set-up's sequences and the text's CP437 bytes as they are.
     char name[] = "/tmp/korvan-print.XXXXXX";
     UniqueFd fd(::mkstemp(name));
-    bool written = fd && writeAllAt(fd.get(), job_.data(), job_.size(), 0) && fd.close();
+    bool written = fd && writeAllAt(fs_, fd.get(), job_.data(), job_.size(), 0) && fd.close();
     if (written) {
         ProcessSpec job;
         job.program = findLpr();
@@ -164,7 +165,7 @@ bool TPrinter::done() {
     } else {
         error_ = true;
     }
-    removeIfPresent(name);
+    removeIfPresent(fs_, name);
     return !error_;
 }
 
@@ -172,7 +173,7 @@ void print_msg(Services& services, const ShownMessage& message) {
     if (!message.header) return;
     const TMsgHdrRec h = *message.fullHeader();
     UserPort& port = services.port();
-    TPrinter printer(port);
+    TPrinter printer(port, services.fs());
     auto failed = [&] {
         if (!printer.failed()) return false;
         port.ask(lang(txt::kErrorPrintingMessage), mfError | mfOKButton);
@@ -243,7 +244,7 @@ std::vector<std::string> exportLines(const std::string& areaName, const TMsgHdrR
 
 void export_message(Services& services, const ShownMessage& message) {
     auto* dialog = new TFileDialog("*.*", lang(txt::kExportMessage), lang(txt::kEnterFileName), fdOKButton, 2,
-                                   currentDirectory());
+                                   currentDirectory(), services.fs());
     std::uint16_t result = services.desktop().execView(dialog);
     std::string file = result != cmCancel ? dialog->getFileName() : "";
     delete dialog;
@@ -263,13 +264,14 @@ void export_message(Services& services, const ShownMessage& message) {
     for (const std::string& line : exportLines(message.areaName, *message.fullHeader(), text, charset)) data += line + "\n";
     // Written beside and renamed over: an existing file is replaced whole,
     // a link in its place is replaced, not followed.
-    if (!writeFileVia(file, file + ".$$$", data, nullptr))
+    if (!writeFileVia(services.fs(), file, file + ".$$$", data, nullptr))
         services.port().ask(lang(txt::kErrorCreatingFile) + file, mfError | mfOKButton);
 }
 
-TPrinterDlg::TPrinterDlg(UserPort& port, std::string setupPath, std::string definitions)
+TPrinterDlg::TPrinterDlg(UserPort& port, FileSystem& fs, std::string setupPath, std::string definitions)
     : TDialog(TRect(4, 5, 75, 20), lang(txt::kPrinterSetup)),
       userPort_(port),
+      fs_(fs),
       setupPath_(std::move(setupPath)),
       definitions_(std::move(definitions)) {
     helpCtx = hcPrinterSetup;
@@ -299,14 +301,14 @@ TPrinterDlg::TPrinterDlg(UserPort& port, std::string setupPath, std::string defi
 void TPrinterDlg::load_printers() {
     auto names = std::make_unique<TStringCollection>(TStringCollection::unsorted());
     std::string data;
-    if (fileExists(definitions_) && readWholeRecords(definitions_, kPrinterDefinitionSize, &data))
+    if (fileExists(fs_, definitions_) && readWholeRecords(fs_, definitions_, kPrinterDefinitionSize, &data))
         for (std::size_t at = 0; at + kPrinterDefinitionSize <= data.size(); at += kPrinterDefinitionSize)
             names->insert(readPascal(reinterpret_cast<const std::uint8_t*>(data.data() + at), kCodes));
     Printers->newList(std::move(names));
 }
 
 void TPrinterDlg::load_setup() {
-    TPrinterSetup s = loadPrinterSetup(setupPath_);
+    TPrinterSetup s = loadPrinterSetup(fs_, setupPath_);
     const std::string* fields[] = {&s.InitCodes, &s.BoldOn, &s.BoldOff, &s.LqOn, &s.LqOff};
     for (std::size_t i = 0; i < 5; ++i) Inputs[i]->setData(formatCodes(*fields[i]).substr(0, 40));
     Port->setData(s.Port == 1 ? 0 : 1);
@@ -321,7 +323,7 @@ bool TPrinterDlg::save_setup() {
     s.UseLq = (UseLq->getData() & 1) != 0;
     std::array<std::uint8_t, kPrinterSetupSize> r = encodePrinterSetup(s);
     // A failed save leaves the old set-up whole.
-    if (!writeFileVia(setupPath_, setupPath_ + ".$$$",
+    if (!writeFileVia(fs_, setupPath_, setupPath_ + ".$$$",
                       std::string_view(reinterpret_cast<const char*>(r.data()), r.size()), nullptr)) {
         userPort_.ask("Error saving Printer Setup!", mfError | mfOKButton);
         return false;
@@ -331,7 +333,7 @@ bool TPrinterDlg::save_setup() {
 
 void TPrinterDlg::take_printer() {
     if (Printers->range == 0) return;
-    RecordFile f(kPrinterDefinitionSize);
+    RecordFile f(kPrinterDefinitionSize, fs_);
     std::array<std::uint8_t, kPrinterDefinitionSize> r;
     if (!f.open(definitions_, RecordFile::Mode::Read, nullptr) || !f.read(Printers->focused, r.data(), nullptr)) return;
     const std::size_t slots[] = {1, 2, 3, 20, 21};

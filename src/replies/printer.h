@@ -19,6 +19,7 @@
 
 namespace korvan {
 
+class FileSystem;
 class Services;
 class TCheckBoxes;
 class TInputLine;
@@ -41,7 +42,7 @@ struct TPrinterSetup {
 std::array<std::uint8_t, kPrinterSetupSize> encodePrinterSetup(const TPrinterSetup& setup);
 TPrinterSetup decodePrinterSetup(const std::array<std::uint8_t, kPrinterSetupSize>& record);
 /// KORPRN.CFG, or the built set-up (LPT1, no letter quality, no sequences).
-TPrinterSetup loadPrinterSetup(const std::string& path = kPrinterSetupFile);
+TPrinterSetup loadPrinterSetup(FileSystem& fs, const std::string& path = kPrinterSetupFile);
 
 /// Decimal byte values as typed ("27, 64"): runs of digits and "#" are
 /// tokens, anything else separates them; a token that is a number gives
@@ -55,7 +56,8 @@ class TPrinter {
 public:
     /// Loads the set-up and opens the port: "Error opening Printer port!"
     /// when there is no `lpr` to print with. Sends the init codes.
-    TPrinter(UserPort& port, const std::string& setupPath = kPrinterSetupFile);
+    /// Every file step goes through `fs`.
+    TPrinter(UserPort& port, FileSystem& fs, const std::string& setupPath = kPrinterSetupFile);
     ~TPrinter();
 
     void write(const std::string& text);
@@ -73,6 +75,7 @@ public:
 
 private:
     UserPort& port_;
+    FileSystem& fs_;
     TPrinterSetup setup_;
     std::string job_;
     bool error_ = false;
@@ -94,8 +97,9 @@ std::vector<std::string> exportLines(const std::string& areaName, const struct T
 /// Options > Printer: the set-up, and printers to take it from.
 class TPrinterDlg : public TDialog {
 public:
-    /// `port` tells the user what failed.
-    explicit TPrinterDlg(UserPort& port, std::string setupPath = kPrinterSetupFile,
+    /// `port` tells the user what failed; files are read and written
+    /// through `fs`.
+    TPrinterDlg(UserPort& port, FileSystem& fs, std::string setupPath = kPrinterSetupFile,
                          std::string definitions = kPrinterDefinitions);
     void handleEvent(TEvent& event) override;
     void load_setup();
@@ -110,6 +114,7 @@ public:
 
 private:
     UserPort& userPort_;
+    FileSystem& fs_;
     std::string setupPath_;
     std::string definitions_;
 };

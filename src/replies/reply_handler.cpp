@@ -76,9 +76,9 @@ private:
 
 void showReplyPreview(Services& services, const OpenBoard& board, const std::string& path, bool closeOnKeys) {
     std::vector<std::string> lines;
-    if (!readStoredTextLines(path, &lines)) return;
+    if (!readStoredTextLines(path, &lines, services.fs())) return;
     std::vector<std::string> footer;
-    if (!readUserTextLines("FOOTER.TXT", &footer)) footer.clear();
+    if (!readUserTextLines("FOOTER.TXT", &footer, nullptr, services.fs())) footer.clear();
     lines.insert(lines.end(), footer.begin(), footer.end());
 
     auto* preview = new TReplyPreview(services.desktop().getExtent(), closeOnKeys, services.fs());
@@ -89,7 +89,7 @@ void showReplyPreview(Services& services, const OpenBoard& board, const std::str
     options.boardDir = board.dir() + "/";
     options.msgBasePath = services.config().MsgBasePath;
     preview->text->colour.index = kWhite;
-    LineWriter writer(*preview->text, preview->text->colour, options);
+    LineWriter writer(*preview->text, preview->text->colour, options, board.fs());
     for (const std::string& line : lines) {
         if (line.size() >= 3 && line.compare(0, 2, "%%") == 0) {
             if (options.showIncludes) writer.include(line);
@@ -143,7 +143,7 @@ void TReplyHandler::load_replies() {
     // Requested files leave as one REQUEST message when the packet is
     // built: listed too, so that they can be seen and cancelled.
     std::vector<std::string> requested;
-    if (fileExists(requestsPath()) && readTextLines(requestsPath(), &requested)) {
+    if (fileExists(services_.fs(), requestsPath()) && readTextLines(requestsPath(), &requested, services_.fs())) {
         std::string names;
         for (const std::string& r : requested)
             if (std::string name = trimBlanks(r); !name.empty()) names += (names.empty() ? "" : " ") + name;
@@ -192,7 +192,7 @@ void TReplyHandler::delete_msg() {
     if (list_->focusedText().empty()) return;
     if (services_.port().ask(lang(txt::kReallyDeleteMessage), mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
     if (requestLineFocused()) {
-        if (fileExists(requestsPath()) && !removeFile(requestsPath(), nullptr))
+        if (fileExists(services_.fs(), requestsPath()) && !removeFile(services_.fs(), requestsPath(), nullptr))
             services_.port().ask(lang(txt::kErrorErasing) + requestsPath(), mfError | mfOKButton);
         reread_list();
         return;
@@ -201,7 +201,7 @@ void TReplyHandler::delete_msg() {
     if (n <= 0) return;
     // The header first: without it nothing of the entry is sent.
     for (const std::string& path : {store_.headerPath(n), store_.textPath(n), store_.draftPath(n), store_.sentPath(n)})
-        if (fileExists(path) && !removeFile(path, nullptr))
+        if (fileExists(services_.fs(), path) && !removeFile(services_.fs(), path, nullptr))
             services_.port().ask(lang(txt::kErrorErasing) + path, mfError | mfOKButton);
     reread_list();
 }

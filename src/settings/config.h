@@ -92,13 +92,13 @@ enum class ConfigLoad { Missing, TooShort, Loaded };
 /// the language) through `port`; a longer file is read from its first 622
 /// bytes.
 ConfigLoad loadConfig(const std::string& path, std::string_view currentDir, TConfigRec* rec,
-                      UserPort* port, FileSystem& fs = realFileSystem());
+                      UserPort* port, FileSystem& fs);
 
 /// Writes the whole record to `path` through a temporary file that takes
 /// its place, so a failure leaves the old file as it was. False with `err`
 /// saying which file and why.
 [[nodiscard]] bool saveConfig(const std::string& path, const TConfigRec& rec, std::string* err,
-                              FileSystem& fs = realFileSystem());
+                              FileSystem& fs);
 
 /// The program's configuration record.
 TConfigRec& config();

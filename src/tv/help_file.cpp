@@ -120,9 +120,9 @@ bool HelpFile::parse(std::string_view data, std::string* err) {
     return parseTopics(lines, 1, false, &topics_, err);
 }
 
-bool HelpFile::load(const std::string& path, std::string* err) {
+bool HelpFile::load(FileSystem& fs, const std::string& path, std::string* err) {
     std::string data;
-    if (!readWholeFile(path, &data, err)) return false;
+    if (!readWholeFile(fs, path, &data, err)) return false;
     if (!parse(data, err)) {
         *err = path + ": " + *err;
         return false;

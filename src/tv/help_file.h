@@ -21,6 +21,8 @@
 
 namespace korvan {
 
+class FileSystem;
+
 /// A cross-reference inside a topic: where its text stands and where it leads.
 struct HelpLink {
     int line = 0;
@@ -41,8 +43,8 @@ public:
     /// Parses compiled help text. Fails on a wrong first line, a bad topic
     /// line, a context given twice or a link to a context with no topic.
     bool parse(std::string_view data, std::string* err);
-    /// Loads a compiled help file.
-    bool load(const std::string& path, std::string* err);
+    /// Loads a compiled help file through `fs`.
+    bool load(FileSystem& fs, const std::string& path, std::string* err);
 
     /// The topic of a help context, or a "no help" topic when there is none.
     HelpTopic topic(std::uint16_t context) const;

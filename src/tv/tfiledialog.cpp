@@ -111,8 +111,8 @@ void TFileInfoPane::draw() {
 }
 
 TFileDialog::TFileDialog(std::string_view wildcard, std::string title, std::string inputLabel,
-                         std::uint16_t opts, std::uint8_t historyId, std::string_view directory)
-    : TDialog(TRect(0, 0, kWidth, kHeight), std::move(title)), wildcard_(wildcard) {
+                         std::uint16_t opts, std::uint8_t historyId, std::string_view directory, FileSystem& fs)
+    : TDialog(TRect(0, 0, kWidth, kHeight), std::move(title)), fs_(fs), wildcard_(wildcard) {
     options |= ofCentered;
 
     fileName = new TInputLine(TRect(3, 3, 37, 4), kNameMax);
@@ -156,7 +156,7 @@ bool TFileDialog::changeDir(const std::string& dirIn) {
     std::string dir = withTrailingSlash(normalizePath(dirIn.empty() || dirIn.front() != '/' ? directory_ + dirIn : dirIn));
     std::vector<DirEntry> all;
     std::string err;
-    if (!listDirectory(dir, "*", &all, &err)) {
+    if (!listDirectory(fs_, dir, "*", &all, &err)) {
         error_ = "Cannot read directory " + utf8ToCp437(dir);
         updateInfo();
         return false;
@@ -250,7 +250,7 @@ bool TFileDialog::takeInput() {
         return false;
     }
     std::string norm = normalizePath(path);
-    if (directoryExists(norm.empty() ? "/" : norm)) {
+    if (directoryExists(fs_, norm.empty() ? "/" : norm)) {
         if (changeDir(norm)) fileName->setData(wildcard_);
         return false;
     }

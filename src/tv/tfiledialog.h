@@ -19,6 +19,7 @@
 
 namespace korvan {
 
+class FileSystem;
 class TInputLine;
 class TScrollBar;
 
@@ -62,7 +63,7 @@ public:
 class TFileDialog : public TDialog {
 public:
     TFileDialog(std::string_view wildcard, std::string title, std::string inputLabel, std::uint16_t options,
-                std::uint8_t historyId, std::string_view directory);
+                std::uint8_t historyId, std::string_view directory, FileSystem& fs);
 
     void handleEvent(TEvent& event) override;
     bool valid(std::uint16_t command) override;
@@ -88,6 +89,7 @@ private:
     /// Acts on the text of the input line: true when it names a file.
     bool takeInput();
 
+    FileSystem& fs_;
     std::string directory_;
     std::string wildcard_;
     std::string fileName_;

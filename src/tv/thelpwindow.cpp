@@ -16,12 +16,12 @@ std::string programDirectory() {
     return dirName(std::string_view(buf, static_cast<std::size_t>(n)));
 }
 
-std::string findHelpFile(std::string_view name, std::string_view exeDir) {
+std::string findHelpFile(FileSystem& fs, std::string_view name, std::string_view exeDir) {
     std::string dir = exeDir.empty() ? programDirectory() : withTrailingSlash(exeDir);
     if (dir.empty()) return std::string();
     for (const std::string& d : {dir, dir + "../share/korvan/"}) {
         std::string path = joinPath(d, name);
-        if (fileExists(path)) return path;
+        if (fileExists(fs, path)) return path;
     }
     return std::string();
 }

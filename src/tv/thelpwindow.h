@@ -13,9 +13,11 @@
 
 namespace korvan {
 
+class FileSystem;
+
 /// Finds help file `name` beside the running program, then in
 /// ../share/korvan from there; empty when it is in neither.
-std::string findHelpFile(std::string_view name, std::string_view exeDir = {});
+std::string findHelpFile(FileSystem& fs, std::string_view name, std::string_view exeDir = {});
 
 /// The directory of the running program, ending in "/".
 std::string programDirectory();

@@ -22,7 +22,7 @@ class UserPort;
 class Services {
 public:
     /// All four must outlive the services.
-    Services(TConfigRec& config, UserPort& port, TProgram& program, FileSystem& fs = realFileSystem())
+    Services(TConfigRec& config, UserPort& port, TProgram& program, FileSystem& fs)
         : config_(config), port_(port), program_(program), fs_(fs) {}
 
     TConfigRec& config() const { return config_; }

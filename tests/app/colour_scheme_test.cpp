@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/disk.h"
 #include "support/scratch_dir.h"
 
 namespace korvan {
@@ -42,22 +43,22 @@ TEST(ColourScheme, ColourFileRoundTripAndBadFiles) {
     ScratchDir dir;
     ColourFile f{buildAppPalette(std::string(63, '\x1F')), {5, 3, 1, 2, 4}};
     std::string err;
-    ASSERT_TRUE(saveColourFile(dir.file("KORVAN.COL"), f, &err)) << err;
+    ASSERT_TRUE(saveColourFile(realFileSystem(), dir.file("KORVAN.COL"), f, &err)) << err;
     std::string raw = dir.read("KORVAN.COL");
     ASSERT_EQ(raw.size(), 1u + 101 + 1 + 5);
     EXPECT_EQ(raw[0], 101);
     EXPECT_EQ(raw[102], 5);
     ColourFile back;
-    ASSERT_TRUE(loadColourFile(dir.file("KORVAN.COL"), f.palette, &back));
+    ASSERT_TRUE(loadColourFile(realFileSystem(), dir.file("KORVAN.COL"), f.palette, &back));
     EXPECT_EQ(back.palette, f.palette);
     EXPECT_EQ(back.position, f.position);
 
     dir.write("EMPTY.COL", "");
-    EXPECT_FALSE(loadColourFile(dir.file("EMPTY.COL"), f.palette, &back));
-    EXPECT_FALSE(loadColourFile(dir.file("NONE.COL"), f.palette, &back));
+    EXPECT_FALSE(loadColourFile(realFileSystem(), dir.file("EMPTY.COL"), f.palette, &back));
+    EXPECT_FALSE(loadColourFile(realFileSystem(), dir.file("NONE.COL"), f.palette, &back));
     // No position record: S = 0.
     dir.write("NOPOS.COL", raw.substr(0, 102) + std::string(1, '\0'));
-    ASSERT_TRUE(loadColourFile(dir.file("NOPOS.COL"), f.palette, &back));
+    ASSERT_TRUE(loadColourFile(realFileSystem(), dir.file("NOPOS.COL"), f.palette, &back));
     EXPECT_TRUE(back.position.empty());
 }
 
@@ -81,7 +82,7 @@ TEST(ColourScheme, WhatAColourFileLacksTheBuiltPaletteGives) {
         SCOPED_TRACE(c.name);
         dir.write("K.COL", c.data);
         ColourFile back;
-        ASSERT_TRUE(loadColourFile(dir.file("K.COL"), built, &back));
+        ASSERT_TRUE(loadColourFile(realFileSystem(), dir.file("K.COL"), built, &back));
         ASSERT_EQ(back.palette.size(), 101u);
         EXPECT_EQ(back.palette.substr(0, c.fromFile), std::string(c.fromFile, '\x4E'));
         EXPECT_EQ(back.palette.substr(c.fromFile), built.substr(c.fromFile));

@@ -104,7 +104,7 @@ class CommandKeysTest : public ::testing::Test {
 protected:
     CommandKeysTest()
         : cwd(dir.path()),
-          h(TPoint{80, 25}, [this](ScreenBackend& b) -> TProgram* { return app = new RecordingApp(b, {}, clock); }) {
+          h(TPoint{80, 25}, [this](ScreenBackend& b) -> TProgram* { return app = new RecordingApp(b, {}, clock, realFileSystem()); }) {
         setLanguage(kEnglish);
         TCommandSet all;
         for (int c = 0; c < 256; ++c) all.enable(static_cast<std::uint16_t>(c));
@@ -163,7 +163,7 @@ TEST_F(CommandKeysTest, TheMainMenuBarsAndTheStatusLinesKeysReachTheirCommands) 
 TEST_F(CommandKeysTest, TheMessageEditorsHintsReachItsCommands) {
     dir.write("B/CONTROL.DAT",
               "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\nGeneral\r\n");
-    ASSERT_TRUE(makeDirectories(dir.file("B/WORK"), nullptr));
+    ASSERT_TRUE(makeDirectories(realFileSystem(), dir.file("B/WORK"), nullptr));
     app->swallow = false;
     auto board = std::make_shared<OpenBoard>(app->services().config(), "B", kSystemsInf, realFileSystem());
     app->services().setCurrentBoard("B", board);

@@ -40,7 +40,7 @@ protected:
         rec = defaultConfig(dir.path());
         rec.MaxMsgsPerArea = 50;
         rec.KeepMsgBase = 0;
-        EXPECT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr));
+        EXPECT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr, realFileSystem()));
     }
     ~OptionsTest() override {
         setLanguage(kEnglish);
@@ -48,7 +48,7 @@ protected:
     }
     std::unique_ptr<HeadlessApp> start() {
         auto app = std::make_unique<HeadlessApp>(TPoint{80, 25}, [&](ScreenBackend& b) -> TProgram* {
-            return new TMyApp(b, CommandLine{}, clock);
+            return new TMyApp(b, CommandLine{}, clock, realFileSystem());
         });
         app->runUntilIdle();
         return app;
@@ -94,17 +94,17 @@ TEST(ConfigFields, CreatingAPathMakesEveryMissingParentAndOnlyDirectories) {
     mode_t mask = ::umask(022);
     ::umask(mask);
     std::string deep = dir.file("a/b c/d\x84/");
-    ASSERT_TRUE(createDirectories(deep));
+    ASSERT_TRUE(createDirectories(realFileSystem(), deep));
     for (const char* part : {"a", "a/b c", "a/b c/d\x84"}) {
         struct stat st {};
         ASSERT_EQ(::stat(dir.file(part).c_str(), &st), 0) << part;
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0755 & ~mask) << part;
     }
-    EXPECT_TRUE(createDirectories(deep));  // already there
+    EXPECT_TRUE(createDirectories(realFileSystem(), deep));  // already there
     dir.write("plain", "data");
-    EXPECT_FALSE(createDirectories(dir.file("plain")));
-    EXPECT_FALSE(createDirectories(dir.file("plain/sub/")));
+    EXPECT_FALSE(createDirectories(realFileSystem(), dir.file("plain")));
+    EXPECT_FALSE(createDirectories(realFileSystem(), dir.file("plain/sub/")));
     EXPECT_EQ(dir.read("plain"), "data");
 }
 
@@ -113,7 +113,7 @@ TEST_F(OptionsTest, SetupOpensOnTheRecordWithTheQwkPathFocused) {
     rec.Lines4350 = 0;
     rec.SwapMode = 2;
     rec.ConfirmExit = 1;
-    ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr));
+    ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr, realFileSystem()));
     auto app = start();
     std::vector<int> contexts;
     choose(*app, cmSetup);
@@ -160,7 +160,7 @@ TEST_F(OptionsTest, OkAppliesCreatesTheQwkPathSavesAndSwitchesTheMenuAtOnce) {
     for (const std::string& want : std::vector<std::string>{"Verzeichnis", qwk + "/", "nicht gefunden.", "Verzeichnis anlegen?"})
         EXPECT_NE(question.find(want), std::string::npos) << want << "\n" << question;
     EXPECT_NE(report.find("Konnte Verzeichnis nicht erzeugen:"), std::string::npos) << report;
-    EXPECT_TRUE(directoryExists(qwk));
+    EXPECT_TRUE(directoryExists(realFileSystem(), qwk));
     EXPECT_EQ(dir.read("afile"), "x");
     EXPECT_EQ(probe->count, 1);
     EXPECT_EQ(app->screenRows(0, 0),
@@ -213,7 +213,7 @@ TEST_F(OptionsTest, OverlongAndOddFieldsAreCutOrStoredAsTyped) {
     app->play("Esc");  // No: the path stays as typed
     EXPECT_NE(question.find("not found."), std::string::npos) << question;
     EXPECT_EQ(config().QwkPath, longPath.substr(0, 80));  // full: no room for "/"
-    EXPECT_FALSE(directoryExists(config().QwkPath));
+    EXPECT_FALSE(directoryExists(realFileSystem(), config().QwkPath));
     EXPECT_EQ(config().PackerDir, "~/arc \x84/");
     EXPECT_EQ(config().MaxMsgsPerArea, 0);
     std::string b = cfg();
@@ -357,7 +357,7 @@ TEST_F(OptionsTest, ColourDialogSavesPaletteAndPositionAndReopensThere) {
 TEST_F(OptionsTest, ColourDialogCancelKeepsTheColoursAndBadPositionsOpenOnTheFirstItem) {
     std::string built = buildAppPalette(std::string(63, '\x07'));
     ColourFile file{built, {3, 5, 9, 9, 9, 9, 9}};  // items past every group's end
-    ASSERT_TRUE(saveColourFile(dir.file("KORVAN.COL"), file, nullptr));
+    ASSERT_TRUE(saveColourFile(realFileSystem(), dir.file("KORVAN.COL"), file, nullptr));
     auto app = start();
     const std::string before = my(*app).storedPalette();
     choose(*app, cmColours);
@@ -371,7 +371,7 @@ TEST_F(OptionsTest, ColourDialogCancelKeepsTheColoursAndBadPositionsOpenOnTheFir
 
 TEST_F(OptionsTest, AFailedColourSaveSaysSoAndLeavesTheOldFile) {
     ColourFile file{buildAppPalette(std::string(63, '\x07')), {}};
-    ASSERT_TRUE(saveColourFile(dir.file("KORVAN.COL"), file, nullptr));
+    ASSERT_TRUE(saveColourFile(realFileSystem(), dir.file("KORVAN.COL"), file, nullptr));
     const std::string before = dir.read("KORVAN.COL");
     dir.write("KORVAN.COL.tmp/blocker", "");
     auto app = start();

@@ -30,7 +30,7 @@ protected:
         config() = TConfigRec{};
     }
 
-    void writeConfig(const TConfigRec& rec) { ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr)); }
+    void writeConfig(const TConfigRec& rec) { ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr, realFileSystem())); }
 
     /// The application on a virtual 80x25 screen; `before` queues input
     /// for what happens while it is being built.
@@ -38,7 +38,7 @@ protected:
                                        std::function<void(HeadlessBackend&)> before = nullptr) {
         return std::make_unique<HeadlessApp>(TPoint{80, 25}, [&](ScreenBackend& b) -> TProgram* {
             if (before) before(static_cast<HeadlessBackend&>(b));
-            return new TMyApp(b, cl, clock);
+            return new TMyApp(b, cl, clock, realFileSystem());
         });
     }
 

@@ -30,7 +30,7 @@ struct EditorWindow {
         win->insert(indicator);
         TRect r = win->getExtent();
         r.grow(-1, -1);
-        editor = new TTextEditor(r, hbar, vbar, indicator, capacity);
+        editor = new TTextEditor(r, hbar, vbar, indicator, capacity, realFileSystem());
         win->insert(editor);
         h.desktopInsert(win);
     }
@@ -43,7 +43,7 @@ struct EditorWindow {
 
 struct EditorFixture {
     explicit EditorFixture(std::uint16_t capacity = 4096, TPoint screen = {30, 12})
-        : h(screen), port(h.app()), services(config(), port, h.app()), w(h, {0, 0}, capacity), ed(w.editor) {
+        : h(screen), port(h.app()), services(config(), port, h.app(), realFileSystem()), w(h, {0, 0}, capacity), ed(w.editor) {
         EditorDialogProc = [this](int code, void*) {
             asked.push_back(code);
             return cmCancel;

@@ -151,7 +151,7 @@ TEST(FileEditor, AFailedSaveKeepsTheOldFile) {
     // Nothing is left behind, and a later save goes through.
     std::vector<DirEntry> left;
     std::string err;
-    ASSERT_TRUE(listDirectory(dir.file("keep"), "*", &left, &err));
+    ASSERT_TRUE(listDirectory(realFileSystem(), dir.file("keep"), "*", &left, &err));
     EXPECT_EQ(left.size(), 1u);
     EXPECT_TRUE(ed->save());
     EXPECT_EQ(dir.read("keep/f.txt"), std::string(5000, 'n') + "old\r\n");
@@ -179,7 +179,7 @@ TEST(FileEditor, EachFailingStepOfTheWriterIsReportedAndKeepsTheOldFile) {
         EXPECT_TRUE(ed->TextChanged);
         EXPECT_EQ(dir.read("keep/f.txt"), "old\r\n");
         std::vector<DirEntry> left;
-        ASSERT_TRUE(listDirectory(dir.file("keep"), "*", &left, nullptr));
+        ASSERT_TRUE(listDirectory(realFileSystem(), dir.file("keep"), "*", &left, nullptr));
         EXPECT_EQ(left.size(), 1u);
     }
 }
@@ -189,14 +189,14 @@ TEST(FileEditor, WithoutFollowingLinksALinkIsNotRead) {
     Hook hook;
     std::string target = dir.write("secret", "root:x:0:0\n");
     ASSERT_EQ(::symlink(target.c_str(), dir.file("1.OUT").c_str()), 0);
-    TFileTextEditor ed(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, dir.file("1.OUT"), false);
+    TFileTextEditor ed(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, dir.file("1.OUT"), false, realFileSystem());
     EXPECT_EQ(ed.Loaded, LoadResult::Unreadable);
     EXPECT_EQ(ed.TextLen, 0u);
     EXPECT_FALSE(ed.save());
     EXPECT_EQ(dir.read("secret"), "root:x:0:0\n");
 
     // A link made after the load is replaced by the saved text.
-    TFileTextEditor fresh(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, dir.file("2.OUT"), false);
+    TFileTextEditor fresh(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, dir.file("2.OUT"), false, realFileSystem());
     ASSERT_EQ(fresh.Loaded, LoadResult::Missing);
     ASSERT_EQ(::symlink(target.c_str(), dir.file("2.OUT").c_str()), 0);
     fresh.insertChars("mine", false);
@@ -263,7 +263,7 @@ TEST(FileEditor, ValidAsksToSaveChangedText) {
     ScratchDir dir;
     Hook hook;
     std::string deep = dir.path() + std::string(60, 'd') + "/" + std::string(60, 'e') + "/reply.txt";
-    ASSERT_TRUE(makeDirectories(dirName(deep), nullptr));
+    ASSERT_TRUE(makeDirectories(realFileSystem(), dirName(deep), nullptr));
     hook.saveAsName = deep;
     auto ed = editorOn("");
     ed->insertChars("long", false);
@@ -290,19 +290,19 @@ TEST(EditorWindow, TitlesBarsClipboardAndLimits) {
     testing::HeadlessApp h({80, 25});
     Hook hook;
     TDeskTop& desk = *TProgram::deskTop;
-    ensureClipboard(desk);
+    ensureClipboard(desk, realFileSystem());
     ASSERT_NE(ClipboardEditor, nullptr);
     ASSERT_NE(ClipboardWindow, nullptr);
     EXPECT_FALSE(ClipboardEditor->UndoEnabled);
     EXPECT_FALSE(ClipboardWindow->state & sfVisible);
     EXPECT_EQ(ClipboardWindow->getTitle(80), "Clipboard");
     TEditorWindow* clip = ClipboardWindow;
-    ensureClipboard(desk);
+    ensureClipboard(desk, realFileSystem());
     EXPECT_EQ(ClipboardWindow, clip);
 
     std::string path = dir.write("f.txt", "hello");
-    auto* win = new TEditorWindow(TRect(0, 0, 40, 10), path, wnNoNumber);
-    auto* untitled = new TEditorWindow(TRect(5, 5, 45, 15), "", wnNoNumber);
+    auto* win = new TEditorWindow(TRect(0, 0, 40, 10), path, wnNoNumber, realFileSystem());
+    auto* untitled = new TEditorWindow(TRect(5, 5, 45, 15), "", wnNoNumber, realFileSystem());
     EXPECT_EQ(win->getTitle(200), path);
     EXPECT_EQ(win->getTitle(5), "f.txt");
     EXPECT_EQ(untitled->getTitle(80), "Untitled");

@@ -165,7 +165,7 @@ TEST(TTextEditor, MarkZeroIsMarkTen) {
 // Two editor windows and a hidden clipboard editor, as the program has them.
 struct ClipboardFixture : EditorFixture {
     ClipboardFixture() : EditorFixture(4096, {70, 12}), b(h, {35, 0}, 4096) {
-        clip = new TTextEditor(TRect(0, 0, 10, 2), nullptr, nullptr, nullptr, 4096);
+        clip = new TTextEditor(TRect(0, 0, 10, 2), nullptr, nullptr, nullptr, 4096, realFileSystem());
         clip->UndoEnabled = false;
         clip->hide();
         h.desktopInsert(clip);
@@ -301,7 +301,7 @@ TEST(TTextEditor, AFullBufferRefusesMoreAndCollapsesTheSelection) {
 TEST(TTextEditor, NoMemoryAtCreationLeavesAnEmptyInvalidEditor) {
     EditorFixture f;
     EditorBufferPool = 100;
-    auto* e = new TTextEditor(TRect(0, 0, 10, 3), nullptr, nullptr, nullptr, 4096);
+    auto* e = new TTextEditor(TRect(0, 0, 10, 3), nullptr, nullptr, nullptr, 4096, realFileSystem());
     EditorBufferPool = kNoBufferPoolLimit;
     EXPECT_EQ(f.asked, std::vector<int>{edOutOfMemory});
     EXPECT_EQ(e->Capacity, 0);
@@ -342,7 +342,7 @@ TEST(TTextEditor, ASwappedOutEditorIsDrawnFromItsStoreAndComesBackWhole) {
         f.ed->swapOut();
         ASSERT_TRUE(f.ed->SwappedOut);
         EXPECT_EQ(f.ed->TextBuf, nullptr);
-        EXPECT_EQ(fileExists(dir.file(f.ed->SwapFileName)), mode == kSwapDisk);
+        EXPECT_EQ(fileExists(realFileSystem(), dir.file(f.ed->SwapFileName)), mode == kSwapDisk);
         f.w.win->drawView();
         f.h.runUntilIdle();
         EXPECT_EQ(f.h.screenText(), before);
@@ -475,7 +475,7 @@ TEST(TTextEditor, ResizingClampsTheScrollPosition) {
 
 TEST(TTextEditor, SwapFilesAreNumberedPerEditor) {
     EditorFixture f;
-    TTextEditor other(TRect(0, 0, 5, 2), nullptr, nullptr, nullptr, 16);
+    TTextEditor other(TRect(0, 0, 5, 2), nullptr, nullptr, nullptr, 16, realFileSystem());
     EXPECT_EQ(other.SwapFileName, "E" + std::to_string(EditorSwapCounter) + ".TMP");
     EXPECT_EQ(f.ed->SwapFileName, "E" + std::to_string(EditorSwapCounter - 1) + ".TMP");
     EXPECT_EQ(other.RightMargin, 76);
@@ -499,7 +499,7 @@ TEST(TTextEditor, BookkeepingHoldsUnderRandomKeys) {
         "Ins", "Ctrl-B", "Ctrl-Z", "Ctrl-W", "PgUp", "PgDn", "Ctrl-Ins", "Shift-Ins", "Shift-Del",
     };
     EditorFixture f(300);
-    auto* clip = new TTextEditor(TRect(0, 0, 5, 2), nullptr, nullptr, nullptr, 300);
+    auto* clip = new TTextEditor(TRect(0, 0, 5, 2), nullptr, nullptr, nullptr, 300, realFileSystem());
     clip->UndoEnabled = false;
     clip->hide();
     f.h.desktopInsert(clip);

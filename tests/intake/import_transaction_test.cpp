@@ -63,7 +63,7 @@ void readTree(const std::string& dir, const std::string& prefix, const std::stri
             ssize_t n = ::readlink(path.c_str(), target, sizeof target);
             (*tree)[prefix + name] = "-> " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0);
         } else {
-            EXPECT_TRUE(readWholeFile(path, &(*tree)[prefix + name], nullptr)) << path;
+            EXPECT_TRUE(readWholeFile(realFileSystem(), path, &(*tree)[prefix + name], nullptr)) << path;
         }
     }
 }
@@ -154,13 +154,13 @@ protected:
         plant(Tree{});
         cfg_ = defaultConfig(dir_.path());
         cfg_.MsgBasePath = dir_.path() + "base/";
-        EXPECT_TRUE(makeDirectory(dir_.file("base"), nullptr));
+        EXPECT_TRUE(makeDirectory(realFileSystem(), dir_.file("base"), nullptr));
         clock_.setLocal(2026, 12, 15);
         for (const Packet& p : s.before) {
             zip_.put(dir_.file("OLD.QWK"), filesOf(p));
             EXPECT_TRUE(open(dir_.file("OLD.QWK")).complete);
         }
-        removeIfPresent(dir_.file("OLD.QWK"));
+        removeIfPresent(realFileSystem(), dir_.file("OLD.QWK"));
         cfg_.MaxMsgsPerArea = static_cast<std::uint16_t>(s.maxPerArea);
         cfg_.MarkRead = s.markRead ? 1 : 0;
         clock_.setLocal(2026, 12, 16);
@@ -205,15 +205,15 @@ protected:
     }
     void plant(const Tree& t) {
         std::vector<DirEntry> all;
-        ASSERT_TRUE(listDirectory(dir_.path(), "*", &all, nullptr));
-        for (const DirEntry& e : all) ASSERT_TRUE(removeTree(dir_.file(e.name), nullptr));
+        ASSERT_TRUE(listDirectory(realFileSystem(), dir_.path(), "*", &all, nullptr));
+        for (const DirEntry& e : all) ASSERT_TRUE(removeTree(realFileSystem(), dir_.file(e.name), nullptr));
         for (const auto& [name, data] : t) {
-            if (data == "<dir>") ASSERT_TRUE(makeDirectories(dir_.file(name), nullptr));
+            if (data == "<dir>") ASSERT_TRUE(makeDirectories(realFileSystem(), dir_.file(name), nullptr));
             else dir_.write(name, data);
         }
     }
     std::vector<std::string> problems() {
-        if (!directoryExists(dir_.file("base/MYBBS"))) return {};
+        if (!directoryExists(realFileSystem(), dir_.file("base/MYBBS"))) return {};
         return builder::baseProblems(dir_.file("base/MYBBS"));
     }
 

@@ -35,7 +35,7 @@ protected:
         cfg_ = defaultConfig(dir_.path());
         cfg_.MaxMsgsPerArea = 0;
         clock_.setLocal(2026, 12, 16);
-        EXPECT_TRUE(makeDirectory(dir_.file("$$$TMP"), nullptr));
+        EXPECT_TRUE(makeDirectory(realFileSystem(), dir_.file("$$$TMP"), nullptr));
         dir_.write("B/CONTROL.DAT",
                    "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJoe User\r\nm\r\n0\r\n0\r\n2\r\n"
                    "0\r\nMain\r\n300\r\nThree hundred\r\n4017\r\nA long conference name\r\n");
@@ -121,7 +121,7 @@ TEST_F(ImporterTest, FilesMessagesUnderWholeConferenceNumbers) {
     EXPECT_EQ(big[0].FirstBlock, 0);
     EXPECT_EQ(big[0].LastBlock, 0xFFFF);  // no text: FirstBlock - 1
     EXPECT_EQ(headers(300).size(), 1u);
-    EXPECT_FALSE(fileExists(dir_.file("B/AREA44.HDR")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("B/AREA44.HDR")));
 
     EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"A long confer", 4017, 0, 1, 1},
                                               {"Main", 0, 0, 1, 2},
@@ -163,8 +163,8 @@ TEST_F(ImporterTest, ExpiryKeepsTodayAndDropsOldest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)removeTree(dir_.file("B/AREA0.HDR"), nullptr);
-        (void)removeFile(dir_.file("B/AREA0.MSG"), nullptr);
+        (void)removeTree(realFileSystem(), dir_.file("B/AREA0.HDR"), nullptr);
+        (void)removeFile(realFileSystem(), dir_.file("B/AREA0.MSG"), nullptr);
         cfg_.MaxMsgsPerArea = 50;
         importOn(c.oldDay, 0, c.stored, "old");
         importOn(16, 0, c.incoming, "new");
@@ -179,8 +179,8 @@ TEST_F(ImporterTest, ExpiryKeepsTodayAndDropsOldest) {
         }
         EXPECT_EQ(dir_.read("B/AREA0.MSG").size(), c.kept * 128);
         EXPECT_EQ(areas()[0].HighMsg, static_cast<int>(c.kept));
-        EXPECT_FALSE(fileExists(dir_.file("$$$TMP/AREA0.H$$")));
-        EXPECT_FALSE(fileExists(dir_.file("B/AREA0.H$!")));
+        EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("$$$TMP/AREA0.H$$")));
+        EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("B/AREA0.H$!")));
     }
     EXPECT_TRUE(port_.texts().empty());
 }
@@ -199,8 +199,8 @@ TEST_F(ImporterTest, KeptMessagesNeverExpireNorCountAgainstTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)removeFile(dir_.file("B/AREA0.HDR"), nullptr);
-        (void)removeFile(dir_.file("B/AREA0.MSG"), nullptr);
+        (void)removeFile(realFileSystem(), dir_.file("B/AREA0.HDR"), nullptr);
+        (void)removeFile(realFileSystem(), dir_.file("B/AREA0.MSG"), nullptr);
         cfg_.MaxMsgsPerArea = 3;
         // Texts of different lengths, so moved text shows in the block numbers.
         clock_.setLocal(2026, 12, 10);
@@ -255,8 +255,8 @@ TEST_F(ImporterTest, LeftoversOfAnInterruptedJoinAreRemoved) {
     dir_.write("B/AREA0.H$!", "half");
     dir_.write("B/AREA7.M$!", "half");
     ASSERT_TRUE(import({msg(0, "a")}));
-    EXPECT_FALSE(fileExists(dir_.file("B/AREA0.H$!")));
-    EXPECT_FALSE(fileExists(dir_.file("B/AREA7.M$!")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("B/AREA0.H$!")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("B/AREA7.M$!")));
 }
 
 TEST_F(ImporterTest, PersonalOnlyFromTodayAndUnread) {
@@ -284,7 +284,7 @@ TEST_F(ImporterTest, WithoutAUserNameNothingIsPersonal) {
 }
 
 TEST_F(ImporterTest, PersonalIndexThatCannotBeCreatedStillListsTheAreas) {
-    EXPECT_TRUE(makeDirectories(dir_.file("B/PERSONAL.DIR"), nullptr));  // in the way
+    EXPECT_TRUE(makeDirectories(realFileSystem(), dir_.file("B/PERSONAL.DIR"), nullptr));  // in the way
     ASSERT_TRUE(import({msg(0, "a", "JOE USER"), msg(300, "b")}));
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Error creating PERSONAL.DIR!\nError creating " +
                                                        dir_.file("B/PERSONAL.DIR") + ": Is a directory"}));
@@ -293,10 +293,10 @@ TEST_F(ImporterTest, PersonalIndexThatCannotBeCreatedStillListsTheAreas) {
 
 TEST_F(ImporterTest, OnlyBlockZeroDeletesPersonalAndMeetsNoArea) {
     ASSERT_TRUE(import({msg(0, "a", "JOE USER")}));
-    ASSERT_TRUE(fileExists(dir_.file("B/PERSONAL.DIR")));
+    ASSERT_TRUE(fileExists(realFileSystem(), dir_.file("B/PERSONAL.DIR")));
     ASSERT_TRUE(import({}));
     EXPECT_TRUE(met_.empty());
-    EXPECT_FALSE(fileExists(dir_.file("B/PERSONAL.DIR")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("B/PERSONAL.DIR")));
     EXPECT_EQ(headers(0).size(), 1u);
 }
 
@@ -321,7 +321,7 @@ TEST_F(ImporterTest, ScanAreaAndNumbersAboveSignedRangeAreSkipped) {
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{
                                  "Conference 999 cannot be stored: 2 messages skipped",
                                  "Conference 40000 cannot be stored: 1 messages skipped"}));
-    EXPECT_FALSE(fileExists(dir_.file("B/AREA999.HDR")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("B/AREA999.HDR")));
     EXPECT_EQ(headers(0).size(), 2u);
     EXPECT_EQ(met_, (std::vector<int>{0}));
 }
@@ -391,7 +391,7 @@ TEST_F(ImporterTest, BrokenMessageFilesEndCleanly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)removeTree(dir_.file("B"), nullptr);
+        (void)removeTree(realFileSystem(), dir_.file("B"), nullptr);
         dir_.write("B/CONTROL.DAT", "x\r\n");
         port_ = testing::ScriptedUserPort();
         ASSERT_TRUE(importRaw(c.data));
@@ -440,7 +440,7 @@ TEST_F(ImporterTest, EveryMessageKeepsItsOwnExtendedHeaderThroughExpiryAndKeepin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* f : {"B/AREA300.HDR", "B/AREA300.MSG", "B/AREA300.HXI", "B/AREA300.HXD", "B/AREAS.INF"})
-            (void)removeFile(dir_.file(f), nullptr);
+            (void)removeFile(realFileSystem(), dir_.file(f), nullptr);
         cfg_.MaxMsgsPerArea = c.limit;
         std::vector<std::string> tags = {"first", "second", "third"};
         for (std::size_t round = 0; round < tags.size(); ++round) {
@@ -448,7 +448,7 @@ TEST_F(ImporterTest, EveryMessageKeepsItsOwnExtendedHeaderThroughExpiryAndKeepin
             std::vector<Message> ms = withHeaders(300, 20, tags[round]);
             dir_.write(std::string("$$$TMP/") + c.fileName, builder::headersDat(ms));
             ASSERT_TRUE(import(ms));
-            (void)removeFile(dir_.file(std::string("$$$TMP/") + c.fileName), nullptr);
+            (void)removeFile(realFileSystem(), dir_.file(std::string("$$$TMP/") + c.fileName), nullptr);
             if (round == 0 && c.keepFirst) {
                 MessageBase base(cfg_, "B", realFileSystem());
                 ASSERT_TRUE(base.toggleKeep(300, 1));

@@ -46,7 +46,7 @@ protected:
         setLanguage(kEnglish);
         cfg_ = defaultConfig(dir_.path());
         cfg_.MsgBasePath = dir_.path() + "base/";
-        EXPECT_TRUE(makeDirectory(dir_.file("base"), nullptr));
+        EXPECT_TRUE(makeDirectory(realFileSystem(), dir_.file("base"), nullptr));
         clock_.setLocal(2026, 12, 16);
         port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
     }
@@ -143,15 +143,15 @@ TEST_F(PacketIntakeTest, FirstImportFillsBoardAndSystemsList) {
 
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"Erase file " + dir_.file("MYBBS.QWK") + "?"}));
     EXPECT_EQ(port_.asked()[0].flags, mfConfirmation | mfYesButton | mfNoButton);
-    EXPECT_TRUE(fileExists(dir_.file("MYBBS.QWK")));
-    EXPECT_FALSE(directoryExists(dir_.file("$$$TMP")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir_.file("MYBBS.QWK")));
+    EXPECT_FALSE(directoryExists(realFileSystem(), dir_.file("$$$TMP")));
 
     for (const char* name : {"CONTROL.DAT", "WELCOME", "GOODBYE", "DOOR.ID", "NEWFILES.DAT",
                              "SESSION.TXT", "BLT-0.1", "blt-1.2", "AREAS.INF", "PERSONAL.DIR"})
-        EXPECT_TRUE(fileExists(dir_.file(std::string("base/MYBBS/") + name))) << name;
+        EXPECT_TRUE(fileExists(realFileSystem(), dir_.file(std::string("base/MYBBS/") + name))) << name;
     EXPECT_EQ(dir_.read("base/MYBBS/WELCOME"), "HI");
     EXPECT_EQ(dir_.read("base/MYBBS/GOODBYE"), "CIAO");
-    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/OTHER.TXT")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("base/MYBBS/OTHER.TXT")));
     EXPECT_EQ(areas(), (std::vector<TAreaRec>{{"Alpha", 1, 0, 1, 2}, {"Beta", 2, 0, 1, 1}, {"Gamma", 3, 0, 1, 1}}));
 
     SystemsList systems(cfg_, dir_.file("SYSTEMS.INF"), realFileSystem());
@@ -177,14 +177,14 @@ TEST_F(PacketIntakeTest, SecondImportAsksAndNoLeavesBaseUntouched) {
     EXPECT_EQ(port_.runs().size(), 1u);  // no second flagging
     EXPECT_EQ(dir_.read("base/MYBBS/AREA1.HDR"), hdr);
     EXPECT_EQ(dir_.read("base/MYBBS/AREAS.INF"), inf);
-    EXPECT_FALSE(directoryExists(dir_.file("$$$TMP")));
+    EXPECT_FALSE(directoryExists(realFileSystem(), dir_.file("$$$TMP")));
 
     port_.answer(cmYes);  // proceed
     port_.answer(cmYes);  // erase
     r = open(path);
     EXPECT_TRUE(r.imported);
     EXPECT_EQ(headers(1).size(), 4u);
-    EXPECT_FALSE(fileExists(path));
+    EXPECT_FALSE(fileExists(realFileSystem(), path));
     EXPECT_TRUE(r.systemsListChanged);
     EXPECT_TRUE(r.packetListChanged);
 }
@@ -203,11 +203,11 @@ TEST_F(PacketIntakeTest, RenumberedConferencesKeepMessagesRenamedOnesLoseThem) {
     EXPECT_EQ(text(1, 1), "b1");
     for (const TMsgHdrRec& h : headers(2)) EXPECT_EQ(h.AreaNum, 2);
     for (const TMsgHdrRec& h : headers(1)) EXPECT_EQ(h.AreaNum, 1);
-    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/AREA3.HDR")));
-    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/AREAS.$$$")));
-    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/AREAS.$$!")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("base/MYBBS/AREA3.HDR")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("base/MYBBS/AREAS.$$$")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("base/MYBBS/AREAS.$$!")));
     std::vector<DirEntry> leftovers;
-    listDirectory(dir_.file("base/MYBBS/"), "*.?S$", &leftovers, nullptr);
+    listDirectory(realFileSystem(), dir_.file("base/MYBBS/"), "*.?S$", &leftovers, nullptr);
     EXPECT_TRUE(leftovers.empty());
 }
 
@@ -228,7 +228,7 @@ TEST_F(PacketIntakeTest, ConferencesWhoseCutNamesAgreeKeepTheirOwnMessages) {
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)removeTree(dir_.file("base/MYBBS"), nullptr);
+        (void)removeTree(realFileSystem(), dir_.file("base/MYBBS"), nullptr);
         Packet first = basePacket();
         first.conferences = {{"5", "comp.os.linux.misc"}, {"6", "comp.os.linux.setup"}};
         first.messages = {msg(5, "misc"), msg(6, "setup")};
@@ -241,7 +241,7 @@ TEST_F(PacketIntakeTest, ConferencesWhoseCutNamesAgreeKeepTheirOwnMessages) {
             EXPECT_EQ(text(area, 1), firstText) << area;
             for (const TMsgHdrRec& h : headers(area)) EXPECT_EQ(h.AreaNum, area);
         }
-        for (long area : c.gone) EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/" + areaFileName(area, "HDR"))));
+        for (long area : c.gone) EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("base/MYBBS/" + areaFileName(area, "HDR"))));
         EXPECT_EQ(areas().size(), c.firstTexts.size());
     }
 }
@@ -295,14 +295,14 @@ TEST_F(PacketIntakeTest, IncludeFileThatIsNoArchiveIsReported) {
     p.files = {{"INCLUDE.TXT", "plain text"}};
     ASSERT_TRUE(open(packet(p)).imported);
     EXPECT_EQ(port_.texts().front(), "Can`t handle :" + dir_.path() + "$$$TMP/INCLUDE.TXT");
-    EXPECT_FALSE(directoryExists(dir_.file("base/MYBBS/INCLUDE")));
+    EXPECT_FALSE(directoryExists(realFileSystem(), dir_.file("base/MYBBS/INCLUDE")));
 }
 
 TEST_F(PacketIntakeTest, OldRepIsDeleted) {
     cfg_.RepPath = dir_.path();
     dir_.write("MYBBS.REP", "old");
     ASSERT_TRUE(open(packet(basePacket())).imported);
-    EXPECT_FALSE(fileExists(dir_.file("MYBBS.REP")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("MYBBS.REP")));
 }
 
 TEST_F(PacketIntakeTest, LeftoverScratchDirectoryIsEmptied) {
@@ -311,7 +311,7 @@ TEST_F(PacketIntakeTest, LeftoverScratchDirectoryIsEmptied) {
     dir_.write("$$$TMP/sub/x", "stale");
     ASSERT_TRUE(open(packet(basePacket())).imported);
     EXPECT_EQ(headers(1).size(), 2u);
-    EXPECT_FALSE(directoryExists(dir_.file("$$$TMP")));
+    EXPECT_FALSE(directoryExists(realFileSystem(), dir_.file("$$$TMP")));
 }
 
 TEST_F(PacketIntakeTest, ScreenNamesOutsideTheScratchDirectoryAreIgnored) {
@@ -322,9 +322,9 @@ TEST_F(PacketIntakeTest, ScreenNamesOutsideTheScratchDirectoryAreIgnored) {
     p.goodbye = "a/b";
     p.files = {{"a", "x"}};
     ASSERT_TRUE(open(packet(p)).imported);
-    EXPECT_TRUE(fileExists(dir_.file("secret")));
-    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/WELCOME")));
-    EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/GOODBYE")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir_.file("secret")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("base/MYBBS/WELCOME")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("base/MYBBS/GOODBYE")));
     EXPECT_EQ(port_.texts().size(), 1u);  // only the erase question
 }
 
@@ -418,9 +418,9 @@ TEST_F(PacketIntakeTest, BadPacketsAreReportedAndStoreNothing) {
         EXPECT_FALSE(r.imported);
         EXPECT_FALSE(r.openMessageWindow);
         EXPECT_EQ(port_.texts(), (std::vector<std::string>{c.text}));
-        EXPECT_FALSE(directoryExists(dir_.file("base/MYBBS")));
-        EXPECT_FALSE(directoryExists(dir_.file("$$$TMP")));
-        EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+        EXPECT_FALSE(directoryExists(realFileSystem(), dir_.file("base/MYBBS")));
+        EXPECT_FALSE(directoryExists(realFileSystem(), dir_.file("$$$TMP")));
+        EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("SYSTEMS.INF")));
     }
     port_ = testing::ScriptedUserPort();
     EXPECT_FALSE(open(dir_.file("MISSING.QWK")).imported);
@@ -451,8 +451,8 @@ TEST_F(PacketIntakeTest, AFileThatCannotBeReadIsSaidWithItsReasonOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(removeTree(dir_.file("base/MYBBS"), nullptr));
-        (void)removeFile(dir_.file("SYSTEMS.INF"), nullptr);
+        ASSERT_TRUE(removeTree(realFileSystem(), dir_.file("base/MYBBS"), nullptr));
+        (void)removeFile(realFileSystem(), dir_.file("SYSTEMS.INF"), nullptr);
         Packet first = basePacket();
         std::string storedAreas, storedControl;
         if (!c.newBoard) {
@@ -475,8 +475,8 @@ TEST_F(PacketIntakeTest, AFileThatCannotBeReadIsSaidWithItsReasonOnce) {
             if (t.find("already imported") == std::string::npos) boxes.push_back(t);
         EXPECT_EQ(boxes, (std::vector<std::string>{c.text}));
         if (c.newBoard) {
-            EXPECT_FALSE(directoryExists(dir_.file("base/MYBBS")));
-            EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+            EXPECT_FALSE(directoryExists(realFileSystem(), dir_.file("base/MYBBS")));
+            EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("SYSTEMS.INF")));
         } else {
             EXPECT_EQ(dir_.read("base/MYBBS/AREAS.INF"), storedAreas);
             EXPECT_EQ(dir_.read("base/MYBBS/CONTROL.DAT"), storedControl);
@@ -494,7 +494,7 @@ TEST_F(PacketIntakeTest, APacketThatLostMessagesIsNeitherFlaggedNorOfferedForEra
          {"Conference 40000 cannot be stored: 1 messages skipped"}},
         {"a full disk", [&] {
              // Every write of area 1's text fails as on a full disk.
-             ASSERT_TRUE(makeDirectories(dir_.file("base/MYBBS"), nullptr));
+             ASSERT_TRUE(makeDirectories(realFileSystem(), dir_.file("base/MYBBS"), nullptr));
              ASSERT_EQ(::symlink("/dev/full", dir_.file("base/MYBBS/AREA1.MSG").c_str()), 0);
          },
          {"Error writing " + dir_.file("base/MYBBS/AREA1.MSG") + ": "}},
@@ -502,8 +502,8 @@ TEST_F(PacketIntakeTest, APacketThatLostMessagesIsNeitherFlaggedNorOfferedForEra
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)removeTree(dir_.file("base"), nullptr);
-        ASSERT_TRUE(makeDirectory(dir_.file("base"), nullptr));
+        (void)removeTree(realFileSystem(), dir_.file("base"), nullptr);
+        ASSERT_TRUE(makeDirectory(realFileSystem(), dir_.file("base"), nullptr));
         port_ = testing::ScriptedUserPort();
         port_.setRunner([this](const ProcessSpec& s) { return zip_.run(s); });
         Packet p = basePacket();
@@ -519,7 +519,7 @@ TEST_F(PacketIntakeTest, APacketThatLostMessagesIsNeitherFlaggedNorOfferedForEra
         EXPECT_FALSE(r.complete);
         if (fullDisk) {
             std::vector<DirEntry> left;
-            ASSERT_TRUE(listDirectory(dir_.file("base/MYBBS/"), "*", &left, nullptr));
+            ASSERT_TRUE(listDirectory(realFileSystem(), dir_.file("base/MYBBS/"), "*", &left, nullptr));
             ASSERT_EQ(left.size(), 1u);
             EXPECT_EQ(left[0].name, "AREA1.MSG");
             EXPECT_EQ(dir_.read("SYSTEMS.INF"), systemsBefore);
@@ -539,7 +539,7 @@ TEST_F(PacketIntakeTest, AScratchDirectoryThatCannotBeMadeSaysWhy) {
     dir_.write("gone/x", "");
     {
         testing::WorkingDirectory inGone(dir_.file("gone"));
-        ASSERT_TRUE(removeTree(dir_.file("gone"), nullptr));
+        ASSERT_TRUE(removeTree(realFileSystem(), dir_.file("gone"), nullptr));
         EXPECT_FALSE(open(path).imported);
     }
     ASSERT_EQ(port_.texts().size(), 1u);
@@ -555,7 +555,7 @@ TEST_F(PacketIntakeTest, BbsIdNamingTheScratchDirectoryIsRefused) {
     IntakeResult r = open(packet(p));
     EXPECT_FALSE(r.imported);
     EXPECT_EQ(port_.texts(), (std::vector<std::string>{"No BBSID in CONTROL.DAT!"}));
-    EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("SYSTEMS.INF")));
 }
 
 TEST_F(PacketIntakeTest, BbsIdNamingADirectoryNotOfABoardIsRefused) {
@@ -569,15 +569,15 @@ TEST_F(PacketIntakeTest, BbsIdNamingADirectoryNotOfABoardIsRefused) {
         {"the QWK directory", [&] { cfg_.QwkPath = dir_.path() + "base/MYBBS/"; dir_.write("base/MYBBS/old.qwk", "mine"); }, false},
         {"the REP directory", [&] {
              cfg_.RepPath = dir_.path() + "base/MYBBS/";
-             ASSERT_TRUE(makeDirectory(dir_.file("base/MYBBS"), nullptr));
+             ASSERT_TRUE(makeDirectory(realFileSystem(), dir_.file("base/MYBBS"), nullptr));
          }, false},
         {"the working directory", [&] {
-             ASSERT_TRUE(makeDirectory(dir_.file("base/MYBBS"), nullptr));
+             ASSERT_TRUE(makeDirectory(realFileSystem(), dir_.file("base/MYBBS"), nullptr));
              inBoard.emplace(dir_.file("base/MYBBS"));
          }, false},
         {"a file", [&] { dir_.write("base/MYBBS", "mine"); }, false},
         {"a new directory", [] {}, true},
-        {"an empty directory", [&] { ASSERT_TRUE(makeDirectory(dir_.file("base/MYBBS"), nullptr)); }, true},
+        {"an empty directory", [&] { ASSERT_TRUE(makeDirectory(realFileSystem(), dir_.file("base/MYBBS"), nullptr)); }, true},
         {"a board's, with AREAS.INF", [&] { dir_.write("base/MYBBS/AREAS.INF", ""); dir_.write("base/MYBBS/x", "y"); }, true},
         {"a board in the systems list", [&] {
              TSystemRec rec;
@@ -588,9 +588,9 @@ TEST_F(PacketIntakeTest, BbsIdNamingADirectoryNotOfABoardIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)removeTree(dir_.file("base"), nullptr);
-        ASSERT_TRUE(makeDirectory(dir_.file("base"), nullptr));
-        removeIfPresent(dir_.file("SYSTEMS.INF"));
+        (void)removeTree(realFileSystem(), dir_.file("base"), nullptr);
+        ASSERT_TRUE(makeDirectory(realFileSystem(), dir_.file("base"), nullptr));
+        removeIfPresent(realFileSystem(), dir_.file("SYSTEMS.INF"));
         cfg_ = defaultConfig(dir_.path());
         cfg_.MsgBasePath = dir_.path() + "base/";
         port_ = testing::ScriptedUserPort();
@@ -603,8 +603,8 @@ TEST_F(PacketIntakeTest, BbsIdNamingADirectoryNotOfABoardIsRefused) {
         EXPECT_EQ(r.imported, c.imported);
         if (!c.imported) {
             EXPECT_EQ(port_.texts(), (std::vector<std::string>{"No BBSID in CONTROL.DAT!"}));
-            EXPECT_FALSE(fileExists(dir_.file("base/MYBBS/AREAS.INF")));
-            EXPECT_FALSE(fileExists(dir_.file("AREAS.INF")));
+            EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("base/MYBBS/AREAS.INF")));
+            EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("AREAS.INF")));
         }
     }
     EXPECT_EQ(dir_.read("base/MYBBS/x"), "y");
@@ -634,7 +634,7 @@ TEST_F(PacketIntakeTest, LinksInThePacketAreNotMovedIntoTheBoard) {
         int status = zip_.run(s);
         if (s.program == "unzip")
             for (const char* name : {"hello.ans", "BLT-9", "SESSION.TXT"}) {
-                (void)removeFile(s.workDir + name, nullptr);
+                (void)removeFile(realFileSystem(), s.workDir + name, nullptr);
                 if (::symlink(dir_.file("victim").c_str(), (s.workDir + name).c_str()) != 0) return 99;
             }
         return status;
@@ -685,8 +685,8 @@ TEST_F(PacketIntakeTest, TheUnpackerIsAnnouncedAndTheImportsProgressEnds) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)removeTree(dir_.file("base"), nullptr);
-        ASSERT_TRUE(makeDirectories(dir_.file("base/MYBBS"), nullptr));
+        (void)removeTree(realFileSystem(), dir_.file("base"), nullptr);
+        ASSERT_TRUE(makeDirectories(realFileSystem(), dir_.file("base/MYBBS"), nullptr));
         if (c.fullDisk) {
             ASSERT_EQ(::symlink("/dev/full", dir_.file("base/MYBBS/AREA1.MSG").c_str()), 0);
         }

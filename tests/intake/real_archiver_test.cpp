@@ -73,7 +73,7 @@ TEST_P(RealArchiverTest, ImportsBuiltPacketAndFlagsIt) {
         EXPECT_EQ(base.readText(m.conference, h), builder::textBlocks(m.text));
     }
     for (const char* f : {"WELCOME", "GOODBYE", "DOOR.ID", "CONTROL.DAT", "INCLUDE/LOGO.ANS"})
-        EXPECT_TRUE(fileExists(dir.file(std::string("TESTBBS/") + f))) << f;
+        EXPECT_TRUE(fileExists(realFileSystem(), dir.file(std::string("TESTBBS/") + f))) << f;
 
     // The packet now carries KORVAN.FLG: a second open asks.
     port.answer(cmNo);
@@ -97,7 +97,7 @@ TEST_P(RealArchiverTest, FlaggingTouchesNoFileButThePacket) {
         // Built under a name with an extension, which every archiver takes as it is.
         ASSERT_TRUE(builder::buildPacket(builder::randomPacket(options), GetParam(), dir.file("BUILT.TMP"), &err))
             << err;
-        ASSERT_TRUE(renameFile(dir.file("BUILT.TMP"), dir.file(name), nullptr));
+        ASSERT_TRUE(renameFile(realFileSystem(), dir.file("BUILT.TMP"), dir.file(name), nullptr));
         std::string base = name.substr(0, name.find('.'));
         std::vector<std::string> mine;
         for (const char* ext : {".bak", ".BAK", ".zip", ".ZIP", ".arj", ".ARJ", ".lzh", ".LZH"}) {
@@ -106,7 +106,7 @@ TEST_P(RealArchiverTest, FlaggingTouchesNoFileButThePacket) {
         }
         auto names = [&] {
             std::vector<DirEntry> entries;
-            EXPECT_TRUE(listDirectory(dir.path(), "*", &entries, nullptr));
+            EXPECT_TRUE(listDirectory(realFileSystem(), dir.path(), "*", &entries, nullptr));
             std::set<std::string> out;
             for (const DirEntry& e : entries) out.insert(e.name);
             return out;
@@ -159,7 +159,7 @@ TEST(ForeignZipPacket, ImportsAndIsFlagged) {
         options.messages = 40;
         std::vector<std::string> names;
         std::string err;
-        ASSERT_TRUE(makeDirectory(dir.file("files"), nullptr));
+        ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file("files"), nullptr));
         ASSERT_TRUE(builder::writePacketFiles(builder::randomPacket(options), dir.file("files/"), &names, &err)) << err;
         std::vector<std::string> args = {"pack", dir.file("TESTBBS.QWK")};
         for (const std::string& n : names) args.push_back(dir.file("files/" + n));
@@ -241,14 +241,14 @@ TEST_P(RealArchiverTest, UnflaggablePacketIsImportedSaidOnceAndAskedAgain) {
         builder::RandomOptions options;
         options.messages = 12;
         if (!c.packetDir.empty()) {
-            ASSERT_TRUE(makeDirectory(dir.file(c.packetDir), nullptr));
+            ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file(c.packetDir), nullptr));
         }
         std::string packet = dir.file(c.packetDir + "TESTBBS.QWK");
         std::string err;
         builder::Packet built = builder::randomPacket(options);
         ASSERT_TRUE(builder::buildPacket(built, archiver, packet, &err)) << err;
         std::string bytes;
-        ASSERT_TRUE(readWholeFile(packet, &bytes, nullptr));
+        ASSERT_TRUE(readWholeFile(realFileSystem(), packet, &bytes, nullptr));
         c.make(cfg, packet);
 
         PacketIntake intake(port, cfg, clock, dir.file("SYSTEMS.INF"), realFileSystem());
@@ -261,7 +261,7 @@ TEST_P(RealArchiverTest, UnflaggablePacketIsImportedSaidOnceAndAskedAgain) {
                                        "\nOpening it again will ask whether to import it again.");
         EXPECT_EQ(port.texts()[1], "Erase file " + packet + "?");
         std::string now;
-        ASSERT_TRUE(readWholeFile(packet, &now, nullptr));
+        ASSERT_TRUE(readWholeFile(realFileSystem(), packet, &now, nullptr));
         EXPECT_TRUE(now == bytes) << "the packet was changed";
         TMsgHdrRec h;
         EXPECT_TRUE(MessageBase(cfg, "TESTBBS", realFileSystem()).readHeader(built.messages[0].conference, 1, &h));

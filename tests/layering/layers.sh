@@ -98,6 +98,12 @@ if grep -rnE --include='*.cpp' '\brealFileSystem[[:space:]]*\(' "$src" | grep -v
   echo "the real file system taken directly: use the FileSystem handed in"
   failed=1
 fi
+# A parameter that defaults to the real one lets a caller forget to pass
+# the one it was given, and the call then bypasses a test's faults.
+if grep -rnE --include='*.h' '=[[:space:]]*realFileSystem[[:space:]]*\(' "$src" | grep -vE "^$src/platform/"; then
+  echo "a FileSystem parameter defaults to the real one: make it required"
+  failed=1
+fi
 # A window reaches the program, the desktop and the user through the
 # services it is given; only the windowing library and the application
 # reach the program's statics. Boxes are asked through the user port, whose

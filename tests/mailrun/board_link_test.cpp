@@ -134,7 +134,7 @@ TEST(BoardLink, TheFileKeepsEverySettingAndNoOneElseCanReadIt) {
     links[1].rep = "OTHER.REP";
     std::string path = dir.file("KORVAN.NET");
     std::string err;
-    ASSERT_TRUE(saveBoardLinks(path, links, &err)) << err;
+    ASSERT_TRUE(saveBoardLinks(path, links, &err, realFileSystem())) << err;
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -144,7 +144,7 @@ TEST(BoardLink, TheFileKeepsEverySettingAndNoOneElseCanReadIt) {
               "rep=up/MYBBS.REP\npin=sha256//AAAA=\ntimeout=90\nwarned=cleartext\nsent=3000:0123456789abcdef 1 2 7\n"
               "\n[OTHER]\nurl=https://o.example.org/\npacket=OTHER.QWK\nrep=OTHER.REP\n");
     std::vector<BoardLink> back;
-    ASSERT_TRUE(loadBoardLinks(path, &back, &err)) << err;
+    ASSERT_TRUE(loadBoardLinks(path, &back, &err, realFileSystem())) << err;
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].bbsId, "MYBBS");
     EXPECT_EQ(back[0].url, links[0].url);
@@ -159,12 +159,12 @@ TEST(BoardLink, TheFileKeepsEverySettingAndNoOneElseCanReadIt) {
     EXPECT_EQ(back[0].sentEntries, links[0].sentEntries);
     EXPECT_FALSE(back[1].explicitTls);
     EXPECT_TRUE(back[1].user.empty());
-    EXPECT_FALSE(fileExists(path + ".$$$"));
+    EXPECT_FALSE(fileExists(realFileSystem(), path + ".$$$"));
 
     // A value that would start a line of its own is never written.
     links[1].user = "x\npassword=y";
-    EXPECT_FALSE(saveBoardLinks(path, links, &err));
-    ASSERT_TRUE(loadBoardLinks(path, &back, &err));
+    EXPECT_FALSE(saveBoardLinks(path, links, &err, realFileSystem()));
+    ASSERT_TRUE(loadBoardLinks(path, &back, &err, realFileSystem()));
     EXPECT_TRUE(back[1].user.empty());
 }
 
@@ -172,7 +172,7 @@ TEST(BoardLink, AMissingFileIsEmptyAndABrokenOneIsRefused) {
     ScratchDir dir;
     std::vector<BoardLink> links;
     std::string err;
-    EXPECT_TRUE(loadBoardLinks(dir.file("KORVAN.NET"), &links, &err));
+    EXPECT_TRUE(loadBoardLinks(dir.file("KORVAN.NET"), &links, &err, realFileSystem()));
     EXPECT_TRUE(links.empty());
     const struct {
         const char* text;
@@ -195,12 +195,12 @@ TEST(BoardLink, AMissingFileIsEmptyAndABrokenOneIsRefused) {
     for (const auto& c : cases) {
         dir.write("KORVAN.NET", c.text);
         err.clear();
-        EXPECT_FALSE(loadBoardLinks(dir.file("KORVAN.NET"), &links, &err)) << c.text;
+        EXPECT_FALSE(loadBoardLinks(dir.file("KORVAN.NET"), &links, &err, realFileSystem())) << c.text;
         EXPECT_NE(err.find(c.reason), std::string::npos) << c.text << " -> " << err;
     }
     // Comments, blanks, CR LF line ends and defaults.
     dir.write("KORVAN.NET", "# mine\r\n\r\n[DOVE]\r\n  url = ftpes://h/qwk \r\n");
-    ASSERT_TRUE(loadBoardLinks(dir.file("KORVAN.NET"), &links, &err)) << err;
+    ASSERT_TRUE(loadBoardLinks(dir.file("KORVAN.NET"), &links, &err, realFileSystem())) << err;
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].url, "ftp://h/qwk/");
     EXPECT_TRUE(links[0].explicitTls);
@@ -235,10 +235,10 @@ TEST(BoardLink, ASaveFailsWholeAtEveryFileStepAndAFailedReadRefusesTheFile) {
         disk.failStep(static_cast<long>(k), ENOSPC);
         std::string err;
         bool saved = saveBoardLinks(path, links, &err, disk);
-        EXPECT_FALSE(fileExists(path + ".$$$"));
+        EXPECT_FALSE(fileExists(realFileSystem(), path + ".$$$"));
         std::vector<BoardLink> back;
         std::string readErr;
-        ASSERT_TRUE(loadBoardLinks(path, &back, &readErr)) << readErr;
+        ASSERT_TRUE(loadBoardLinks(path, &back, &readErr, realFileSystem())) << readErr;
         ASSERT_EQ(back.size(), 1u);
         if (saved) {
             EXPECT_EQ(back[0].bbsId, "MYBBS");

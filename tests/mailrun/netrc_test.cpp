@@ -40,11 +40,11 @@ TEST(Netrc, FindsThePasswordOfTheHostAndUser) {
     };
     for (const auto& c : cases) {
         std::string login, password;
-        EXPECT_EQ(netrcHasPassword(path, c.host, c.user, &login, &password), c.found) << c.host << " " << c.user;
+        EXPECT_EQ(netrcHasPassword(path, c.host, c.user, &login, &password, realFileSystem()), c.found) << c.host << " " << c.user;
         EXPECT_EQ(login, c.login) << c.host << " " << c.user;
         EXPECT_EQ(password, c.password) << c.host << " " << c.user;
     }
-    EXPECT_FALSE(netrcHasPassword(dir.file("missing"), "bbs.example.org", "john"));
+    EXPECT_FALSE(netrcHasPassword(dir.file("missing"), "bbs.example.org", "john", nullptr, nullptr, realFileSystem()));
 }
 
 // Like every file of ours, it is read through the file system given: a
@@ -85,12 +85,12 @@ TEST(MailRunProgress, TheLineTellsBytesRateAndTimeLeft) {
 
 TEST(MailRunFingerprint, ChangesWithAnyByte) {
     ScratchDir dir;
-    std::string a = fileFingerprint(dir.write("A.REP", "reply packet"));
-    std::string b = fileFingerprint(dir.write("B.REP", "reply packeu"));
-    EXPECT_EQ(a, fileFingerprint(dir.write("C.REP", "reply packet")));
+    std::string a = fileFingerprint(dir.write("A.REP", "reply packet"), realFileSystem());
+    std::string b = fileFingerprint(dir.write("B.REP", "reply packeu"), realFileSystem());
+    EXPECT_EQ(a, fileFingerprint(dir.write("C.REP", "reply packet"), realFileSystem()));
     EXPECT_NE(a, b);
     EXPECT_EQ(a.substr(0, 3), "12:");
-    EXPECT_EQ(fileFingerprint(dir.file("none")), "");
+    EXPECT_EQ(fileFingerprint(dir.file("none"), realFileSystem()), "");
 }
 
 }  // namespace

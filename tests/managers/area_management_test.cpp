@@ -79,7 +79,7 @@ TEST_F(AreaManagementTest, AddAndDropWriteControlMessagesWhenTheDoorTakesThem) {
     control("1\r\n40000\r\nBig\r\n");
     HeadlessApp h;
     std::unique_ptr<TAreaManagement> d(make(h));
-    ReplyStore store(dir.file("B/WORK"));
+    ReplyStore store(dir.file("B/WORK"), realFileSystem());
 
     h.then([&] { d->DoSelected(TAreaManagement::Action::Add); });
     std::string shown;
@@ -123,7 +123,7 @@ TEST_F(AreaManagementTest, AQwkeDoorMarksSubscribedAreasAndTakesChangesAsTodoorL
     EXPECT_EQ(lines(d.get()), (std::vector<std::string>{"7   *+Chat", "1001 +General", "1002  Programs"}));
 
     // No CONTROLTYPE lines and no CONTROLNAME: a QWKE door needs neither.
-    ReplyStore store(dir.file("B/WORK"));
+    ReplyStore store(dir.file("B/WORK"), realFileSystem());
     d->AddArea(1002);
     d->DropArea(1001);
     TReplyHeader add, drop;
@@ -142,17 +142,17 @@ TEST_F(AreaManagementTest, DeleteErasesTheAreasMessagesAndItsCounts) {
     writeAreaList(dir.file("B/"), {areaRec(12, "Twelve", 1), areaRec(999, "Scan Result", 1), areaRec(3, "Three", 1)});
     writeAreaMessages(dir.file("B/"), 12, {{fixtureHeader(12, "A", "B", "s"), "x\xE3"}});
     writeAreaMessages(dir.file("B/"), 999, {{fixtureHeader(999, "A", "B", "s"), "x\xE3"}});
-    ASSERT_TRUE(removeFile(dir.file("B/AREA12.HDR"), nullptr));  // only the text file is left
+    ASSERT_TRUE(removeFile(realFileSystem(), dir.file("B/AREA12.HDR"), nullptr));  // only the text file is left
     HeadlessApp h;
     std::unique_ptr<TAreaManagement> d(make(h));
     MessageBase base(config(), "B", realFileSystem());
 
     h.then([&] { d->DeleteMessages(12); });
     h.play("N");  // No keeps it
-    EXPECT_TRUE(fileExists(dir.file("B/AREA12.MSG")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file("B/AREA12.MSG")));
     h.then([&] { d->DeleteMessages(12); });
     h.play("Y");
-    EXPECT_FALSE(fileExists(dir.file("B/AREA12.MSG")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/AREA12.MSG")));
     std::vector<TAreaRec> areas;
     ASSERT_TRUE(base.readAreas(&areas));
     ASSERT_EQ(areas.size(), 3u);

@@ -122,8 +122,8 @@ TEST_F(RemoveSystemTest, YesRemovesRecordAndDirectoryAndUpdatesTheManager) {
         EXPECT_NE(shown.find(c.title), std::string::npos) << shown;
         EXPECT_EQ(shown.find("~"), std::string::npos);
         EXPECT_NE(question.find(c.question), std::string::npos) << question;
-        EXPECT_FALSE(directoryExists(dir.file("BASE/BETA")));
-        EXPECT_TRUE(fileExists(dir.file("BASE/ALPHA/AREAS.INF")));
+        EXPECT_FALSE(directoryExists(realFileSystem(), dir.file("BASE/BETA")));
+        EXPECT_TRUE(fileExists(realFileSystem(), dir.file("BASE/ALPHA/AREAS.INF")));
         EXPECT_EQ(dir.read("SYSTEMS.INF").size(), kSystemRecSize);
         EXPECT_EQ(manager->list->range, 1);
         EXPECT_EQ(manager->list->getText(0, 255), "ALPHA     A");
@@ -136,7 +136,7 @@ TEST_F(RemoveSystemTest, NoOrCancelChangesNothing) {
         h.keys(keys);
         removeSystem(ws.services);
         EXPECT_EQ(dir.read("SYSTEMS.INF"), before) << keys;
-        EXPECT_TRUE(fileExists(dir.file("BASE/BETA/AREAS.INF"))) << keys;
+        EXPECT_TRUE(fileExists(realFileSystem(), dir.file("BASE/BETA/AREAS.INF"))) << keys;
         EXPECT_EQ(manager->list->range, 2) << keys;
     }
 }
@@ -145,7 +145,7 @@ TEST_F(RemoveSystemTest, RemovingTheLastBoardDeletesTheSystemsList) {
     writeSystems({board("BETA", "B")});
     h.keys("Enter Y");
     removeSystem(ws.services);
-    EXPECT_FALSE(fileExists(dir.file("SYSTEMS.INF")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("SYSTEMS.INF")));
     EXPECT_EQ(manager->list->range, 0);
     // Without SYSTEMS.INF nothing is shown at all.
     removeSystem(ws.services);

@@ -35,7 +35,7 @@ struct RecordingHost : ManagerHost {
 /// The services a window gets in the program, on the headless application
 /// and the global configuration.
 struct WindowServices {
-    explicit WindowServices(HeadlessApp& h) : port(h.app()), services(config(), port, h.app()) {}
+    explicit WindowServices(HeadlessApp& h) : port(h.app()), services(config(), port, h.app(), realFileSystem()) {}
     WindowedPort port;
     Services services;
 };

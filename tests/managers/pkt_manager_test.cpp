@@ -151,7 +151,7 @@ TEST_F(PktManagerTest, DeleteAsksThenErasesAndRereads) {
         keepScreen();
         h.play("Y");
         EXPECT_NE(shown.find("Delete packet B.QWK ?"), std::string::npos) << keys << "\n" << shown;
-        EXPECT_FALSE(fileExists(dir.file("B.QWK"))) << keys;
+        EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B.QWK"))) << keys;
         EXPECT_EQ(names(), std::vector<std::string>{"A.QWK"}) << keys;
         EXPECT_EQ(win->list->focused, 0);
         TView::destroy(win);
@@ -166,7 +166,7 @@ TEST_F(PktManagerTest, AnsweringNoKeepsFileAndList) {
     for (const char* answer : {"N", "Esc"}) {
         h.keys("Down d");
         h.play(answer);
-        EXPECT_TRUE(fileExists(dir.file("B.QWK"))) << answer;
+        EXPECT_TRUE(fileExists(realFileSystem(), dir.file("B.QWK"))) << answer;
         EXPECT_EQ(names(), (std::vector<std::string>{"A.QWK", "B.QWK"})) << answer;
         EXPECT_EQ(win->list->focused, 1) << answer;  // not rebuilt
     }
@@ -186,7 +186,7 @@ TEST_F(PktManagerTest, DeletingTheLastPacketLeavesAListThatDoesNothing) {
 TEST_F(PktManagerTest, APacketGoneBeforeTheDeleteIsReported) {
     packet("A.QWK");
     open();
-    ASSERT_TRUE(removeFile(dir.file("A.QWK"), nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), dir.file("A.QWK"), nullptr));
     h.keys("d");
     keepScreen();
     h.play("Enter");
@@ -204,7 +204,7 @@ TEST_F(PktManagerTest, AFailedEraseIsReportedAndTheListRereadAnyway) {
     // While the question is up, A.QWK turns into a directory that holds a
     // file, which cannot be erased as a file (even by root).
     h.then([this] {
-        ASSERT_TRUE(removeFile(dir.file("A.QWK"), nullptr));
+        ASSERT_TRUE(removeFile(realFileSystem(), dir.file("A.QWK"), nullptr));
         dir.write("A.QWK/INSIDE", "x");
     });
     h.keys("Y");
@@ -212,7 +212,7 @@ TEST_F(PktManagerTest, AFailedEraseIsReportedAndTheListRereadAnyway) {
     h.play("Enter");
     EXPECT_NE(shown.find("Error erasing"), std::string::npos) << shown;
     EXPECT_NE(shown.find(dir.path() + "A.QWK: Is a"), std::string::npos) << shown;  // with the reason
-    EXPECT_TRUE(directoryExists(dir.file("A.QWK")));
+    EXPECT_TRUE(directoryExists(realFileSystem(), dir.file("A.QWK")));
     EXPECT_EQ(names(), std::vector<std::string>{"B.QWK"});
 }
 

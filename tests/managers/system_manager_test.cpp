@@ -130,7 +130,7 @@ TEST_F(SystemManagerTest, DeleteFromTheMenuRemovesTheBoardAfterAsking) {
     keepScreen();
     h.play("N");
     EXPECT_NE(shown.find("Remove system BETA?"), std::string::npos) << shown;
-    EXPECT_TRUE(fileExists(dir.file("BASE/BETA/AREAS.INF")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file("BASE/BETA/AREAS.INF")));
     EXPECT_EQ(lines().size(), 2u);
     EXPECT_EQ(win->list->focused, 1);
 
@@ -138,10 +138,10 @@ TEST_F(SystemManagerTest, DeleteFromTheMenuRemovesTheBoardAfterAsking) {
     TView::disableCommands(TCommandSet{cmRemoveSystem});
     h.play("Alt-D");
     TView::enableCommands(TCommandSet{cmRemoveSystem});
-    EXPECT_TRUE(fileExists(dir.file("BASE/BETA/AREAS.INF")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file("BASE/BETA/AREAS.INF")));
 
     h.play("Alt-D Y");
-    EXPECT_FALSE(directoryExists(dir.file("BASE/BETA")));
+    EXPECT_FALSE(directoryExists(realFileSystem(), dir.file("BASE/BETA")));
     EXPECT_EQ(lines(), std::vector<std::string>{"ALPHA     A"});
     EXPECT_EQ(dir.read("SYSTEMS.INF").size(), kSystemRecSize);
     EXPECT_EQ(dir.read("SYSTEMS.INF").substr(1, 5), "ALPHA");

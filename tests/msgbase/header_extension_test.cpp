@@ -68,8 +68,8 @@ TEST(HeaderExtension, MessagesGetTheirOwnFieldsBack) {
 TEST(HeaderExtension, AnAreaWhoseMessagesBringNoneGetsNoFiles) {
     Area a;
     a.add({{}, {}});
-    EXPECT_FALSE(fileExists(a.index));
-    EXPECT_FALSE(fileExists(a.data));
+    EXPECT_FALSE(fileExists(realFileSystem(), a.index));
+    EXPECT_FALSE(fileExists(realFileSystem(), a.data));
     EXPECT_EQ(a.read(a.records), (std::vector<SectionFields>{{}, {}}));
 }
 
@@ -86,16 +86,16 @@ TEST(HeaderExtension, EveryCutOfEitherFileGivesWholeFieldsOrNone) {
     Area a;
     a.add({kOne, {}, kTwo, kOne});
     std::string index, data, err;
-    ASSERT_TRUE(readWholeFile(a.index, &index, &err));
-    ASSERT_TRUE(readWholeFile(a.data, &data, &err));
+    ASSERT_TRUE(readWholeFile(realFileSystem(), a.index, &index, &err));
+    ASSERT_TRUE(readWholeFile(realFileSystem(), a.data, &data, &err));
     for (const auto& [path, whole] : {std::pair{a.index, index}, std::pair{a.data, data}}) {
         for (std::size_t size = 0; size < whole.size(); ++size) {
-            ASSERT_TRUE(writeFileAtomically(path, whole.substr(0, size), &err));
+            ASSERT_TRUE(writeFileAtomically(realFileSystem(), path, whole.substr(0, size), &err));
             std::vector<SectionFields> got = a.read(a.records);
             for (std::size_t i = 0; i < got.size(); ++i)
                 EXPECT_TRUE(got[i].empty() || got[i] == a.sent[i]) << path << " cut at " << size;
         }
-        ASSERT_TRUE(writeFileAtomically(path, whole, &err));
+        ASSERT_TRUE(writeFileAtomically(realFileSystem(), path, whole, &err));
     }
     EXPECT_EQ(a.read(a.records), a.sent);
 }
@@ -122,9 +122,9 @@ TEST(HeaderExtension, KeepingMessagesKeepsTheirFields) {
             expected.push_back(a.sent[static_cast<std::size_t>(i)]);
         }
         EXPECT_EQ(a.read(keptRecords), expected);
-        EXPECT_EQ(fileExists(a.index), c.filesStay);
+        EXPECT_EQ(fileExists(realFileSystem(), a.index), c.filesStay);
         std::vector<DirEntry> left;
-        ASSERT_TRUE(listDirectory(a.dir.path(), "*.*$!", &left, nullptr));
+        ASSERT_TRUE(listDirectory(realFileSystem(), a.dir.path(), "*.*$!", &left, nullptr));
         EXPECT_TRUE(left.empty());
     }
     // An area of an earlier version has nothing to keep.
@@ -132,7 +132,7 @@ TEST(HeaderExtension, KeepingMessagesKeepsTheirFields) {
     std::string err;
     EXPECT_TRUE(keepHeaderExtensions(realFileSystem(), dir.file("AREA1.HXI"), dir.file("AREA1.HXD"),
                                      recordOf(1, "x"), {0}, &err));
-    EXPECT_FALSE(fileExists(dir.file("AREA1.HXI")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("AREA1.HXI")));
 }
 
 TEST(HeaderExtension, AppendingAfterALongerIndexAndUndoing) {
@@ -142,18 +142,18 @@ TEST(HeaderExtension, AppendingAfterALongerIndexAndUndoing) {
     // not come to wear the lost one's fields, and an undo restores.
     a.records.resize(kMsgHdrRecSize);
     a.sent.resize(1);
-    long long dataBefore = fileSize(a.data);
+    long long dataBefore = fileSize(realFileSystem(), a.data);
     HeaderExtensionWriter w(realFileSystem(), a.index, a.data);
     std::string err;
     ASSERT_TRUE(w.begin(1, &err)) << err;
-    EXPECT_EQ(fileSize(a.index), static_cast<long long>(kHeaderIndexRecSize));
+    EXPECT_EQ(fileSize(realFileSystem(), a.index), static_cast<long long>(kHeaderIndexRecSize));
     std::string rec = recordOf(2, "cut subject");  // same record as the lost one
     w.add(sectionText(kOne), headerRecordCheck(recordAt<kMsgHdrRecSize>(rec, 0)));
     ASSERT_TRUE(w.flush(&err)) << err;
     EXPECT_EQ(a.read(a.records + rec), (std::vector<SectionFields>{kOne, kOne}));
     w.undo();
-    EXPECT_EQ(fileSize(a.index), static_cast<long long>(kHeaderIndexRecSize));
-    EXPECT_EQ(fileSize(a.data), dataBefore);
+    EXPECT_EQ(fileSize(realFileSystem(), a.index), static_cast<long long>(kHeaderIndexRecSize));
+    EXPECT_EQ(fileSize(realFileSystem(), a.data), dataBefore);
     EXPECT_EQ(a.read(a.records + rec), (std::vector<SectionFields>{kOne, {}}));
 }
 

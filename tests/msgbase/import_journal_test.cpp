@@ -58,7 +58,7 @@ TEST(ImportJournal, HostileJournalIsSetAsideAndNothingIsTouched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(removeTree(dir.file("base"), nullptr));
+        ASSERT_TRUE(removeTree(realFileSystem(), dir.file("base"), nullptr));
         dir.write("base/MYBBS/AREAS.INF", "areas");
         dir.write("base/MYBBS/AREA0.MSG", "text of area 0");
         dir.write("base/MYBBS/$IMPORT$/JOURNAL", c.journal);
@@ -73,7 +73,7 @@ TEST(ImportJournal, HostileJournalIsSetAsideAndNothingIsTouched) {
         EXPECT_EQ(dir.read("base/MYBBS/AREA0.MSG"), "text of area 0");
         EXPECT_EQ(dir.read("outside/victim"), "mine");
         EXPECT_EQ(dir.read("SYSTEMS.INF"), "systems");
-        EXPECT_FALSE(directoryExists(board + "/$IMPORT$"));
+        EXPECT_FALSE(directoryExists(realFileSystem(), board + "/$IMPORT$"));
         EXPECT_EQ(dir.read("base/MYBBS/$IMPORT$.BAD/JOURNAL"), c.journal);
         EXPECT_EQ(dir.read("base/MYBBS/$IMPORT$.BAD/PACKET"), "flagged copy");
         EXPECT_EQ(r.status.text(), "The import journal of " + board + " cannot be used and was set aside as " +
@@ -123,7 +123,7 @@ TEST(ImportJournal, OwnOpenJournalRollsBackOnlyOnceItsImportIsGone) {
     // The import is alive: its journal is its own.
     EXPECT_FALSE(recoverImport(board, dir.file("SYSTEMS.INF"), realFileSystem()).found);
     EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "changed");
-    EXPECT_TRUE(directoryExists(board + "/" + kImportDir));
+    EXPECT_TRUE(directoryExists(realFileSystem(), board + "/" + kImportDir));
     ImportTransaction second(board, "SYSTEMS.INF", realFileSystem());
     std::string err;
     EXPECT_FALSE(second.begin(false, &err));
@@ -137,9 +137,9 @@ TEST(ImportJournal, OwnOpenJournalRollsBackOnlyOnceItsImportIsGone) {
     EXPECT_TRUE(r.found);
     EXPECT_TRUE(r.status) << r.status.text();
     EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "areas");
-    EXPECT_FALSE(fileExists(board + "/AREA1.HDR"));
+    EXPECT_FALSE(fileExists(realFileSystem(), board + "/AREA1.HDR"));
     EXPECT_EQ(dir.read("SYSTEMS.INF"), "systems");
-    EXPECT_FALSE(directoryExists(board + "/" + kImportDir));
+    EXPECT_FALSE(directoryExists(realFileSystem(), board + "/" + kImportDir));
     for (int fd : {ready[0], ready[1], die[0], die[1]}) ::close(fd);
 }
 
@@ -199,7 +199,7 @@ TEST(ImportJournal, ARollbackThatCannotFinishKeepsItsJournalForTheNextStart) {
             EXPECT_NE(err.find("could not be undone"), std::string::npos) << err;
             EXPECT_NE(err.find(std::strerror(EIO)), std::string::npos) << err;
             EXPECT_NE(err.find("the next start tries again"), std::string::npos) << err;
-            EXPECT_TRUE(fileExists(board + "/" + kImportDir + "/JOURNAL"));
+            EXPECT_TRUE(fileExists(realFileSystem(), board + "/" + kImportDir + "/JOURNAL"));
 
             // The next start, the disk well again.
             Recovery next = recoverImport(board, "SYSTEMS.INF", realFileSystem());
@@ -207,9 +207,9 @@ TEST(ImportJournal, ARollbackThatCannotFinishKeepsItsJournalForTheNextStart) {
             EXPECT_TRUE(next.status) << next.status.text();
             EXPECT_EQ(dir.read("base/MYBBS/AREAS.INF"), "areas");
             EXPECT_EQ(dir.read("base/MYBBS/AREA1.MSG"), "old text");
-            EXPECT_FALSE(fileExists(board + "/AREA1.HDR"));
+            EXPECT_FALSE(fileExists(realFileSystem(), board + "/AREA1.HDR"));
             EXPECT_EQ(dir.read("SYSTEMS.INF"), "systems");
-            EXPECT_FALSE(directoryExists(board + "/" + kImportDir));
+            EXPECT_FALSE(directoryExists(realFileSystem(), board + "/" + kImportDir));
         }
     }
 }

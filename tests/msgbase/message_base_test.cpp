@@ -202,8 +202,8 @@ TEST_F(MessageBaseTest, JoinThatCannotWriteTheCutBackAreaSaysWhichFileAndWhy) {
         // The stored area is as it was, and nothing half-written is left.
         EXPECT_EQ(dir_.read("B/AREA3.HDR"), storedHdr);
         EXPECT_EQ(dir_.read("B/AREA3.MSG"), std::string(3 * 128, 's'));
-        EXPECT_FALSE(fileExists(dir_.file("B/AREA3.M$!")));
-        EXPECT_FALSE(fileExists(dir_.file("B/AREA3.H$!")));
+        EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("B/AREA3.M$!")));
+        EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("B/AREA3.H$!")));
     }
 }
 

@@ -86,7 +86,7 @@ TEST_F(ScanTest, FindsWhatTheOptionsAskFor) {
         EXPECT_EQ(out.found, static_cast<long>(c.from.size()));
         EXPECT_EQ(out.status, c.from.empty() ? ScanOutcome::Status::NotFound : ScanOutcome::Status::Found);
         // A scan without result leaves no area 999 behind.
-        EXPECT_EQ(fileExists(base.textPath(kScanArea)), !c.from.empty());
+        EXPECT_EQ(fileExists(realFileSystem(), base.textPath(kScanArea)), !c.from.empty());
         long listed = 0;
         for (const TAreaRec& a : areas())
             if (a.AreaNum == kScanArea) listed = a.HighMsg;
@@ -106,7 +106,7 @@ TEST_F(ScanTest, TheResultAreaHoldsCopiesAndItsRecordIsRewrittenInPlace) {
     EXPECT_EQ(base.readText(kScanArea, found[0]).substr(0, 18), "first line\xE3second\xE3");
     EXPECT_EQ(base.readText(kScanArea, found[2]).substr(0, 12), "Hello there\xE3");
     EXPECT_EQ(found[1].FirstBlock, 1u);
-    EXPECT_EQ(fileSize(base.textPath(kScanArea)), 3 * 128);
+    EXPECT_EQ(fileSize(realFileSystem(), base.textPath(kScanArea)), 3 * 128);
     std::vector<TAreaRec> list = areas();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[2], (TAreaRec{"Scan Result", 999, 0, 1, 3}));
@@ -116,7 +116,7 @@ TEST_F(ScanTest, TheResultAreaHoldsCopiesAndItsRecordIsRewrittenInPlace) {
     writeAreaList(board, list);
     ASSERT_EQ(scanBoard(base, {"Chat", true, false, true}, true, 0).found, 1);
     ASSERT_EQ(result().size(), 1u);
-    EXPECT_EQ(fileSize(base.textPath(kScanArea)), 128);
+    EXPECT_EQ(fileSize(realFileSystem(), base.textPath(kScanArea)), 128);
     list = areas();
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[2], (TAreaRec{"Scan Result", 999, 0, 1, 1}));
@@ -126,12 +126,12 @@ TEST_F(ScanTest, TheResultAreaHoldsCopiesAndItsRecordIsRewrittenInPlace) {
 TEST_F(ScanTest, AResultThatCannotBeWrittenLeavesNoAreaNineHundredNinetyNine) {
     ASSERT_EQ(scanBoard(base, {"hello", true, true, false}, true, 0).found, 3);
     // The header file cannot be made (a directory holds its name).
-    ASSERT_TRUE(removeFile(base.headerPath(kScanArea), nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), base.headerPath(kScanArea), nullptr));
     ASSERT_EQ(::mkdir(base.headerPath(kScanArea).c_str(), 0700), 0);
     ScanOutcome out = scanBoard(base, {"hello", true, true, false}, true, 0);
     EXPECT_EQ(out.status, ScanOutcome::Status::WriteFailed);
     EXPECT_EQ(out.failedPath, base.headerPath(kScanArea));
-    EXPECT_FALSE(fileExists(base.textPath(kScanArea)));
+    EXPECT_FALSE(fileExists(realFileSystem(), base.textPath(kScanArea)));
     EXPECT_EQ(areas(), (std::vector<TAreaRec>{area(1, "General", 3), area(2, "Chat", 3)}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(ScanTest, AnAreaListThatCannotBeReadIsKept) {
     EXPECT_EQ(out.status, ScanOutcome::Status::WriteFailed);
     EXPECT_EQ(out.failedPath, base.path(kAreasInf));
     EXPECT_EQ(dir.read("B/AREAS.INF"), list);
-    EXPECT_FALSE(fileExists(base.textPath(kScanArea)));
+    EXPECT_FALSE(fileExists(realFileSystem(), base.textPath(kScanArea)));
 }
 
 TEST_F(ScanTest, DamagedAreasAreSkippedAndAMissingListIsReported) {
@@ -157,13 +157,13 @@ TEST_F(ScanTest, DamagedAreasAreSkippedAndAMissingListIsReported) {
     writeAreaList(board, {area(1, "General", 3), area(7, "Gone", 2)});
     dir.write("B/AREA7.HDR", std::string(kMsgHdrRecSize + 3, 'x'));
     std::string text;
-    ASSERT_TRUE(readWholeFile(base.textPath(1), &text, nullptr));
+    ASSERT_TRUE(readWholeFile(realFileSystem(), base.textPath(1), &text, nullptr));
     dir.write("B/AREA1.MSG", text.substr(0, 100));
     ScanOutcome out = scanBoard(base, {"hello", true, true, false}, true, 0);
     EXPECT_EQ(out.found, 1);  // the subject; the bodies are gone
-    ASSERT_TRUE(removeFile(board + "AREAS.INF", nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), board + "AREAS.INF", nullptr));
     EXPECT_EQ(scanBoard(base, {"hello", true, true, false}, true, 0).status, ScanOutcome::Status::NoAreaList);
-    EXPECT_FALSE(fileExists(base.textPath(kScanArea)));
+    EXPECT_FALSE(fileExists(realFileSystem(), base.textPath(kScanArea)));
 }
 
 TEST(ScanLine, ComparesOneLineOfAtMost255Characters) {
@@ -185,7 +185,7 @@ namespace {
 // import would have stored it.
 void addExtension(const std::string& board, int area, std::size_t index, const SectionFields& fields) {
     std::string records;
-    ASSERT_TRUE(readWholeRecords(board + areaFileName(area, "HDR"), kMsgHdrRecSize, &records));
+    ASSERT_TRUE(readWholeRecords(realFileSystem(), board + areaFileName(area, "HDR"), kMsgHdrRecSize, &records));
     HeaderExtensionWriter w(realFileSystem(), board + areaFileName(area, kHeaderIndexExt),
                             board + areaFileName(area, kHeaderDataExt));
     std::string err;
@@ -213,7 +213,7 @@ TEST_F(ScanTest, AWordPastTheCutSubjectIsFoundAndTheResultKeepsTheFullHeader) {
     q.text = "Third";
     ASSERT_EQ(scanBoard(base, q, true, 1).found, 1);
     EXPECT_TRUE(base.extendedHeader(kScanArea, 1).empty());
-    EXPECT_FALSE(fileExists(board + areaFileName(kScanArea, kHeaderIndexExt)));
+    EXPECT_FALSE(fileExists(realFileSystem(), board + areaFileName(kScanArea, kHeaderIndexExt)));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(SystemsListTest, SecondPacketKeepsDescriptionButUpdatesFlags) {
     EXPECT_EQ(list_.canRequest("MYBBS"), 1);
     EXPECT_EQ(list_.archiverOf("MYBBS"), 1);
     EXPECT_EQ(list_.userNameOf("mybbs"), "LOW");
-    (void)removeFile(dir_.file("MYBBS/door.id"), nullptr);
+    (void)removeFile(realFileSystem(), dir_.file("MYBBS/door.id"), nullptr);
     ASSERT_TRUE(list_.setRequestFlag("MYBBS"));
     EXPECT_EQ(list_.canRequest("MYBBS"), 0);
     EXPECT_EQ(dir_.read("SYSTEMS.INF").size(), 2 * kSystemRecSize);
@@ -62,20 +62,20 @@ TEST_F(SystemsListTest, RemoveBoardKeepsWorkWithRepliesAndDeletesEmptyList) {
     dir_.write("A/AREA1.HDR", "x");
     dir_.write("A/WORK/1.HDR", "reply");
     dir_.write("B/AREAS.INF", "x");
-    EXPECT_TRUE(makeDirectory(dir_.file("B/WORK"), nullptr));
+    EXPECT_TRUE(makeDirectory(realFileSystem(), dir_.file("B/WORK"), nullptr));
 
     EXPECT_TRUE(list_.removeBoard("A"));
-    EXPECT_FALSE(fileExists(dir_.file("A/AREAS.INF")));
-    EXPECT_TRUE(fileExists(dir_.file("A/WORK/1.HDR")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("A/AREAS.INF")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir_.file("A/WORK/1.HDR")));
     std::vector<TSystemRec> all;
     ASSERT_TRUE(list_.readAll(&all));
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].BBSID, "B");
-    EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.$$$")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("SYSTEMS.$$$")));
 
     EXPECT_TRUE(list_.removeBoard("B"));
-    EXPECT_FALSE(directoryExists(dir_.file("B")));
-    EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+    EXPECT_FALSE(directoryExists(realFileSystem(), dir_.file("B")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("SYSTEMS.INF")));
 }
 
 TEST_F(SystemsListTest, RemoveBoardDeletesOnlyTheBoardsOwnFiles) {
@@ -91,9 +91,9 @@ TEST_F(SystemsListTest, RemoveBoardDeletesOnlyTheBoardsOwnFiles) {
     for (const auto& f : own) dir_.write("C/" + f, "x");
     for (const auto& f : mine) dir_.write("C/" + f, "mine");
     EXPECT_TRUE(list_.removeBoard("C"));
-    for (const auto& f : own) EXPECT_FALSE(fileExists(dir_.file("C/" + f))) << f;
+    for (const auto& f : own) EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("C/" + f))) << f;
     for (const auto& f : mine) EXPECT_EQ(dir_.read("C/" + f), "mine") << f;
-    EXPECT_FALSE(fileExists(dir_.file("SYSTEMS.INF")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir_.file("SYSTEMS.INF")));
 }
 
 TEST_F(SystemsListTest, AddBoardReportsWhenListCannotBeCreated) {
@@ -130,7 +130,7 @@ TEST_F(SystemsListTest, FailuresComeBackWithTheFileAndTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)removeFile(dir_.file("SYSTEMS.INF"), nullptr);
+        (void)removeFile(realFileSystem(), dir_.file("SYSTEMS.INF"), nullptr);
         ASSERT_TRUE(list_.addBoard({"A", "", "", "", "", "", 0, 0}));
         ASSERT_TRUE(list_.addBoard({"B", "", "", "", "", "", 0, 0}));
         dir_.write("A/AREAS.INF", "x");

@@ -73,7 +73,7 @@ TEST_F(OpenBoardTest, ReadsWhatThePacketSaidOnceAndMakesNothing) {
     EXPECT_EQ(board.areaName(kScanArea), "Scan Result");
     ASSERT_NE(board.conferenceList(), nullptr);
     EXPECT_EQ(board.conferenceList()->pairs.size(), 2u);
-    EXPECT_FALSE(fileExists(dir.file("B/WORK")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK")));
 
     // Nothing imports into an open board: its files are not read again.
     dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n0\r\n2\r\nOther\r\n");
@@ -184,7 +184,7 @@ TEST_F(OpenBoardTest, HowAFileIsRequestedFollowsTheDoor) {
 
 TEST_F(OpenBoardTest, TheRequestListGrowsByALineAndIsNeverWrittenThroughALink) {
     OpenBoard board(cfg, "B", kSystemsInf, realFileSystem());
-    ASSERT_TRUE(makeDirectories(board.workDir(), nullptr));
+    ASSERT_TRUE(makeDirectories(realFileSystem(), board.workDir(), nullptr));
     std::string err;
     ASSERT_TRUE(appendRequestLine(board, "FILE1.ZIP", &err)) << err;
     ASSERT_TRUE(appendRequestLine(board, "FILE2.ZIP", &err)) << err;

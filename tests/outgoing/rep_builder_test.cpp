@@ -139,10 +139,10 @@ struct Board {
         rec.Archiver = static_cast<std::uint8_t>(archiver);
         testing::writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
         cfg.RepPath = dir.file("REP/");
-        EXPECT_TRUE(makeDirectory(dir.file("REP"), nullptr));
+        EXPECT_TRUE(makeDirectory(realFileSystem(), dir.file("REP"), nullptr));
     }
     ~Board() { setProgramClock(nullptr); }
-    ReplyStore store() const { return ReplyStore(dir.file(bbsId + "/WORK")); }
+    ReplyStore store() const { return ReplyStore(dir.file(bbsId + "/WORK"), realFileSystem()); }
     void add(long n, const TReplyHeader& h, const std::string& text) const {
         ReplyStore s = store();
         ASSERT_TRUE(s.writeHeader(n, h, nullptr));
@@ -223,7 +223,7 @@ TEST_P(RealRep, EveryEntryAndCopyReachesThePacket) {
     // request list stays, nothing of the build is left.
     std::vector<std::string> left;
     std::vector<DirEntry> files;
-    ASSERT_TRUE(listDirectory(b.dir.file("MYBBS/WORK"), "*", &files, nullptr));
+    ASSERT_TRUE(listDirectory(realFileSystem(), b.dir.file("MYBBS/WORK"), "*", &files, nullptr));
     for (const DirEntry& f : files) left.push_back(f.name);
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"1.HDR", "1.OUT", "2.HDR", "2.OUT", "MYBBS.REQ"}));
@@ -276,7 +276,7 @@ TEST(RepBuild, WholeFieldsAndAnsweredMessagesGoToHeadersDat) {
              "messages: 4\n"})
         EXPECT_NE(out.find(want), std::string::npos) << want << "\n---\n" << out;
     EXPECT_EQ(out.find("Subject: "), std::string::npos) << "no kludge lines for a board that is not QWKE\n" << out;
-    EXPECT_FALSE(fileExists(b.dir.file("MYBBS/WORK/HEADERS.DAT")));
+    EXPECT_FALSE(fileExists(realFileSystem(), b.dir.file("MYBBS/WORK/HEADERS.DAT")));
 }
 
 // A door that speaks QWKE (it sent TOREADER.EXT) but sent no extended
@@ -324,7 +324,7 @@ TEST(RepBuild, AQwkeDoorGetsKludgeLinesAndTodoorExt) {
 
     // The same changes to a door that stopped speaking QWKE go as control
     // messages.
-    ASSERT_TRUE(removeFile(b.dir.file("MYBBS/toreader.ext"), nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), b.dir.file("MYBBS/toreader.ext"), nullptr));
     EXPECT_EQ(b.build(), 0);
     out = runChecker(b.rep());
     EXPECT_EQ(out.find("todoor:"), std::string::npos) << out;
@@ -367,7 +367,7 @@ TEST(RepBuild, NothingToSendOrNoArchiverOrAFailingOne) {
         Board b(0);
         b.dir.write("REP/MYBBS.REP", "old");
         EXPECT_EQ(b.build(), 0);
-        EXPECT_FALSE(fileExists(b.rep()));
+        EXPECT_FALSE(fileExists(realFileSystem(), b.rep()));
         EXPECT_TRUE(b.port.runs().empty());
         EXPECT_TRUE(b.port.texts().empty());
     }
@@ -385,7 +385,7 @@ TEST(RepBuild, NothingToSendOrNoArchiverOrAFailingOne) {
         std::string before = b.dir.read("MYBBS/WORK/1.HDR") + b.dir.read("MYBBS/WORK/1.OUT");
         EXPECT_NE(b.build(), 0);
         EXPECT_EQ(b.dir.read("MYBBS/WORK/1.HDR") + b.dir.read("MYBBS/WORK/1.OUT"), before);
-        EXPECT_FALSE(fileExists(b.dir.file("MYBBS/WORK/MYBBS.MSG")));
+        EXPECT_FALSE(fileExists(realFileSystem(), b.dir.file("MYBBS/WORK/MYBBS.MSG")));
         ASSERT_EQ(b.port.runs().size(), 1u);
         const ProcessSpec& run = b.port.runs()[0];
         EXPECT_EQ(run.program, "false");
@@ -478,7 +478,7 @@ TEST(RepBuild, ASystemsListThatCouldNotBeReadIsToldAndNothingIsPacked) {
     EXPECT_NE(b.port.texts()[0].find("SYSTEMS.INF"), std::string::npos) << b.port.texts()[0];
     EXPECT_NE(b.port.texts()[0].find(std::strerror(EIO)), std::string::npos) << b.port.texts()[0];
     EXPECT_EQ(b.dir.read("REP/MYBBS.REP"), "old packet");
-    EXPECT_FALSE(fileExists(b.dir.file("MYBBS/WORK/MYBBS.MSG")));
+    EXPECT_FALSE(fileExists(realFileSystem(), b.dir.file("MYBBS/WORK/MYBBS.MSG")));
 }
 
 TEST(RepBuild, DraftsAndLinkEntriesAreNotPacked) {
@@ -520,7 +520,7 @@ TEST(RepBuild, RepliesThatWentUpAreNotPackedAgain) {
     // Everything went up: the old packet goes, or it would send them again.
     ASSERT_TRUE(store.markSent({2, 3}, nullptr));
     EXPECT_EQ(b.build(), 0);
-    EXPECT_FALSE(fileExists(b.rep()));
+    EXPECT_FALSE(fileExists(realFileSystem(), b.rep()));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 
 std::set<std::string> namesIn(const std::string& dir) {
     std::vector<DirEntry> entries;
-    EXPECT_TRUE(listDirectory(dir, "*", &entries, nullptr));
+    EXPECT_TRUE(listDirectory(realFileSystem(), dir, "*", &entries, nullptr));
     std::set<std::string> out;
     for (const DirEntry& e : entries) out.insert(e.name);
     return out;
@@ -70,7 +70,7 @@ TEST(RepPacking, OldPacketStaysUntilTheNewOneIsWhole) {
         dir.write("MYBBS/WORK/1.OUT", "text\r\n");
         testing::ScriptedUserPort port;
         {
-            ReplyStore store(dir.file("MYBBS/WORK"));
+            ReplyStore store(dir.file("MYBBS/WORK"), realFileSystem());
             TReplyHeader h;
             h.Subject = "Hi";
             ASSERT_TRUE(store.writeHeader(1, h, nullptr));

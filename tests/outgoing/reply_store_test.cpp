@@ -120,7 +120,7 @@ TEST(ReplyHeader, WholeFieldsAndTheAnsweredMessageFollowTheRecord) {
 
 TEST(ReplyStore, NumbersEntriesAndSkipsWhatIsNoEntry) {
     testing::ScratchDir dir;
-    ReplyStore store(dir.file("WORK"));
+    ReplyStore store(dir.file("WORK"), realFileSystem());
     EXPECT_EQ(store.nextFreeNumber(), 1);  // no directory yet
     TReplyHeader h;
     h.Subject = "one";
@@ -152,7 +152,7 @@ std::vector<long> sorted(std::vector<long> v) {
 
 TEST(ReplyStore, EntriesThatWentUpStayListedOutOfTheReadyOnesUntilRemoved) {
     testing::ScratchDir dir;
-    ReplyStore store(dir.file("WORK"));
+    ReplyStore store(dir.file("WORK"), realFileSystem());
     TReplyHeader h;
     for (long n : {1, 2, 3}) {
         ASSERT_TRUE(store.saveEntry(n, h, "text\r\n", ReplyStore::EntryState::Ready, nullptr));
@@ -169,7 +169,7 @@ TEST(ReplyStore, EntriesThatWentUpStayListedOutOfTheReadyOnesUntilRemoved) {
 
     ASSERT_TRUE(store.removeEntry(1, nullptr));
     for (const char* name : {"WORK/1.HDR", "WORK/1.OUT", "WORK/1.SNT"})
-        EXPECT_FALSE(fileExists(dir.file(name))) << name;
+        EXPECT_FALSE(fileExists(realFileSystem(), dir.file(name))) << name;
     EXPECT_EQ(sorted(store.entries()), (std::vector<long>{2, 3, 4}));
     // A mark left alone (a kill before it went) keeps its number from a
     // new entry, which would otherwise never be sent.
@@ -199,7 +199,7 @@ TEST(ReplyStore, RemovingASentEntryStoppedAtAnyFileLeavesNothingToSendOrAdopt) {
         EXPECT_TRUE(store.readyEntries().empty());
         EXPECT_TRUE(store.removeEntry(1, nullptr));
         std::vector<DirEntry> files;
-        ASSERT_TRUE(listDirectory(dir.file("WORK"), "*.*", &files, nullptr));
+        ASSERT_TRUE(listDirectory(realFileSystem(), dir.file("WORK"), "*.*", &files, nullptr));
         EXPECT_TRUE(files.empty());
     }
 }
@@ -247,10 +247,10 @@ TEST(ReplyStore, SavingAnEntryIsAllOrNothing) {
                 EXPECT_EQ(read.Subject, "old");
                 EXPECT_EQ(dir.read("WORK/1.OUT"), "old text\r\n");
             } else {
-                EXPECT_FALSE(fileExists(store.textPath(1)));
+                EXPECT_FALSE(fileExists(realFileSystem(), store.textPath(1)));
             }
             std::vector<DirEntry> files;
-            ASSERT_TRUE(listDirectory(dir.file("WORK"), "*.*", &files, nullptr));
+            ASSERT_TRUE(listDirectory(realFileSystem(), dir.file("WORK"), "*.*", &files, nullptr));
             EXPECT_EQ(files.size(), existing ? 2u : 0u);  // no temporary file stays
         }
     }
@@ -268,7 +268,7 @@ TEST(ReplyStore, SendingADraftFailsWholeAtEveryFileStep) {
     sent.Subject = "sent, with a subject longer than its field";
     sent.InReplyTo = "<1@example.org>";
     auto prepare = [&](const testing::ScratchDir& dir) {
-        ReplyStore store(dir.file("WORK"));
+        ReplyStore store(dir.file("WORK"), realFileSystem());
         ASSERT_TRUE(store.saveEntry(1, draft, "old text\r\n", ReplyStore::EntryState::Draft, nullptr));
     };
     auto send = [&](ReplyStore& store, std::string* err) {
@@ -315,7 +315,7 @@ TEST(ReplyStore, SendingADraftFailsWholeAtEveryFileStep) {
 
 TEST(ReplyStore, DraftsAreMarkedAnnouncedOnceAndLeftoverTextsBecomeDrafts) {
     testing::ScratchDir dir;
-    ReplyStore store(dir.file("WORK"));
+    ReplyStore store(dir.file("WORK"), realFileSystem());
     TReplyHeader h;
     h.Subject = "kept";
     ASSERT_TRUE(store.saveEntry(1, h, "draft\r\n", ReplyStore::EntryState::Draft, nullptr));
@@ -360,7 +360,7 @@ TEST(ReplyStore, AtStartLeftoverTextsOfEveryBoardBecomeDraftsAnnouncedOnce) {
     testing::ScriptedUserPort port;
     EXPECT_EQ(boardsWithNewDrafts(cfg, dir.file("SYSTEMS.INF"), realFileSystem()), std::vector<std::string>{"LEFT"});
     EXPECT_EQ(boardsWithNewDrafts(cfg, dir.file("SYSTEMS.INF"), realFileSystem()), std::vector<std::string>{});
-    ReplyStore store(dir.file("LEFT/WORK"));
+    ReplyStore store(dir.file("LEFT/WORK"), realFileSystem());
     TReplyHeader h;
     ASSERT_TRUE(store.readHeader(1, &h));
     EXPECT_EQ(h.From, "SAM CALLER");
@@ -378,7 +378,7 @@ TEST(ReplyStore, NothingIsReachedThroughASymbolicLink) {
 
     // A WORK that is a link is refused: nothing lands where it points.
     ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("LINKED").c_str()), 0);
-    ReplyStore linked(dir.file("LINKED"));
+    ReplyStore linked(dir.file("LINKED"), realFileSystem());
     EXPECT_NE(linked.problem().find("symbolic link"), std::string::npos);
     std::string err;
     EXPECT_FALSE(linked.saveEntry(1, h, "text", ReplyStore::EntryState::Ready, &err));
@@ -389,10 +389,10 @@ TEST(ReplyStore, NothingIsReachedThroughASymbolicLink) {
     EXPECT_TRUE(linked.entries().empty());
     TReplyHeader read;
     EXPECT_FALSE(linked.readHeader(1, &read));
-    EXPECT_FALSE(fileExists(dir.file("elsewhere/1.OUT")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("elsewhere/1.OUT")));
 
     // Link entries are skipped and named.
-    ReplyStore store(dir.file("WORK"));
+    ReplyStore store(dir.file("WORK"), realFileSystem());
     ASSERT_TRUE(store.saveEntry(1, h, "mine\r\n", ReplyStore::EntryState::Ready, nullptr));
     ASSERT_EQ(::symlink(dir.file("secret").c_str(), store.headerPath(2).c_str()), 0);
     ASSERT_TRUE(store.writeHeader(3, h, nullptr));
@@ -421,7 +421,7 @@ TEST(ReplyStore, ControlMessagesComeFromTheBoardsUserAndArePrivate) {
     OpenBoard board(cfg, "BOARD", dir.file("SYSTEMS.INF"), realFileSystem());
     EXPECT_EQ(writeControlMsg(port, board, "MAILDOOR", "ADD 40000", -25536), 1);
     TReplyHeader h;
-    ASSERT_TRUE(ReplyStore(dir.file("BOARD/WORK")).readHeader(1, &h));
+    ASSERT_TRUE(ReplyStore(dir.file("BOARD/WORK"), realFileSystem()).readHeader(1, &h));
     EXPECT_EQ(h.From, "SAM CALLER");
     EXPECT_EQ(h.To, "MAILDOOR");
     EXPECT_EQ(h.Subject, "ADD 40000");

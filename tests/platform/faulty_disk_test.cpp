@@ -43,7 +43,7 @@ TEST(FaultyFileSystem, FailsTheStepsItsRulePicksWithItsErrorAndCountsThem) {
         bool ok = writeFileVia(disk, dir.file("f"), dir.file("f.$$"), "new", &err);
         EXPECT_EQ(ok, std::string(c.failed).empty()) << err;
         EXPECT_EQ(dir.read("f"), ok ? "new" : "old");
-        EXPECT_FALSE(fileExists(dir.file("f.$$")));
+        EXPECT_FALSE(fileExists(realFileSystem(), dir.file("f.$$")));
         std::vector<std::string> expected = {"Remove f.$$", "Open f.$$", "Write f.$$", "Sync f.$$", "Rename f.$$",
                                              "Open " + dir.path(), "Sync " + dir.path()};
         if (!ok) {

@@ -38,13 +38,13 @@ TEST(FileSystem, FindsFilesWithoutRegardToCaseExactFirst) {
     ScratchDir dir;
     dir.write("control.dat", "x");
     std::string path;
-    ASSERT_TRUE(findFileNoCase(dir.path(), "CONTROL.DAT", &path));
+    ASSERT_TRUE(findFileNoCase(realFileSystem(), dir.path(), "CONTROL.DAT", &path));
     EXPECT_EQ(path, dir.file("control.dat"));
     dir.write("CONTROL.DAT", "y");
-    ASSERT_TRUE(findFileNoCase(dir.path(), "CONTROL.DAT", &path));
+    ASSERT_TRUE(findFileNoCase(realFileSystem(), dir.path(), "CONTROL.DAT", &path));
     EXPECT_EQ(path, dir.file("CONTROL.DAT"));
-    EXPECT_FALSE(findFileNoCase(dir.path(), "MESSAGES.DAT", &path));
-    EXPECT_FALSE(findFileNoCase(dir.path(), "../etc/passwd", &path));  // names only, never paths
+    EXPECT_FALSE(findFileNoCase(realFileSystem(), dir.path(), "MESSAGES.DAT", &path));
+    EXPECT_FALSE(findFileNoCase(realFileSystem(), dir.path(), "../etc/passwd", &path));  // names only, never paths
 }
 
 TEST(FileSystem, ListsWithAttributesSizesAndDates) {
@@ -52,10 +52,10 @@ TEST(FileSystem, ListsWithAttributesSizesAndDates) {
     dir.write("B.QWK", "12345");
     dir.write("a.qwk", "");
     dir.write("c.txt", "");
-    ASSERT_TRUE(makeDirectory(dir.file("SUB.QWK"), nullptr));
+    ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file("SUB.QWK"), nullptr));
     std::vector<DirEntry> entries;
     std::string err;
-    ASSERT_TRUE(listDirectory(dir.path(), "*.QWK", &entries, &err)) << err;
+    ASSERT_TRUE(listDirectory(realFileSystem(), dir.path(), "*.QWK", &entries, &err)) << err;
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].name, "B.QWK");
     EXPECT_EQ(entries[0].size, 5u);
@@ -65,7 +65,7 @@ TEST(FileSystem, ListsWithAttributesSizesAndDates) {
     EXPECT_TRUE(entries[1].isDirectory);
     EXPECT_EQ(entries[1].attributes, kAttrDirectory);
     EXPECT_EQ(entries[2].name, "a.qwk");
-    EXPECT_FALSE(listDirectory(dir.file("none"), "*", &entries, &err));
+    EXPECT_FALSE(listDirectory(realFileSystem(), dir.file("none"), "*", &entries, &err));
 }
 
 TEST(FileSystem, PathsAndTrees) {
@@ -79,13 +79,13 @@ TEST(FileSystem, PathsAndTrees) {
 
     ScratchDir dir;
     std::string err;
-    ASSERT_TRUE(makeDirectories(dir.file("x/y/z"), &err)) << err;
+    ASSERT_TRUE(makeDirectories(realFileSystem(), dir.file("x/y/z"), &err)) << err;
     dir.write("x/y/z/f", "1");
-    ASSERT_TRUE(moveFile(dir.file("x/y/z/f"), dir.file("x/g"), &err)) << err;
+    ASSERT_TRUE(moveFile(realFileSystem(), dir.file("x/y/z/f"), dir.file("x/g"), &err)) << err;
     EXPECT_EQ(dir.read("x/g"), "1");
-    ASSERT_TRUE(removeTree(dir.file("x"), &err)) << err;
-    EXPECT_FALSE(directoryExists(dir.file("x")));
-    EXPECT_TRUE(removeTree(dir.file("x"), &err));  // already gone
+    ASSERT_TRUE(removeTree(realFileSystem(), dir.file("x"), &err)) << err;
+    EXPECT_FALSE(directoryExists(realFileSystem(), dir.file("x")));
+    EXPECT_TRUE(removeTree(realFileSystem(), dir.file("x"), &err));  // already gone
 }
 
 // The fetched packet takes its name this way: a name already taken keeps
@@ -100,7 +100,7 @@ TEST(FileSystem, ARenameThatMustNotReplaceLeavesATakenNameAlone) {
         bool moved = realFileSystem().renameNoReplace(dir.file("MYBBS.PART"), dir.file("MYBBS.QWK"));
         EXPECT_EQ(moved, !taken);
         EXPECT_EQ(dir.read("MYBBS.QWK"), taken ? "old packet" : "new packet");
-        EXPECT_EQ(fileExists(dir.file("MYBBS.PART")), taken);
+        EXPECT_EQ(fileExists(realFileSystem(), dir.file("MYBBS.PART")), taken);
         if (taken) {
             EXPECT_EQ(errno, EEXIST);
         }

@@ -27,7 +27,7 @@ TEST(RunProcess, ChildGetsWorkingDirectoryAndArgumentsAsSingleWords) {
     // A name with blanks, quotes and ";" stays one word: no shell sees it.
     std::string odd = "a b'c;$(x).txt";
     ASSERT_EQ(runProcess({"touch", {odd}, dir.path()}), 0);
-    EXPECT_TRUE(fileExists(dir.file(odd)));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file(odd)));
     EXPECT_EQ(currentDirectory(), before);
     EXPECT_NE(runProcess({"true", {}, dir.file("missing-dir")}), 0);
 }
@@ -39,7 +39,7 @@ TEST(RunProcess, RelativeProgramPathIsOursNotTheChilds) {
     testing::WorkingDirectory cwd(dir.path());
     dir.write("tools/prog", "#!/bin/sh\nexit 3\n");
     ASSERT_EQ(::chmod(dir.file("tools/prog").c_str(), 0755), 0);
-    ASSERT_TRUE(makeDirectory(dir.file("work"), nullptr));
+    ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file("work"), nullptr));
     EXPECT_EQ(runProcess({"tools/prog", {}, dir.file("work/")}), 3);
 }
 

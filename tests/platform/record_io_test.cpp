@@ -75,11 +75,11 @@ TEST(RecordIo, FailedRewriteKeepsTheOldFile) {
     ScratchDir dir;
     dir.write("A.INF", "old");
     std::string err;
-    ASSERT_TRUE(writeFileVia(dir.file("A.INF"), dir.file("A.$$$"), "new", &err)) << err;
+    ASSERT_TRUE(writeFileVia(realFileSystem(), dir.file("A.INF"), dir.file("A.$$$"), "new", &err)) << err;
     EXPECT_EQ(dir.read("A.INF"), "new");
-    EXPECT_FALSE(fileExists(dir.file("A.$$$")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("A.$$$")));
     // The temporary name cannot be created: the old file stays as it was.
-    EXPECT_FALSE(writeFileVia(dir.file("A.INF"), dir.file("nodir/A.$$$"), "newer", &err));
+    EXPECT_FALSE(writeFileVia(realFileSystem(), dir.file("A.INF"), dir.file("nodir/A.$$$"), "newer", &err));
     EXPECT_EQ(err.rfind("Error creating " + dir.file("nodir/A.$$$") + ": ", 0), 0u) << err;
     EXPECT_EQ(dir.read("A.INF"), "new");
 }
@@ -112,7 +112,7 @@ TEST(RecordFile, FailedWriteIsReported) {
     EXPECT_FALSE(f.write(0, rec, &err));
     EXPECT_EQ(err, "Error writing /dev/full: No space left on device");
     UniqueFd readOnly(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    EXPECT_FALSE(writeAllAt(readOnly.get(), rec, 4, 0));
+    EXPECT_FALSE(writeAllAt(realFileSystem(), readOnly.get(), rec, 4, 0));
 }
 
 TEST(RecordIo, TheTemporaryFileIsNeverWrittenThroughALink) {
@@ -120,7 +120,7 @@ TEST(RecordIo, TheTemporaryFileIsNeverWrittenThroughALink) {
     dir.write("victim", "precious");
     ASSERT_EQ(::symlink(dir.file("victim").c_str(), dir.file("A.$$$").c_str()), 0);
     std::string err;
-    ASSERT_TRUE(writeFileVia(dir.file("A.INF"), dir.file("A.$$$"), "new", &err)) << err;
+    ASSERT_TRUE(writeFileVia(realFileSystem(), dir.file("A.INF"), dir.file("A.$$$"), "new", &err)) << err;
     EXPECT_EQ(dir.read("victim"), "precious");
     EXPECT_EQ(dir.read("A.INF"), "new");
 }

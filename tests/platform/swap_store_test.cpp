@@ -29,7 +29,7 @@ TEST(SwapStore, KeepsTheBytesInMemoryOrOnDiskUntilReleased) {
         {
             SwapStore store(name);
             ASSERT_TRUE(store.put(mode, data.data(), data.size()));
-            EXPECT_EQ(fileExists(name), mode == kSwapDisk);
+            EXPECT_EQ(fileExists(realFileSystem(), name), mode == kSwapDisk);
             std::string back(data.size(), 'x');
             ASSERT_TRUE(store.read(back.data(), back.size()));  // reading leaves it stored
             ASSERT_TRUE(store.read(back.data(), back.size()));
@@ -42,9 +42,9 @@ TEST(SwapStore, KeepsTheBytesInMemoryOrOnDiskUntilReleased) {
             }
             store.release();
             EXPECT_FALSE(store.read(back.data(), back.size()));
-            EXPECT_EQ(fileExists(name), mode == kSwapDisk);  // stays until the store goes
+            EXPECT_EQ(fileExists(realFileSystem(), name), mode == kSwapDisk);  // stays until the store goes
         }
-        EXPECT_FALSE(fileExists(name));
+        EXPECT_FALSE(fileExists(realFileSystem(), name));
     }
     SwapStore none(dir.file("E2.TMP"));
     EXPECT_FALSE(none.put(kSwapNone, data.data(), data.size()));
@@ -72,10 +72,10 @@ TEST(SwapStore, NeverWritesThroughALinkAndRefusesWhatItCannotMakeOrReadBack) {
     EXPECT_FALSE(linked.read(back.data(), back.size()));
 
     // A name that cannot be made (a directory of that name): nothing kept.
-    ASSERT_TRUE(makeDirectory(dir.file("M2.SWP"), nullptr));
+    ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file("M2.SWP"), nullptr));
     SwapStore blocked(dir.file("M2.SWP"));
     EXPECT_FALSE(blocked.put(kSwapDisk, data.data(), data.size()));
-    EXPECT_TRUE(directoryExists(dir.file("M2.SWP")));
+    EXPECT_TRUE(directoryExists(realFileSystem(), dir.file("M2.SWP")));
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ TEST(TextFile, UserFilesAreDecodedStoredFilesReadAsTheyAre) {
         ScratchDir dir;
         std::string path = dir.write("F.TXT", c.bytes);
         Lines lines;
-        ASSERT_TRUE(readUserTextLines(path, &lines)) << c.what;
+        ASSERT_TRUE(readUserTextLines(path, &lines, nullptr, realFileSystem())) << c.what;
         EXPECT_EQ(lines, c.user) << c.what;
-        ASSERT_TRUE(readStoredTextLines(path, &lines)) << c.what;
+        ASSERT_TRUE(readStoredTextLines(path, &lines, realFileSystem())) << c.what;
         EXPECT_EQ(lines, c.stored) << c.what;
     }
 }
@@ -43,19 +43,19 @@ TEST(TextFile, UserFilesAreDecodedStoredFilesReadAsTheyAre) {
 TEST(TextFile, OnlyRegularFilesAreRead) {
     ScratchDir dir;
     Lines lines{"old"};
-    EXPECT_FALSE(readUserTextLines(dir.file("MISSING.TXT"), &lines));
-    EXPECT_FALSE(readStoredTextLines(dir.path(), &lines));
+    EXPECT_FALSE(readUserTextLines(dir.file("MISSING.TXT"), &lines, nullptr, realFileSystem()));
+    EXPECT_FALSE(readStoredTextLines(dir.path(), &lines, realFileSystem()));
     // A FIFO under the name never blocks the program.
     ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
-    EXPECT_FALSE(readUserTextLines(dir.file("PIPE"), &lines));
-    EXPECT_FALSE(readStoredTextLines(dir.file("PIPE"), &lines));
+    EXPECT_FALSE(readUserTextLines(dir.file("PIPE"), &lines, nullptr, realFileSystem()));
+    EXPECT_FALSE(readStoredTextLines(dir.file("PIPE"), &lines, realFileSystem()));
 }
 
 TEST(TextFile, TheFormOfAUserFileAndWhatWasReplacedAreReported) {
     ScratchDir dir;
     TextFileForm form;
     Lines lines;
-    ASSERT_TRUE(readUserTextLines(dir.write("U.TXT", "\xE2\x9C\x93 ok\n"), &lines, &form));
+    ASSERT_TRUE(readUserTextLines(dir.write("U.TXT", "\xE2\x9C\x93 ok\n"), &lines, &form, realFileSystem()));
     EXPECT_EQ(lines, Lines{"v ok"});
     EXPECT_EQ(form.encoding, TextEncoding::Utf8);
     EXPECT_EQ(form.lineEnds, LineEnds::Lf);

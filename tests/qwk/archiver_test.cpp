@@ -22,9 +22,9 @@ TEST(ArchiverDetection, SignaturesAndCommands) {
     };
     for (const Case& c : cases) {
         dir.write("P", c.bytes);
-        EXPECT_EQ(archiverType(dir.file("P")), c.type) << c.bytes;
+        EXPECT_EQ(archiverType(dir.file("P"), realFileSystem()), c.type) << c.bytes;
     }
-    EXPECT_EQ(archiverType(dir.file("missing")), ArchiverType::Unknown);
+    EXPECT_EQ(archiverType(dir.file("missing"), realFileSystem()), ArchiverType::Unknown);
 
     TConfigRec cfg = defaultConfig("/x/");
     ProcessSpec s = archiverCommand(cfg, ArchiverType::Lha, false, {"/q/my pkt;$x'.qwk"}, "/w/");

@@ -101,10 +101,10 @@ TEST(TextLines, OnlyRegularFilesAreRead) {
     ASSERT_EQ(::symlink(dir.file("REAL.DAT").c_str(), dir.file("LINK.DAT").c_str()), 0);
     ASSERT_EQ(::symlink("/dev/null", dir.file("DEVICE.DAT").c_str()), 0);
     std::vector<std::string> lines;
-    EXPECT_TRUE(readTextLines(dir.file("LINK.DAT"), &lines));
+    EXPECT_TRUE(readTextLines(dir.file("LINK.DAT"), &lines, realFileSystem()));
     EXPECT_EQ(lines, (std::vector<std::string>{"one"}));
-    EXPECT_FALSE(readTextLines(dir.file("DEVICE.DAT"), &lines));
-    EXPECT_FALSE(readTextLines(dir.path(), &lines));
+    EXPECT_FALSE(readTextLines(dir.file("DEVICE.DAT"), &lines, realFileSystem()));
+    EXPECT_FALSE(readTextLines(dir.path(), &lines, realFileSystem()));
 }
 
 TEST(DoorId, ValueLookupAndFeatures) {

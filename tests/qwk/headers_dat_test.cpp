@@ -87,7 +87,7 @@ TEST(HeadersDat, FindsSectionsByOffset) {
                                  "[200]\nSubject: again\n"
                                  "  [300]\nSubject: third\n"
                                  "[380]\nSubject: cut");
-    HeadersDat dat;
+    HeadersDat dat(realFileSystem());
     std::string err;
     ASSERT_TRUE(dat.load(path, &err)) << err;
     EXPECT_EQ(dat.sectionCount(), 3u);
@@ -153,7 +153,7 @@ TEST(HeadersDat, FindsEverySectionOfALargeFile) {
         text += "Subject: [" + std::to_string(i) + "] [80]" + std::string(static_cast<std::size_t>(i % 211), '.') + "\r\n";
         text += " [" + std::to_string(i) + "]\r\n";  // a continuation that looks like a section line
     }
-    HeadersDat dat;
+    HeadersDat dat(realFileSystem());
     std::string err;
     ASSERT_TRUE(dat.load(dir.write("HEADERS.DAT", text), &err)) << err;
     EXPECT_EQ(dat.sectionCount(), static_cast<std::size_t>(count));
@@ -178,7 +178,7 @@ TEST(HeadersDat, ReadsLittleOfAHugeSection) {
     ScratchDir dir;
     std::string body = "Subject: long\nX: " + std::string(3 * kMaxSectionBytes, 'y') + "\nTo: lost\n";
     std::string path = dir.write("HEADERS.DAT", "[80]\n" + body + "[100]\nTo: Ann\n");
-    HeadersDat dat;
+    HeadersDat dat(realFileSystem());
     std::string err;
     ASSERT_TRUE(dat.load(path, &err)) << err;
     SectionFields f = dat.sectionAt(0x80);
@@ -192,7 +192,7 @@ TEST(HeadersDat, EveryCutOfAFileOpens) {
     std::string whole = "[80]\nSubject: one\nTo: Joe\n[100]\nSubject: two\n";
     for (std::size_t size = 0; size <= whole.size(); ++size) {
         std::string path = dir.write("HEADERS.DAT", whole.substr(0, size));
-        HeadersDat dat;
+        HeadersDat dat(realFileSystem());
         std::string err;
         ASSERT_TRUE(dat.load(path, &err)) << size;
         SectionFields f = dat.sectionAt(0x80);
@@ -201,7 +201,7 @@ TEST(HeadersDat, EveryCutOfAFileOpens) {
         ASSERT_LE(f.size(), full.size()) << size;
         for (std::size_t i = 0; i + 1 < f.size(); ++i) EXPECT_EQ(f[i], full[i]) << size;
     }
-    HeadersDat missing;
+    HeadersDat missing(realFileSystem());
     std::string err;
     EXPECT_FALSE(missing.load(dir.file("NONE.DAT"), &err));
     EXPECT_NE(err.find("NONE.DAT"), std::string::npos) << err;
@@ -219,7 +219,7 @@ TEST(HeadersDat, SectionsOfABuiltPacketNameTheirHeaderBlocks) {
     messages[2].headerLines = {"Subject = third", "Utf8 = true"};
     ScratchDir dir;
     std::string data = builder::messagesDat(messages);
-    HeadersDat dat;
+    HeadersDat dat(realFileSystem());
     std::string err;
     ASSERT_TRUE(dat.load(dir.write("HEADERS.DAT", builder::headersDat(messages)), &err)) << err;
     EXPECT_EQ(dat.sectionCount(), 2u);

@@ -136,9 +136,9 @@ TEST(QwkHeader, MessagesFileIsPlausibleWithOneHeaderADoorCouldWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir.write("MESSAGES.DAT", c.data);
-        EXPECT_EQ(plausibleMessagesFile(dir.file("MESSAGES.DAT")), c.plausible);
+        EXPECT_EQ(plausibleMessagesFile(dir.file("MESSAGES.DAT"), realFileSystem()), c.plausible);
     }
-    EXPECT_FALSE(plausibleMessagesFile(dir.file("MISSING.DAT")));
+    EXPECT_FALSE(plausibleMessagesFile(dir.file("MISSING.DAT"), realFileSystem()));
 }
 
 }  // namespace

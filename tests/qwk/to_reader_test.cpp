@@ -58,9 +58,9 @@ TEST(ToReader, SubscribedAndForcedFollowTheLetters) {
 
 TEST(ToReader, FoundInTheBoardDirectoryInAnyCase) {
     testing::ScratchDir dir;
-    EXPECT_FALSE(readToReader(dir.path()).present);
+    EXPECT_FALSE(readToReader(dir.path(), realFileSystem()).present);
     dir.write("toreader.ext", "ALIAS Rawhide\r\n");
-    ToReaderInfo info = readToReader(dir.path());
+    ToReaderInfo info = readToReader(dir.path(), realFileSystem());
     EXPECT_TRUE(info.present);
     EXPECT_EQ(info.alias, "Rawhide");
 }

@@ -85,13 +85,13 @@ TEST_F(FileViewerTest, TwoViewersUseTwoIndexFilesRemovedWithTheirWindows) {
     HeadlessApp app;
     TWindow* a = show(app, "one\n");
     TWindow* b = show(app, "two\n");
-    EXPECT_TRUE(fileExists(dir.file("FC1.TMP")));
-    EXPECT_TRUE(fileExists(dir.file("FC2.TMP")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file("FC1.TMP")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file("FC2.TMP")));
     a->close();
     b->close();
     app.play("Space");
-    EXPECT_FALSE(fileExists(dir.file("FC1.TMP")));
-    EXPECT_FALSE(fileExists(dir.file("FC2.TMP")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("FC1.TMP")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("FC2.TMP")));
 }
 
 TEST_F(FileViewerTest, DoorInfoShowsTheValuesOrUnknown) {
@@ -139,7 +139,7 @@ TEST_F(FileViewerTest, BulletinsListTheirFilesByNameAndOpenTheirOwnFile) {
     EXPECT_NE(app.screenText().find("long one"), std::string::npos);
     EXPECT_NE(app.screenText().find(" blt long name with blanks.txt "), std::string::npos);
     // A bulletin gone since the list was filled opens nothing.
-    ASSERT_TRUE(removeFile(dir.file("B/BLT-1.3"), nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), dir.file("B/BLT-1.3"), nullptr));
     view->list->focusItemNum(0);
     EXPECT_FALSE(view->showFocused());
 }

@@ -95,7 +95,7 @@ protected:
         view->setWrapStyle(style);
         RenderOptions options;
         options.unicode = style.unicode;
-        LineWriter(*view, view->colour, options).render(text);
+        LineWriter(*view, view->colour, options, realFileSystem()).render(text);
         view->scrollTo(0, 0);
         app.runUntilIdle();
     }

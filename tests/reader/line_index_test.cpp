@@ -32,7 +32,7 @@ TEST(LineIndex, GivesEachLineThroughATemporaryIndexFile) {
         EXPECT_EQ(a.lineCount(), 5);
         EXPECT_EQ(a.maxWidth(), 300);
         EXPECT_EQ(allLines(a), (std::vector<std::string>{"first", "second", "", std::string(255, 'x'), "last without end"}));
-        EXPECT_EQ(fileSize(a.indexName()), 20);  // 32-bit offsets
+        EXPECT_EQ(fileSize(realFileSystem(), a.indexName()), 20);  // 32-bit offsets
         std::string line = "stale";
         EXPECT_FALSE(a.getLine(-1, &line));
         EXPECT_EQ(line, "");
@@ -41,8 +41,8 @@ TEST(LineIndex, GivesEachLineThroughATemporaryIndexFile) {
         EXPECT_TRUE(a.getLine(3, &line));
         EXPECT_EQ(line, "");
     }
-    EXPECT_FALSE(fileExists(dir.file("FC1.TMP")));
-    EXPECT_FALSE(fileExists(dir.file("FC2.TMP")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("FC1.TMP")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("FC2.TMP")));
 
     // An empty file is one empty line.
     dir.write("E.TXT", "");
@@ -69,19 +69,19 @@ TEST(LineIndex, ATextThatCannotBeReadToItsEndIsNotShownCutShort) {
         EXPECT_FALSE(index.isOpen());
         EXPECT_EQ(index.lineCount(), 0);
     }
-    EXPECT_FALSE(fileExists(dir.file("FC1.TMP")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("FC1.TMP")));
 }
 
 TEST(LineIndex, WhatCannotBeIndexedGivesAnEmptyIndexAndNoFile) {
     ScratchDir dir;
     ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
-    ASSERT_TRUE(makeDirectory(dir.file("SUB"), nullptr));
+    ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file("SUB"), nullptr));
     for (const char* name : {"MISSING", "PIPE", "SUB"}) {
         TLineIndex index(dir.file(name), dir.path(), realFileSystem());
         EXPECT_FALSE(index.isOpen()) << name;
         EXPECT_EQ(index.lineCount(), 0) << name;
     }
-    EXPECT_FALSE(fileExists(dir.file("FC1.TMP")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("FC1.TMP")));
     // A link planted where the index goes is passed over, not followed.
     dir.write("T.TXT", "a\n");
     dir.write("VICTIM", "keep");

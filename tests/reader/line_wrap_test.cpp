@@ -109,7 +109,7 @@ protected:
     MsgTextViewWrap() { view.hide(); }
     void render(std::string_view text) {
         RenderOptions options;
-        LineWriter(view, view.colour, options).render(text);
+        LineWriter(view, view.colour, options, realFileSystem()).render(text);
     }
     Rows lines() const {
         Rows out;

@@ -27,7 +27,7 @@ protected:
     ~MsgTextViewWhole() override { runTimeCopies().msgSwapMode = kSwapNone; }
     void render(std::string_view text) {
         RenderOptions options;
-        LineWriter(view, view.colour, options).render(text);
+        LineWriter(view, view.colour, options, realFileSystem()).render(text);
     }
     /// Every row the view shows from its first to its last screen row.
     std::vector<std::string> allRows() const {
@@ -83,7 +83,7 @@ TEST_F(MsgTextViewWhole, SwappedOutAndBackItGivesTheWholeTextInEveryMode) {
             ASSERT_TRUE(view.SwappedOut);
             EXPECT_EQ(view.bytesInMemory(), 0u);
             // The disk copy holds the rows that were in memory, byte for byte.
-            EXPECT_EQ(fileSize(dir.file(view.SwapFileName)), mode == kSwapDisk ? static_cast<long long>(held) : -1);
+            EXPECT_EQ(fileSize(realFileSystem(), dir.file(view.SwapFileName)), mode == kSwapDisk ? static_cast<long long>(held) : -1);
             ASSERT_TRUE(view.swapIn());
             EXPECT_FALSE(view.swapFailed());
             EXPECT_EQ(allRows(), before);
@@ -102,7 +102,7 @@ TEST_F(MsgTextViewWhole, SwappedOutAndBackItGivesTheWholeTextInEveryMode) {
 
 TEST_F(MsgTextViewWhole, WithoutASpillFileTheRowsStayInMemoryWhole) {
     // A working directory that is gone: no file can be made in it.
-    ASSERT_TRUE(makeDirectory(dir.file("gone"), nullptr));
+    ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file("gone"), nullptr));
     ASSERT_EQ(::chdir(dir.file("gone").c_str()), 0);
     ASSERT_EQ(::rmdir(dir.file("gone").c_str()), 0);
     std::string text;

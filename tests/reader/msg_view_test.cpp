@@ -314,7 +314,7 @@ TEST_F(MsgViewTest, MissingTextFileAndHostileTextsDoNotBreakTheWindow) {
     app.play("Space Space Space");
     EXPECT_NE(app.screenText().find("Msg # 4/4"), std::string::npos);
     // Without the text file the header file still lists them: an empty body.
-    ASSERT_TRUE(removeFile(board + "AREA1.MSG", nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), board + "AREA1.MSG", nullptr));
     app.play("Home");
     EXPECT_NE(app.screenText().find("Msg # 4/4"), std::string::npos);  // nothing else shown
 }
@@ -428,10 +428,10 @@ TEST_F(MsgViewTest, KeepAndClosingTheWindow) {
     EXPECT_EQ(app.screenText().find("Msg #"), std::string::npos);
     EXPECT_EQ(host.screens, (std::vector<std::string>{"WELCOME B", "REP B", "GOODBYE B"}));
     EXPECT_EQ(host.board, "");
-    EXPECT_FALSE(fileExists(board + "AREA999.MSG"));  // the scan result goes with the window
+    EXPECT_FALSE(fileExists(realFileSystem(), board + "AREA999.MSG"));  // the scan result goes with the window
     EXPECT_TRUE(TView::commandEnabled(cmOpenPacket));
     EXPECT_FALSE(TView::commandEnabled(cmNextMsg));
-    EXPECT_TRUE(fileExists(board + "AREA1.HDR"));  // KeepMsgBase keeps the board
+    EXPECT_TRUE(fileExists(realFileSystem(), board + "AREA1.HDR"));  // KeepMsgBase keeps the board
 }
 
 TEST_F(MsgViewTest, AFailedRepBuildIsSaidAndTheWindowClosesAnyway) {
@@ -453,7 +453,7 @@ TEST_F(MsgViewTest, TheScanResultGoesSilentlyEvenWhenTheAreaListCannotBeRewritte
     writeAreaList(board, {areaRec(1, "General", 0, 1), areaRec(999, "Scan Result", 0, 1)});
     writeAreaMessages(board, 1, {{fixtureHeader(1, "A", "B", "One"), "1\xE3"}});
     writeAreaMessages(board, 999, {{fixtureHeader(1, "A", "B", "Found"), "f\xE3"}});
-    ASSERT_TRUE(makeDirectory(board + "AREAS.$$$", nullptr));  // in the way of the rewrite
+    ASSERT_TRUE(makeDirectory(realFileSystem(), board + "AREAS.$$$", nullptr));  // in the way of the rewrite
     HeadlessApp app;
     open(app);
     app.app().putEvent(TEvent::command(evCommand, cmClose));
@@ -461,7 +461,7 @@ TEST_F(MsgViewTest, TheScanResultGoesSilentlyEvenWhenTheAreaListCannotBeRewritte
     std::string screen = app.screenText();
     EXPECT_EQ(screen.find("AREAS.INF"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Msg #"), std::string::npos) << screen;
-    EXPECT_FALSE(fileExists(board + "AREA999.MSG"));
+    EXPECT_FALSE(fileExists(realFileSystem(), board + "AREA999.MSG"));
 }
 
 TEST_F(MsgViewTest, ClearingOldRepliesSaysEachFileItCannotEraseInABoxWithoutButtons) {
@@ -525,8 +525,8 @@ TEST_F(MsgViewTest, ClosingWithoutKeepingTheBoardRemovesItAndTellsTheSystemList)
     open(app);
     app.app().putEvent(TEvent::command(evCommand, cmClose));
     app.runUntilIdle();
-    EXPECT_FALSE(fileExists(board + "AREA1.HDR"));
-    EXPECT_FALSE(fileExists(kSystemsInf));
+    EXPECT_FALSE(fileExists(realFileSystem(), board + "AREA1.HDR"));
+    EXPECT_FALSE(fileExists(realFileSystem(), kSystemsInf));
     EXPECT_EQ(watcher->changes, 1);
 }
 
@@ -578,7 +578,7 @@ TEST_F(MsgViewSearchTest, AScanMovesTheWindowToTheResultOrSaysNothingWasFound) {
     std::string shown = run(app, cmScan, "nowhere", "Enter", "Enter");
     EXPECT_NE(shown.find("String not found."), std::string::npos) << shown;
     EXPECT_EQ(w->CurArea, 1);
-    EXPECT_FALSE(fileExists(board + "AREA999.MSG"));
+    EXPECT_FALSE(fileExists(realFileSystem(), board + "AREA999.MSG"));
 
     // The dialog as laid out: text, radio buttons (all), check boxes (off).
     shown = run(app, cmScan, "hello", "", "Enter");
@@ -593,7 +593,7 @@ TEST_F(MsgViewSearchTest, AScanMovesTheWindowToTheResultOrSaysNothingWasFound) {
     // An empty text closes the dialog and changes nothing.
     run(app, cmScan, "", "", "Enter");
     EXPECT_EQ(w->CurArea, kScanArea);
-    EXPECT_TRUE(fileExists(board + "AREA999.MSG"));
+    EXPECT_TRUE(fileExists(realFileSystem(), board + "AREA999.MSG"));
 }
 
 TEST_F(MsgViewSearchTest, PersonalMessagesFollowTheFileOrderWrapAndStayUnread) {
@@ -635,7 +635,7 @@ TEST_F(MsgViewSearchTest, PersonalMessagesFollowTheFileOrderWrapAndStayUnread) {
     EXPECT_EQ(w->CurArea, 1);
     EXPECT_EQ(w->CurMsg, 3);
 
-    ASSERT_TRUE(removeFile(board + "PERSONAL.DIR", nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), board + "PERSONAL.DIR", nullptr));
     shown = run(app, cmNextPersonal, "", "", "Enter");
     EXPECT_NE(shown.find("No messages for you!"), std::string::npos) << shown;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/disk.h"
 #include "settings/language.h"
 #include "support/scratch_dir.h"
 
@@ -21,7 +22,7 @@ struct Render {
     ColourState state;
     RenderOptions options;
     std::string operator()(std::string_view text) {
-        LineWriter(out, state, options).render(text);
+        LineWriter(out, state, options, realFileSystem()).render(text);
         return out.all;
     }
 };
@@ -101,7 +102,7 @@ TEST(TextRender, TypeModePromptsAfter23LinesThenEvery24) {
     for (int i = 1; i <= 60; ++i) text += "L" + std::to_string(i) + "\xE3";
     std::vector<std::string> seen;
     RenderOptions options;
-    typeText(text, options, [&](std::string_view l) { seen.emplace_back(l); }, [&] { seen.emplace_back("MORE"); });
+    typeText(text, options, realFileSystem(), [&](std::string_view l) { seen.emplace_back(l); }, [&] { seen.emplace_back("MORE"); });
     ASSERT_EQ(seen.size(), 60u + 2 + 1);
     EXPECT_EQ(seen[22], "L23");
     EXPECT_EQ(seen[23], "MORE");
@@ -137,7 +138,7 @@ TEST(TextRender, TypeModeCountsScreenRows) {
     auto mores = [&](const std::string& text) {
         std::vector<std::size_t> at;
         std::size_t lines = 0;
-        typeText(text, options, [&](std::string_view) { ++lines; }, [&] { at.push_back(lines); });
+        typeText(text, options, realFileSystem(), [&](std::string_view) { ++lines; }, [&] { at.push_back(lines); });
         return at;
     };
     // Lines of 200 characters take three rows of 80: the eighth would not fit.
@@ -156,7 +157,7 @@ TEST(TextRender, TypeModeAnsiIncludesAndBackquotes) {
     RenderOptions options;
     options.msgBasePath = dir.path();
     std::vector<std::string> seen;
-    typeText("`[1mbold\xE3%%LOGO\xE3%%NONE\xE3", options, [&](std::string_view l) { seen.emplace_back(l); }, [] {});
+    typeText("`[1mbold\xE3%%LOGO\xE3%%NONE\xE3", options, realFileSystem(), [&](std::string_view l) { seen.emplace_back(l); }, [] {});
     EXPECT_EQ(seen, (std::vector<std::string>{"\x1B[1mbold", "\x1B[31mlogo", "\x1B[0m"}));
 }
 

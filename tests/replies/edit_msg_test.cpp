@@ -113,7 +113,7 @@ TEST_F(EditMsgTest, AReplyIsQuotedWrittenAndSent) {
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     h.play("Y");  // Send message?
     TReplyHeader r;
-    ASSERT_TRUE(ReplyStore(dir.file("B/WORK")).readHeader(1, &r));
+    ASSERT_TRUE(ReplyStore(dir.file("B/WORK"), realFileSystem()).readHeader(1, &r));
     EXPECT_EQ(r.To, "JOHN DOE");
     EXPECT_EQ(r.Subject, "Re: Question");
     EXPECT_EQ(r.From, "SAM CALLER");
@@ -135,11 +135,11 @@ TEST_F(EditMsgTest, AnUntouchedNewMessageLeavesNothingAndNoSendDeletesAnEntry) {
     h.then([&] { shown = h.screenText(); });
     h.play("Y");  // Exit Editor?
     EXPECT_NE(shown.find("Exit Editor?"), std::string::npos) << shown;
-    EXPECT_FALSE(fileExists(dir.file("B/WORK/1.OUT")));
-    EXPECT_FALSE(fileExists(dir.file("B/WORK/1.HDR")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK/1.OUT")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK/1.HDR")));
 
     // An entry from the reply list: No deletes it.
-    ReplyStore store(dir.file("B/WORK"));
+    ReplyStore store(dir.file("B/WORK"), realFileSystem());
     TReplyHeader e;
     e.Subject = "Stored";
     ASSERT_TRUE(store.writeHeader(1, e, nullptr));
@@ -150,12 +150,12 @@ TEST_F(EditMsgTest, AnUntouchedNewMessageLeavesNothingAndNoSendDeletesAnEntry) {
     h.runUntilIdle();
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     h.play("N");
-    EXPECT_FALSE(fileExists(store.headerPath(1)));
-    EXPECT_FALSE(fileExists(store.textPath(1)));
+    EXPECT_FALSE(fileExists(realFileSystem(), store.headerPath(1)));
+    EXPECT_FALSE(fileExists(realFileSystem(), store.textPath(1)));
 }
 
 TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
-    ASSERT_TRUE(removeFile(dir.file("QWKQUOTE.TXT"), nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), dir.file("QWKQUOTE.TXT"), nullptr));
     writeAreaMessages(dir.file("B/"), 1, {{fixtureHeader(1, "JOHN DOE", "ALL", "Question"), "a\xE3" "b\xE3" "c\xE3" "d\xE3"}});
     TMsgView* w = open();
     h.keys("Enter");
@@ -171,7 +171,7 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
     h.play("Enter");  // the default: Return to editor
     EXPECT_NE(shown.find("More then 75% quoted text!"), std::string::npos) << shown;
     EXPECT_NE(h.screenText().find("Post Message in area"), std::string::npos);
-    EXPECT_FALSE(fileExists(dir.file("B/WORK/1.HDR")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK/1.HDR")));
     // Back in the editor the text is still unsent: the indicator says "M".
     auto* editor = dynamic_cast<TEditMsg*>(h.app().deskTop->current);
     ASSERT_NE(editor, nullptr);
@@ -180,7 +180,7 @@ TEST_F(EditMsgTest, AMostlyQuotedReplyAsksBeforeItIsSent) {
 
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     h.play("Y Alt-S");  // Save anyway
-    EXPECT_TRUE(fileExists(dir.file("B/WORK/1.HDR")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file("B/WORK/1.HDR")));
     EXPECT_EQ(h.screenText().find("Post Message in area"), std::string::npos);
 }
 
@@ -208,13 +208,13 @@ TEST_F(EditMsgTest, ASendThatCannotBeSavedKeepsTheWindowWithItsTextAndSaysWhy) {
     EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
     EXPECT_NE(h.screenText().find("Post Message in area"), std::string::npos);
     EXPECT_EQ(e->Editor->text(), typed);
-    EXPECT_FALSE(fileExists(dir.file("B/WORK/1.HDR")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK/1.HDR")));
     EXPECT_EQ(dir.read("B/WORK/1.OUT"), quote);
 
     // Room again: the same window sends it.
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     h.play("Y");
-    EXPECT_TRUE(fileExists(dir.file("B/WORK/1.HDR")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file("B/WORK/1.HDR")));
     EXPECT_EQ(h.screenText().find("Post Message in area"), std::string::npos);
     EXPECT_NE(dir.read("B/WORK/1.OUT").find("Typed before the disk filled up."), std::string::npos);
 }
@@ -233,7 +233,7 @@ TEST_F(EditMsgTest, AReplyFromTheScanResultGoesToTheMessagesOwnConference) {
     h.app().putEvent(TEvent::command(evCommand, cmClose));
     h.play("Y");  // Send message?
     TReplyHeader r;
-    ASSERT_TRUE(ReplyStore(dir.file("B/WORK")).readHeader(1, &r));
+    ASSERT_TRUE(ReplyStore(dir.file("B/WORK"), realFileSystem()).readHeader(1, &r));
     EXPECT_EQ(r.Area, 1);
 
     // Posting there stays refused.
@@ -262,11 +262,11 @@ TEST_F(EditMsgTest, ANewMessageStartsEmptyAndATerminatedEditorKeepsADraft) {
     // Nothing typed: nothing to keep.
     std::string err;
     EXPECT_TRUE(e->saveDraft(&err));
-    EXPECT_FALSE(fileExists(dir.file("B/WORK/2.HDR")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK/2.HDR")));
     h.type("unsent words");
     h.play("");
     ASSERT_TRUE(e->saveDraft(&err)) << err;
-    ReplyStore store(dir.file("B/WORK"));
+    ReplyStore store(dir.file("B/WORK"), realFileSystem());
     TReplyHeader r;
     ASSERT_TRUE(store.readHeader(2, &r));
     EXPECT_EQ(r.Subject, "Fresh");
@@ -297,7 +297,7 @@ protected:
         std::vector<std::string> names;
         for (const char* pattern : {"*.SWP", "*.TMP"}) {
             std::vector<DirEntry> found;
-            EXPECT_TRUE(listDirectory(dir.path(), pattern, &found, nullptr));
+            EXPECT_TRUE(listDirectory(realFileSystem(), dir.path(), pattern, &found, nullptr));
             for (const DirEntry& e : found) names.push_back(e.name);
         }
         return names;
@@ -321,7 +321,7 @@ TEST_F(SwapTest, InactiveTextsAreSwappedOutAndComeBackByteForByte) {
         EXPECT_EQ(w->TextView->SwappedOut, mode != kSwapNone);
         // The disk copy holds the view's rows byte for byte (the whole
         // message here: it is far below the view's memory budget).
-        const long long msgSwapSize = fileSize(dir.file(msgFile));
+        const long long msgSwapSize = fileSize(realFileSystem(), dir.file(msgFile));
         if (mode == kSwapDisk) {
             EXPECT_GT(msgSwapSize, 0);
         } else {
@@ -346,7 +346,7 @@ TEST_F(SwapTest, InactiveTextsAreSwappedOutAndComeBackByteForByte) {
             EXPECT_EQ(msgSwapSize, static_cast<long long>(w->TextView->bytesInMemory()));
         }
         EXPECT_EQ(e->Editor->SwappedOut, mode != kSwapNone);
-        EXPECT_EQ(fileSize(dir.file(editorFile)), mode == kSwapDisk ? e->Editor->Capacity : -1);
+        EXPECT_EQ(fileSize(realFileSystem(), dir.file(editorFile)), mode == kSwapDisk ? e->Editor->Capacity : -1);
         EXPECT_NE(h.screenText().find("Does it work?"), std::string::npos);
         if (mode != kSwapDisk) {
             EXPECT_TRUE(swapFiles().empty());
@@ -362,8 +362,8 @@ TEST_F(SwapTest, InactiveTextsAreSwappedOutAndComeBackByteForByte) {
         h.app().putEvent(TEvent::command(evCommand, cmClose));
         h.play("N");  // Send message? No
         h.runUntilIdle();
-        EXPECT_FALSE(fileExists(dir.file(editorFile)));
-        EXPECT_EQ(fileExists(dir.file(msgFile)), mode == kSwapDisk);
+        EXPECT_FALSE(fileExists(realFileSystem(), dir.file(editorFile)));
+        EXPECT_EQ(fileExists(realFileSystem(), dir.file(msgFile)), mode == kSwapDisk);
         w->close();
         h.runUntilIdle();
         EXPECT_TRUE(swapFiles().empty());
@@ -397,14 +397,14 @@ TEST_F(SwapTest, AtStartOnlySwapFilesThatNobodyHoldsAreRemoved) {
     SwapStore clash("M3.SWP");
     EXPECT_FALSE(clash.put(kSwapDisk, "clash", 5));
 
-    EXPECT_EQ(removeStaleSwapFiles(dir.path()), 2);
+    EXPECT_EQ(removeStaleSwapFiles(realFileSystem(), dir.path()), 2);
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
-    EXPECT_FALSE(fileExists(dir.file("E4.TMP")));
-    EXPECT_FALSE(fileExists(dir.file("M2.SWP")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("E4.TMP")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("M2.SWP")));
     EXPECT_EQ(dir.read("E5.TMP"), "mine");
     EXPECT_EQ(dir.read("M3.SWP"), "another program's");
-    EXPECT_TRUE(fileExists(dir.file("EXTRA.TMP")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file("EXTRA.TMP")));
     struct stat st;
     EXPECT_EQ(::lstat(dir.file("E9.TMP").c_str(), &st), 0);
     ::close(ready[0]);
@@ -440,11 +440,11 @@ TEST_F(SwapTest, QuestionsInTheMiddleOfAnEditSwapTheTextOutAndBackUnharmed) {
 TEST_F(SwapTest, AStoreThatCannotBeMadeKeepsTheTextInMemory) {
     useSwapMode(kSwapDisk);
     // Directories of the swap files' names: no file can be made.
-    ASSERT_TRUE(makeDirectory(dir.file("M" + std::to_string(MsgViewSwapCounter + 1) + ".SWP"), nullptr));
+    ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file("M" + std::to_string(MsgViewSwapCounter + 1) + ".SWP"), nullptr));
     TMsgView* w = nullptr;
     TEditMsg* e = post(&w);
     ASSERT_NE(e, nullptr);
-    ASSERT_TRUE(makeDirectory(dir.file(e->Editor->SwapFileName), nullptr));
+    ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file(e->Editor->SwapFileName), nullptr));
     EXPECT_FALSE(w->TextView->SwappedOut);
     h.type("kept");
     h.play("");
@@ -501,7 +501,7 @@ TEST_F(SwapTest, AMessageViewThatCannotBeReadBackSaysSoAndShowsTheMessageAgain) 
     e->select();
     h.runUntilIdle();
     ASSERT_TRUE(w->TextView->SwappedOut);
-    ASSERT_TRUE(removeFile(dir.file(w->TextView->SwapFileName), nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), dir.file(w->TextView->SwapFileName), nullptr));
     std::string shown;
     h.then([&] { shown = h.screenText(); });
     h.keys("Enter");
@@ -548,9 +548,9 @@ protected:
         config().RandomTagline = 0;
         dir.write("B/CONTROL.DAT", "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nSAM CALLER\r\nm\r\n0\r\n0\r\n0\r\n1\r\n" +
                                        area + "\r\n");
-        EXPECT_TRUE(makeDirectories(dir.file("B/WORK"), nullptr));
+        EXPECT_TRUE(makeDirectories(realFileSystem(), dir.file("B/WORK"), nullptr));
         screen = std::make_unique<WindowedPort>(h.app());
-        services = std::make_unique<Services>(config(), *screen, h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app(), realFileSystem());
         EditorDialogProc = editorDialogs(*services);
         board = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, realFileSystem());
         services->setCurrentBoard("B", board);

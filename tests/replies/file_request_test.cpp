@@ -40,7 +40,7 @@ protected:
         dir.write("B/NEWFILES.DAT", "New files\r\n\r\nFILE1.ZIP  1234  First\r\nFILE2.ZIP  99  Second\r\n");
         dir.write("B/WORK/.keep", "");
         screen = std::make_unique<WindowedPort>(app.app());
-        services = std::make_unique<Services>(config(), *screen, app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app(), realFileSystem());
         EditorDialogProc = editorDialogs(*services);
     }
     ~FileRequestTest() override {
@@ -94,12 +94,12 @@ TEST_F(FileRequestTest, ALineGoesToTheRequestListAfterTheQuestion) {
 TEST_F(FileRequestTest, ABgqwkDoorGetsAControlMessage) {
     system(1, "CONTROLNAME=BGQWK\r\n");
     request(2, "Y");
-    ReplyStore store(dir.file("B/WORK"));
+    ReplyStore store(dir.file("B/WORK"), realFileSystem());
     TReplyHeader h;
     ASSERT_TRUE(store.readHeader(1, &h));
     EXPECT_EQ(h.To, "BGQWK");
     EXPECT_EQ(h.Subject, "DL:FILE1.ZIP");
-    EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK/B.REQ")));
 }
 
 // A running board's DOOR.ID: it lists FREQ, not REQUEST.
@@ -116,7 +116,7 @@ TEST_F(FileRequestTest, ADoorListingFreqGetsOneControlMessagePerFile) {
     std::string shown = request(2, "Y");
     EXPECT_NE(shown.find("Request file FILE1.ZIP ?"), std::string::npos) << shown;
     app.play("Down Enter Y");
-    ReplyStore store(dir.file("B/WORK"));
+    ReplyStore store(dir.file("B/WORK"), realFileSystem());
     const char* subjects[] = {"FREQ FILE1.ZIP", "FREQ FILE2.ZIP"};
     for (long n = 1; n <= 2; ++n) {
         TReplyHeader h;
@@ -125,7 +125,7 @@ TEST_F(FileRequestTest, ADoorListingFreqGetsOneControlMessagePerFile) {
         EXPECT_EQ(h.Subject, subjects[n - 1]);
         EXPECT_EQ(h.Area, 0);
     }
-    EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK/B.REQ")));
 }
 
 TEST_F(FileRequestTest, AFreqNameThatDoesNotFitTheSubjectIsRefused) {
@@ -139,7 +139,7 @@ TEST_F(FileRequestTest, AFreqNameThatDoesNotFitTheSubjectIsRefused) {
     app.then([&] { shown = app.screenText(); });
     app.play("Enter");
     EXPECT_NE(shown.find("File name too long for a request"), std::string::npos) << shown;
-    EXPECT_EQ(ReplyStore(dir.file("B/WORK")).nextFreeNumber(), 1);
+    EXPECT_EQ(ReplyStore(dir.file("B/WORK"), realFileSystem()).nextFreeNumber(), 1);
 }
 
 TEST_F(FileRequestTest, ADoorWithoutRequestsOrControlNameSaysSo) {
@@ -152,7 +152,7 @@ TEST_F(FileRequestTest, ADoorWithoutRequestsOrControlNameSaysSo) {
     system(1, "DOOR=X\r\n");
     std::string shown = request(2, "Y Enter");
     EXPECT_NE(shown.find("Request file FILE1.ZIP ?"), std::string::npos) << shown;
-    EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK/B.REQ")));
 }
 
 }  // namespace

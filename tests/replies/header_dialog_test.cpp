@@ -37,7 +37,7 @@ protected:
                   "Board\r\nCity\r\nPhone\r\nSysop\r\n1,B\r\nd\r\nJOE\r\nm\r\n0\r\n0\r\n3\r\n"
                   "2\r\nGeneral\r\n40000\r\nLinux\r\n7\r\nLinux\r\n12\r\nAnnounce\r\n");
         screen = std::make_unique<WindowedPort>(h.app());
-        services = std::make_unique<Services>(config(), *screen, h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app(), realFileSystem());
         EditorDialogProc = editorDialogs(*services);
         header.From = "SAM CALLER";
         header.To = "ALL";
@@ -167,7 +167,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
     h.keys("Enter Esc");
     run(bad.get());
     EXPECT_NE(shown.find("Error creating file"), std::string::npos) << "[" << shown << "]";
-    EXPECT_FALSE(fileExists(dir.file("../X.CCL")));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("../X.CCL")));
 
     // A list that cannot be made says "creating"; one made but not put in
     // place says "saving".
@@ -180,7 +180,7 @@ TEST_F(HeaderDialogTest, CopiesOnlyForPrivateMailAndTheirListsRoundTrip) {
         {"ISDIR.CCL", "ISDIR", "Error saving file ISDIR.CCL"},
     };
     for (const auto& f : failures) {
-        ASSERT_TRUE(makeDirectory(dir.file(f.blocker), nullptr));
+        ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file(f.blocker), nullptr));
         std::unique_ptr<TCopyDlg> c2(new TCopyDlg(none, *services));
         h.keys("Alt-S");
         h.type(f.name);
@@ -239,12 +239,12 @@ TEST_F(HeaderDialogTest, TaglinesChosenFromTheFileOrDrawnAtRandom) {
     std::string longTag(80, 'T');
     dir.write("QWKTAGL.TXT", "First tagline\r\n" + longTag + "\r\nThird\r\n");
     long count = 0;
-    ASSERT_TRUE(countLines("QWKTAGL.TXT", &count));
+    ASSERT_TRUE(countLines(realFileSystem(), "QWKTAGL.TXT", &count));
     EXPECT_EQ(count, 3);
     std::string line;
-    ASSERT_TRUE(nthLine("QWKTAGL.TXT", 3, &line));
+    ASSERT_TRUE(nthLine(realFileSystem(), "QWKTAGL.TXT", 3, &line));
     EXPECT_EQ(line, "Third");
-    EXPECT_FALSE(nthLine("QWKTAGL.TXT", 4, &line));
+    EXPECT_FALSE(nthLine(realFileSystem(), "QWKTAGL.TXT", 4, &line));
 
     std::unique_ptr<TMsgHeaderDlg> d(make());
     h.then([&] { d->choose_tagline(); });
@@ -252,7 +252,7 @@ TEST_F(HeaderDialogTest, TaglinesChosenFromTheFileOrDrawnAtRandom) {
     h.then([&] { d->endModal(cmCancel); });
     run(d.get());
     EXPECT_EQ(d->Tagline->getData(), std::string(60, 'T'));
-    EXPECT_FALSE(fileExists(dir.file("FC1.TMP")));  // the index went with the chooser
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("FC1.TMP")));  // the index went with the chooser
 
     // A file from a Linux editor: UTF-8, LF; chooser and draw decode it.
     dir.write("QWKTAGL.TXT", "Erste\nTsch\xC3\xBC\xC3\x9F \xE2\x80\x9C" "bald\xE2\x80\x9D\xE2\x80\xA6\n");
@@ -262,7 +262,7 @@ TEST_F(HeaderDialogTest, TaglinesChosenFromTheFileOrDrawnAtRandom) {
     h.then([&] { u->endModal(cmCancel); });
     run(u.get());
     EXPECT_EQ(u->Tagline->getData(), "Tsch\x81\xE1 \"bald\"...");
-    ASSERT_TRUE(nthLine("QWKTAGL.TXT", 2, &line));
+    ASSERT_TRUE(nthLine(realFileSystem(), "QWKTAGL.TXT", 2, &line));
     EXPECT_EQ(line, "Tsch\x81\xE1 \"bald\"...");
 
     dir.write("QWKTAGL.TXT", "Only one\r\n");
@@ -271,7 +271,7 @@ TEST_F(HeaderDialogTest, TaglinesChosenFromTheFileOrDrawnAtRandom) {
         std::unique_ptr<TMsgHeaderDlg> r(make());
         EXPECT_EQ(r->Tagline->getData(), "Only one");
     }
-    ASSERT_TRUE(removeFile(dir.file("QWKTAGL.TXT"), nullptr));
+    ASSERT_TRUE(removeFile(realFileSystem(), dir.file("QWKTAGL.TXT"), nullptr));
     std::unique_ptr<TMsgHeaderDlg> none(make());
     EXPECT_EQ(none->Tagline->getData(), "");
 }

@@ -59,7 +59,7 @@ protected:
 
     TMsgView* open() {
         screen = std::make_unique<WindowedPort>(h.app());
-        services = std::make_unique<Services>(config(), *screen, h.app());
+        services = std::make_unique<Services>(config(), *screen, h.app(), realFileSystem());
         EditorDialogProc = editorDialogs(*services);
         auto board = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, realFileSystem());
         auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
@@ -87,7 +87,7 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
     keepSaid();
     h.keys("Enter");
     forward_msg(w->services(), w->board(), w->message(w->CurMsg), [](const std::string&) { return std::string(); });
-    ReplyStore here(dir.file("B/WORK"));
+    ReplyStore here(dir.file("B/WORK"), realFileSystem());
     TReplyHeader r;
     ASSERT_TRUE(here.readHeader(1, &r));
     EXPECT_EQ(r.To, "BOB SMITH");
@@ -111,7 +111,7 @@ TEST_F(MessageActionsTest, ForwardStoresAPrivateCopyHereOrOnAnotherBoard) {
         return std::string("OTHER");
     });
     EXPECT_EQ(title, "Select System");
-    ASSERT_TRUE(ReplyStore(dir.file("OTHER/WORK")).readHeader(1, &r));
+    ASSERT_TRUE(ReplyStore(dir.file("OTHER/WORK"), realFileSystem()).readHeader(1, &r));
     EXPECT_EQ(r.To, "ANN");
     EXPECT_NE(dir.read("OTHER/WORK/1.OUT").find("In System : B\r\n"), std::string::npos);
 

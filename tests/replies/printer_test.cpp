@@ -81,7 +81,7 @@ protected:
         config() = TConfigRec{};
     }
     TMsgView* open() {
-        services = std::make_unique<Services>(config(), port, h.app());
+        services = std::make_unique<Services>(config(), port, h.app(), realFileSystem());
         auto board = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, realFileSystem());
         auto* w = new TMsgView(h.app().deskTop->getExtent(), board, 3, false, host, *services);
         h.desktopInsert(w);
@@ -194,7 +194,7 @@ TEST_F(PrintTest, TheSetupDialogSavesTypedCodesAndTakesPrinters) {
     slot(1, 2, "\x1B(s3B");
     slot(1, 20, "\x01");
     dir.write("KORVAN.PRD", prd);
-    std::unique_ptr<TPrinterDlg> d(new TPrinterDlg(port));
+    std::unique_ptr<TPrinterDlg> d(new TPrinterDlg(port, realFileSystem()));
     EXPECT_EQ(d->Printers->range, 2);
     d->Printers->focusItem(1);
     d->take_printer();

@@ -33,8 +33,8 @@ TEST(RepWindow, TheBuildSaysCreatingThroughThePortUntilItIsDone) {
     writeSystemsList(dir.file("SYSTEMS.INF"), {rec});
     TConfigRec cfg = defaultConfig(dir.path());
     cfg.RepPath = dir.file("REP/");
-    ASSERT_TRUE(makeDirectory(dir.file("REP"), nullptr));
-    ReplyStore store(dir.file("MYBBS/WORK"));
+    ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file("REP"), nullptr));
+    ReplyStore store(dir.file("MYBBS/WORK"), realFileSystem());
     TReplyHeader h;
     h.To = "ALL";
     h.Subject = "x";
@@ -43,14 +43,14 @@ TEST(RepWindow, TheBuildSaysCreatingThroughThePortUntilItIsDone) {
 
     ScriptedUserPort port;
     HeadlessApp app;
-    Services services(cfg, port, app.app());
+    Services services(cfg, port, app.app(), realFileSystem());
     OpenBoard board(cfg, "MYBBS", dir.file("SYSTEMS.INF"), realFileSystem());
     std::size_t windows = app.app().deskTop->subviews().size();
     EXPECT_EQ(buildRepShowingProgress(services, clock, board), 0);
     using P = ScriptedUserPort::Progress;
     EXPECT_EQ(port.progress(), (std::vector<P>{{P::Begin, ""}, {P::Step, "Creating REP file"}, {P::End, ""}}));
     EXPECT_EQ(app.app().deskTop->subviews().size(), windows);
-    EXPECT_TRUE(fileExists(dir.file("REP/MYBBS.REP")));
+    EXPECT_TRUE(fileExists(realFileSystem(), dir.file("REP/MYBBS.REP")));
 }
 
 }  // namespace

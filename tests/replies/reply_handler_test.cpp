@@ -48,7 +48,7 @@ protected:
     }
     TReplyHandler* open(HeadlessApp& app) {
         screen = std::make_unique<WindowedPort>(app.app());
-        services = std::make_unique<Services>(config(), *screen, app.app());
+        services = std::make_unique<Services>(config(), *screen, app.app(), realFileSystem());
         EditorDialogProc = editorDialogs(*services);
         auto board = std::make_shared<OpenBoard>(config(), "B", kSystemsInf, realFileSystem());
         auto* w = new TReplyHandler(app.app().deskTop->getExtent(), board, *services, {});
@@ -65,7 +65,7 @@ protected:
 
     ScratchDir dir;
     WorkingDirectory cwd;
-    ReplyStore store{dir.file("B/WORK")};
+    ReplyStore store{dir.file("B/WORK"), realFileSystem()};
     ScriptedUserPort port;
     /// Boxes are shown on the screen, as the program shows them.
     std::unique_ptr<WindowedPort> screen;
@@ -111,11 +111,11 @@ TEST_F(ReplyHandlerTest, DeleteAsksThenErasesTheEntryAndTheListFollowsTheStore) 
     w->list()->focusItem(1);
     app.keys("Del");
     app.play("N");  // No keeps it
-    EXPECT_TRUE(fileExists(store.headerPath(2)));
+    EXPECT_TRUE(fileExists(realFileSystem(), store.headerPath(2)));
     app.keys("Del");
     app.play("Y");
-    EXPECT_FALSE(fileExists(store.headerPath(2)));
-    EXPECT_FALSE(fileExists(store.textPath(2)));
+    EXPECT_FALSE(fileExists(realFileSystem(), store.headerPath(2)));
+    EXPECT_FALSE(fileExists(realFileSystem(), store.textPath(2)));
     EXPECT_EQ(lines(w).size(), 1u);
 
     // Another window wrote an entry: the broadcast rebuilds the list.
@@ -127,8 +127,8 @@ TEST_F(ReplyHandlerTest, DeleteAsksThenErasesTheEntryAndTheListFollowsTheStore) 
     // An empty list: Delete does nothing, not even ask.
     w->list()->newList(nullptr);
     app.play("Del");
-    EXPECT_FALSE(fileExists(store.headerPath(2)));
-    EXPECT_TRUE(fileExists(store.headerPath(1)));
+    EXPECT_FALSE(fileExists(realFileSystem(), store.headerPath(2)));
+    EXPECT_TRUE(fileExists(realFileSystem(), store.headerPath(1)));
 }
 
 TEST_F(ReplyHandlerTest, DraftsAreMarkedAndLinksAreSkippedWithAMessage) {
@@ -152,21 +152,21 @@ TEST_F(ReplyHandlerTest, DraftsAreMarkedAndLinksAreSkippedWithAMessage) {
     w->list()->focusItem(1);
     app.keys("Del");
     app.play("Y");
-    EXPECT_FALSE(fileExists(store.headerPath(2)));
-    EXPECT_FALSE(fileExists(store.draftPath(2)));
+    EXPECT_FALSE(fileExists(realFileSystem(), store.headerPath(2)));
+    EXPECT_FALSE(fileExists(realFileSystem(), store.draftPath(2)));
     EXPECT_EQ(dir.read("passwd"), std::string(kReplyHeaderSize * 11, 'r'));
     // So does a reply that went up: its mark would hold the number forever.
     ASSERT_TRUE(store.markSent({1}, nullptr));
     w->list()->focusItem(0);
     app.keys("Del");
     app.play("Y");
-    EXPECT_FALSE(fileExists(store.headerPath(1)));
-    EXPECT_FALSE(fileExists(store.sentPath(1)));
+    EXPECT_FALSE(fileExists(realFileSystem(), store.headerPath(1)));
+    EXPECT_FALSE(fileExists(realFileSystem(), store.sentPath(1)));
 }
 
 TEST_F(ReplyHandlerTest, AWorkDirectoryThatIsALinkIsRefusedWithAMessage) {
     dir.write("elsewhere/1.HDR", std::string(kReplyHeaderSize, '\0'));
-    ASSERT_TRUE(makeDirectory(dir.file("B"), nullptr) || directoryExists(dir.file("B")));
+    ASSERT_TRUE(makeDirectory(realFileSystem(), dir.file("B"), nullptr) || directoryExists(realFileSystem(), dir.file("B")));
     ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("B/WORK").c_str()), 0);
     HeadlessApp app;
     std::string shown;
@@ -215,8 +215,8 @@ TEST_F(ReplyHandlerTest, RequestedFilesShowAsALineThatCanBeViewedAndCancelled) {
     w->list()->focusItem(1);
     app.keys("Del");
     app.play("Y");
-    EXPECT_FALSE(fileExists(dir.file("B/WORK/B.REQ")));
-    EXPECT_TRUE(fileExists(store.headerPath(1)));
+    EXPECT_FALSE(fileExists(realFileSystem(), dir.file("B/WORK/B.REQ")));
+    EXPECT_TRUE(fileExists(realFileSystem(), store.headerPath(1)));
     EXPECT_EQ(lines(w).size(), 1u);
 }
 

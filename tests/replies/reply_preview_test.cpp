@@ -31,7 +31,7 @@ TEST(ReplyPreview, AHundredKilobyteReplyShowsItsFirstAndLastLinesAndTheFooter) {
         SCOPED_TRACE(closeOnKeys);
         HeadlessApp app;
         ScriptedUserPort port;
-        Services services(config(), port, app.app());
+        Services services(config(), port, app.app(), realFileSystem());
         OpenBoard board(config(), "B", kSystemsInf, realFileSystem());
         showReplyPreview(services, board, dir.file("B/WORK/1.OUT"), closeOnKeys);
         app.runUntilIdle();

@@ -40,7 +40,7 @@ TEST_F(ConfigTest, WrittenFileHasEveryFieldAtItsOffset) {
     rec.Reserved596[7] = 0xBEEF;
     rec.Reserved620 = 0x0102;
     std::string err;
-    ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, &err)) << err;
+    ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, &err, realFileSystem())) << err;
 
     std::string raw = dir.read("KORVAN.CFG");
     ASSERT_EQ(raw.size(), 622u);
@@ -74,7 +74,7 @@ TEST_F(ConfigTest, WrittenFileHasEveryFieldAtItsOffset) {
     EXPECT_EQ(at(612, 10), "\x01\x01\x00\x00\x01\x01\x00\x01\x02\x01"s);
 
     TConfigRec back;
-    ASSERT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/elsewhere/", &back, &port), ConfigLoad::Loaded);
+    ASSERT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/elsewhere/", &back, &port, realFileSystem()), ConfigLoad::Loaded);
     EXPECT_EQ(back, rec);
     EXPECT_TRUE(port.asked().empty());
 }
@@ -111,7 +111,7 @@ TEST_F(ConfigTest, ADirectoryThatDoesNotFitItsFieldIsLeftEmpty) {
 TEST_F(ConfigTest, MissingShortAndLongFiles) {
     TConfigRec rec;
     // Missing: defaults, silently, English.
-    EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port), ConfigLoad::Missing);
+    EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port, realFileSystem()), ConfigLoad::Missing);
     EXPECT_EQ(rec, defaultConfig("/w/"));
     EXPECT_TRUE(port.asked().empty());
     EXPECT_EQ(language(), kEnglish);
@@ -121,7 +121,7 @@ TEST_F(ConfigTest, MissingShortAndLongFiles) {
     german.Language = 1;
     Bytes bytes = encodeConfig(german);
     dir.write("KORVAN.CFG", std::string(bytes.begin(), bytes.end() - 1));
-    EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port), ConfigLoad::TooShort);
+    EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port, realFileSystem()), ConfigLoad::TooShort);
     EXPECT_EQ(rec, defaultConfig("/w/"));
     ASSERT_EQ(port.asked().size(), 1u);
     EXPECT_EQ(port.asked()[0].text, "Du hast vergessen, die Config-Datei zu l\x94schen!");
@@ -130,7 +130,7 @@ TEST_F(ConfigTest, MissingShortAndLongFiles) {
 
     // Longer: read from the first 622 bytes.
     dir.write("KORVAN.CFG", std::string(bytes.begin(), bytes.end()) + std::string(78, 'x'));
-    EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port), ConfigLoad::Loaded);
+    EXPECT_EQ(loadConfig(dir.file("KORVAN.CFG"), "/w/", &rec, &port, realFileSystem()), ConfigLoad::Loaded);
     EXPECT_EQ(rec, german);
     EXPECT_EQ(port.asked().size(), 1u);
 }
@@ -140,9 +140,9 @@ TEST_F(ConfigTest, LoadingMakesTheRunTimeCopies) {
     rec.Language = 1;
     rec.UseColours = 0;
     rec.SwapMode = 2;
-    ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr));
+    ASSERT_TRUE(saveConfig(dir.file("KORVAN.CFG"), rec, nullptr, realFileSystem()));
     TConfigRec loaded;
-    loadConfig(dir.file("KORVAN.CFG"), "/w/", &loaded, &port);
+    loadConfig(dir.file("KORVAN.CFG"), "/w/", &loaded, &port, realFileSystem());
     EXPECT_EQ(language(), kGerman);
     EXPECT_FALSE(runTimeCopies().useColours);
     EXPECT_EQ(runTimeCopies().msgSwapMode, 2);
@@ -175,7 +175,7 @@ TEST_F(ConfigTest, ASaveFailsWholeAtEveryFileStep) {
     std::vector<std::string> steps;
     testing::FileTree saved;
     {
-        ASSERT_TRUE(saveConfig(path, old, nullptr));
+        ASSERT_TRUE(saveConfig(path, old, nullptr, realFileSystem()));
         FaultyFileSystem disk;
         ASSERT_TRUE(saveConfig(path, changed, nullptr, disk));
         steps = disk.log();
@@ -183,7 +183,7 @@ TEST_F(ConfigTest, ASaveFailsWholeAtEveryFileStep) {
     }
     for (std::size_t k = 1; k <= steps.size(); ++k) {
         SCOPED_TRACE("step " + std::to_string(k) + " of " + std::to_string(steps.size()) + " failed: " + steps[k - 1]);
-        ASSERT_TRUE(saveConfig(path, old, nullptr));
+        ASSERT_TRUE(saveConfig(path, old, nullptr, realFileSystem()));
         testing::FileTree before = testing::fileTree(dir.path());
         FaultyFileSystem disk;
         disk.failStep(static_cast<long>(k), ENOSPC);

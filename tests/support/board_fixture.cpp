@@ -16,7 +16,7 @@ void writeAreaList(const std::string& dir, const std::vector<TAreaRec>& areas) {
         data.append(reinterpret_cast<char*>(p), kAreaRecSize);
     }
     std::string err;
-    if (!makeDirectories(dir, &err) || !writeFileAtomically(dir + kAreasInf, data, &err))
+    if (!makeDirectories(realFileSystem(), dir, &err) || !writeFileAtomically(realFileSystem(), dir + kAreasInf, data, &err))
         throw std::runtime_error(err);
 }
 
@@ -34,8 +34,8 @@ void writeAreaMessages(const std::string& dir, int area, std::vector<FixtureMess
         headers.append(reinterpret_cast<char*>(p), kMsgHdrRecSize);
     }
     std::string err;
-    if (!makeDirectories(dir, &err) || !writeFileAtomically(dir + areaFileName(area, "HDR"), headers, &err) ||
-        !writeFileAtomically(dir + areaFileName(area, "MSG"), texts, &err))
+    if (!makeDirectories(realFileSystem(), dir, &err) || !writeFileAtomically(realFileSystem(), dir + areaFileName(area, "HDR"), headers, &err) ||
+        !writeFileAtomically(realFileSystem(), dir + areaFileName(area, "MSG"), texts, &err))
         throw std::runtime_error(err);
 }
 
@@ -47,7 +47,7 @@ void writeSystemsList(const std::string& path, const std::vector<TSystemRec>& sy
         bytes.append(reinterpret_cast<const char*>(rec), kSystemRecSize);
     }
     std::string err;
-    if (!writeFileAtomically(path, bytes, &err)) throw std::runtime_error(err);
+    if (!writeFileAtomically(realFileSystem(), path, bytes, &err)) throw std::runtime_error(err);
 }
 
 TMsgHdrRec fixtureHeader(int area, std::string from, std::string to, std::string subject) {

@@ -25,7 +25,7 @@ int FakeZip::run(const ProcessSpec& job) {
         Files files;
         if (!load(job.args.back(), &files)) return 9;
         for (const auto& [name, data] : files)
-            if (!writeFileAtomically(job.workDir + name, data, nullptr)) return 50;
+            if (!writeFileAtomically(realFileSystem(), job.workDir + name, data, nullptr)) return 50;
         return 0;
     }
     if (job.program == "zip") {
@@ -35,9 +35,9 @@ int FakeZip::run(const ProcessSpec& job) {
         if (!load(archive, &files)) return 9;
         for (std::size_t i = first + 1; i < job.args.size(); ++i) {
             std::string data;
-            if (!readWholeFile(job.workDir + job.args[i], &data, nullptr)) return 12;
+            if (!readWholeFile(realFileSystem(), job.workDir + job.args[i], &data, nullptr)) return 12;
             files[job.args[i]] = data;
-            (void)removeFile(job.workDir + job.args[i], nullptr);
+            (void)removeFile(realFileSystem(), job.workDir + job.args[i], nullptr);
         }
         return store(archive, files) ? 0 : 15;
     }
@@ -55,12 +55,12 @@ FakeZip::Files FakeZip::at(const std::string& path) {
 bool FakeZip::store(const std::string& path, const Files& files) {
     std::string data(kSignature);
     for (const auto& [name, content] : files) data += name + "\n" + std::to_string(content.size()) + "\n" + content;
-    return writeFileAtomically(path, data, nullptr);
+    return writeFileAtomically(realFileSystem(), path, data, nullptr);
 }
 
 bool FakeZip::load(const std::string& path, Files* files) {
     std::string data;
-    if (!readWholeFile(path, &data, nullptr) || data.rfind(kSignature, 0) != 0) return false;
+    if (!readWholeFile(realFileSystem(), path, &data, nullptr) || data.rfind(kSignature, 0) != 0) return false;
     std::size_t at = kSignature.size();
     while (at < data.size()) {
         std::size_t nameEnd = data.find('\n', at);

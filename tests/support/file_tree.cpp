@@ -28,7 +28,7 @@ void readTree(const std::string& dir, const std::string& prefix, FileTree* tree)
             char target[4096];
             ssize_t n = ::readlink(path.c_str(), target, sizeof target);
             (*tree)[prefix + name] = "-> " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0);
-        } else if (!readWholeFile(path, &(*tree)[prefix + name], nullptr)) {
+        } else if (!readWholeFile(realFileSystem(), path, &(*tree)[prefix + name], nullptr)) {
             (*tree)[prefix + name] = "<unreadable>";
         }
     }

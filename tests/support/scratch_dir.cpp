@@ -16,12 +16,12 @@ ScratchDir::ScratchDir(const std::string& root) {
 }
 
 // A directory that cannot be removed stays in /tmp; the test has its result.
-ScratchDir::~ScratchDir() { (void)removeTree(path_.substr(0, path_.size() - 1), nullptr); }
+ScratchDir::~ScratchDir() { (void)removeTree(realFileSystem(), path_.substr(0, path_.size() - 1), nullptr); }
 
 std::string ScratchDir::write(std::string_view name, std::string_view data) const {
     std::string full = file(name);
     std::string err;
-    if (!makeDirectories(dirName(full), &err) || !writeFileAtomically(full, data, &err))
+    if (!makeDirectories(realFileSystem(), dirName(full), &err) || !writeFileAtomically(realFileSystem(), full, data, &err))
         throw std::runtime_error(err);
     return full;
 }
@@ -29,7 +29,7 @@ std::string ScratchDir::write(std::string_view name, std::string_view data) cons
 std::string ScratchDir::read(std::string_view name) const {
     std::string data;
     // A missing file reads as empty, which the tests compare against.
-    if (!readWholeFile(file(name), &data, nullptr)) data.clear();
+    if (!readWholeFile(realFileSystem(), file(name), &data, nullptr)) data.clear();
     return data;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/disk.h"
 #include "support/scratch_dir.h"
 #include "support/tv/headless_app.h"
 #include "tv/tdesktop.h"
@@ -27,7 +28,7 @@ struct FileFixture {
     }
     TFileDialog* open(std::uint16_t options = fdOpenButton, std::string_view start = {}) {
         return new TFileDialog("*.QW?", "Open QWK-File", "~P~lease Select:", options, 1,
-                               start.empty() ? std::string_view(dir.path()) : start);
+                               start.empty() ? std::string_view(dir.path()) : start, realFileSystem());
     }
     /// Runs `d` with the keys queued so far; the screen rows of the dialog
     /// are captured just before the last key.

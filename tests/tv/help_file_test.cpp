@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/disk.h"
+
 namespace korvan {
 namespace {
 
@@ -49,14 +51,14 @@ TEST(HelpFile, RejectsBrokenFiles) {
     HelpFile help;
     EXPECT_FALSE(help.parse("something else\r\n", &err));
     EXPECT_EQ(err, "not a KORVAN help file");
-    EXPECT_FALSE(help.load("/nonexistent/KORVAN_E.HLP", &err));
+    EXPECT_FALSE(help.load(realFileSystem(), "/nonexistent/KORVAN_E.HLP", &err));
 }
 
 TEST(HelpFile, BuiltFilesCoverTheSameContextsInBothLanguages) {
     HelpFile english, german;
     std::string err;
-    ASSERT_TRUE(english.load(KORVAN_BIN_DIR "/KORVAN_E.HLP", &err)) << err;
-    ASSERT_TRUE(german.load(KORVAN_BIN_DIR "/KORVAN_D.HLP", &err)) << err;
+    ASSERT_TRUE(english.load(realFileSystem(), KORVAN_BIN_DIR "/KORVAN_E.HLP", &err)) << err;
+    ASSERT_TRUE(german.load(realFileSystem(), KORVAN_BIN_DIR "/KORVAN_D.HLP", &err)) << err;
     EXPECT_EQ(english.size(), german.size());
     for (std::uint16_t ctx : {0, 5, 7, 8, 9, 10, 11, 12, 13, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30,
                               2801, 2803, 2812, 2813, 2814, 2815, 2816, 2817, 2900, 1001, 1002}) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/disk.h"
 #include "support/scratch_dir.h"
 #include "support/tv/headless_app.h"
 #include "tv/tdesktop.h"
@@ -106,20 +107,20 @@ TEST(HelpFiles, AreFoundBesideTheProgramOrInItsShareDirectory) {
     ScratchDir dir;
     dir.write("bin/KORVAN_E.HLP", kHelp);
     dir.write("share/korvan/KORVAN_D.HLP", kHelp);
-    EXPECT_EQ(findHelpFile("KORVAN_E.HLP", dir.file("bin")), dir.file("bin/KORVAN_E.HLP"));
-    EXPECT_EQ(findHelpFile("KORVAN_D.HLP", dir.file("bin/")), dir.file("bin/../share/korvan/KORVAN_D.HLP"));
+    EXPECT_EQ(findHelpFile(realFileSystem(), "KORVAN_E.HLP", dir.file("bin")), dir.file("bin/KORVAN_E.HLP"));
+    EXPECT_EQ(findHelpFile(realFileSystem(), "KORVAN_D.HLP", dir.file("bin/")), dir.file("bin/../share/korvan/KORVAN_D.HLP"));
     // A file that is in neither place is not found, even in the working
     // directory.
     testing::WorkingDirectory cwd(dir.path());
     dir.write("KORVAN_X.HLP", kHelp);
-    EXPECT_EQ(findHelpFile("KORVAN_X.HLP", dir.file("bin")), "");
+    EXPECT_EQ(findHelpFile(realFileSystem(), "KORVAN_X.HLP", dir.file("bin")), "");
     // The build puts both help files beside the programs, this test's too.
     for (const char* name : {"KORVAN_E.HLP", "KORVAN_D.HLP"}) {
-        std::string path = findHelpFile(name);
+        std::string path = findHelpFile(realFileSystem(), name);
         ASSERT_NE(path, "") << name;
         HelpFile f;
         std::string err;
-        EXPECT_TRUE(f.load(path, &err)) << err;
+        EXPECT_TRUE(f.load(realFileSystem(), path, &err)) << err;
         EXPECT_TRUE(f.has(0));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/disk.h"
 #include "support/tv/headless_app.h"
 #include "tv/help_file.h"
 #include "tv/msgbox.h"
@@ -103,7 +104,7 @@ TEST(Robustness, StandardDialogsOnTinyScreens) {
         HeadlessApp h({80, 25});
         h.backend().resize(s.x, s.y);
         h.keys("Tab Down Right Tab Down Esc");
-        auto* fd = new TFileDialog("*.*", "Open", "~N~ame", fdOpenButton, 1, "/");
+        auto* fd = new TFileDialog("*.*", "Open", "~N~ame", fdOpenButton, 1, "/", realFileSystem());
         h.app().executeDialog(fd);
         h.keys("Tab Down Right Tab Down Esc");
         h.app().executeDialog(new TColorDialog({{"Group", {{"Item", 1}, {"Other", 2}}}}));

@@ -53,7 +53,7 @@ protected:
     HeadlessApp h;
     WindowedPort port{h.app()};
     TConfigRec cfg;
-    Services services{cfg, port, h.app()};
+    Services services{cfg, port, h.app(), realFileSystem()};
 };
 
 TEST_F(ListWindowTest, TakesItsScopesMenuLettersAndCommands) {

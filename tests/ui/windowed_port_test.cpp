@@ -134,7 +134,7 @@ TEST(Services, BroadcastReachesTheDesktopAndTheBoardIsReported) {
     HeadlessApp h;
     WindowedPort port(h.app());
     TConfigRec cfg;
-    Services services(cfg, port, h.app());
+    Services services(cfg, port, h.app(), realFileSystem());
     EXPECT_EQ(&services.desktop(), h.app().deskTop);
     std::vector<std::string> boards;
     services.boardChanged = [&] { boards.push_back(services.currentBoard()); };

@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string source, compiled, err;
-    if (!korvan::readWholeFile(argv[1], &source, &err) || !korvan::compileHelp(source, &compiled, &err) ||
-        !korvan::writeFileAtomically(argv[2], compiled, &err)) {
+    if (!korvan::readWholeFile(korvan::realFileSystem(), argv[1], &source, &err) || !korvan::compileHelp(source, &compiled, &err) ||
+        !korvan::writeFileAtomically(korvan::realFileSystem(), argv[2], compiled, &err)) {
         std::fprintf(stderr, "helpc: %s: %s\n", argv[1], err.c_str());
         return 1;
     }

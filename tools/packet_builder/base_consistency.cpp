@@ -39,11 +39,11 @@ long areaOf(const std::string& name, const std::string& extension) {
 long checkArea(const std::string& board, long area, std::vector<std::string>* problems) {
     std::string label = "area " + std::to_string(area) + ": ";
     std::string headers, text;
-    if (!readWholeFile(board + "/AREA" + std::to_string(area) + ".HDR", &headers, nullptr)) {
+    if (!readWholeFile(realFileSystem(), board + "/AREA" + std::to_string(area) + ".HDR", &headers, nullptr)) {
         problems->push_back(label + "header file unreadable");
         return 0;
     }
-    if (!readWholeFile(board + "/AREA" + std::to_string(area) + ".MSG", &text, nullptr))
+    if (!readWholeFile(realFileSystem(), board + "/AREA" + std::to_string(area) + ".MSG", &text, nullptr))
         problems->push_back(label + "no text file");
     if (headers.size() % kHeaderSize) problems->push_back(label + "partial header record");
     if (text.size() % kBlock) problems->push_back(label + "partial text block");
@@ -104,15 +104,15 @@ std::uint32_t wordCheck(std::uint32_t h32, const std::string& data, std::size_t 
 void checkSideFiles(const std::string& board, long area, std::vector<std::string>* problems) {
     std::string stem = board + "/AREA" + std::to_string(area);
     std::string label = "area " + std::to_string(area) + ": ";
-    bool hasIndex = fileExists(stem + ".HXI"), hasData = fileExists(stem + ".HXD");
+    bool hasIndex = fileExists(realFileSystem(), stem + ".HXI"), hasData = fileExists(realFileSystem(), stem + ".HXD");
     if (!hasIndex && !hasData) return;
     if (hasIndex != hasData) {
         problems->push_back(label + "extended header " + (hasIndex ? "index without entries" : "entries without index"));
         return;
     }
     std::string headers, index, data;
-    if (!readWholeFile(stem + ".HDR", &headers, nullptr) || !readWholeFile(stem + ".HXI", &index, nullptr) ||
-        !readWholeFile(stem + ".HXD", &data, nullptr)) {
+    if (!readWholeFile(realFileSystem(), stem + ".HDR", &headers, nullptr) || !readWholeFile(realFileSystem(), stem + ".HXI", &index, nullptr) ||
+        !readWholeFile(realFileSystem(), stem + ".HXD", &data, nullptr)) {
         problems->push_back(label + "extended header files unreadable");
         return;
     }
@@ -148,7 +148,7 @@ std::vector<std::string> baseProblems(const std::string& boardDir) {
     for (const std::string& name : names) {
         if (areaOf(name, "HDR") >= 0) records[areaOf(name, "HDR")] = 0;
         for (const char* ext : {"MSG", "HXI", "HXD"})
-            if (areaOf(name, ext) >= 0 && !fileExists(boardDir + "/" + name.substr(0, name.size() - 3) + "HDR"))
+            if (areaOf(name, ext) >= 0 && !fileExists(realFileSystem(), boardDir + "/" + name.substr(0, name.size() - 3) + "HDR"))
                 problems.push_back(name + " without its header file");
         for (const char* scratch : {".H$!", ".M$!", ".HD$", ".MS$", ".$$$", ".$$!", ".I$!", ".D$!", ".XI$", ".XD$"})
             if (name.size() > std::string(scratch).size() &&
@@ -162,7 +162,7 @@ std::vector<std::string> baseProblems(const std::string& boardDir) {
     }
 
     std::string areas;
-    if (!readWholeFile(boardDir + "/AREAS.INF", &areas, nullptr)) {
+    if (!readWholeFile(realFileSystem(), boardDir + "/AREAS.INF", &areas, nullptr)) {
         if (!records.empty()) problems.push_back("no AREAS.INF");
     } else if (areas.size() % kAreaSize) {
         problems.push_back("AREAS.INF has a partial record");
@@ -183,7 +183,7 @@ std::vector<std::string> baseProblems(const std::string& boardDir) {
         if (!listed.count(area)) problems.push_back("area " + std::to_string(area) + " not in AREAS.INF");
 
     std::string personal;
-    if (readWholeFile(boardDir + "/PERSONAL.DIR", &personal, nullptr)) {
+    if (readWholeFile(realFileSystem(), boardDir + "/PERSONAL.DIR", &personal, nullptr)) {
         if (personal.size() % kPersonalSize) problems.push_back("PERSONAL.DIR has a partial record");
         for (std::size_t i = 0; i + kPersonalSize <= personal.size(); i += kPersonalSize) {
             long area = readLeS16(at(personal, i));

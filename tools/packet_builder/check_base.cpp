@@ -35,7 +35,7 @@ void expect(bool ok, const std::string& what) {
 
 std::string file(const std::string& path) {
     std::string data;
-    if (!readWholeFile(path, &data, nullptr)) fail("cannot read " + path);
+    if (!readWholeFile(realFileSystem(), path, &data, nullptr)) fail("cannot read " + path);
     return data;
 }
 
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
         expect(pascal(r, 132, 40, "Phone") == control[2], "SYSTEMS.INF Phone");
         expect(pascal(r, 173, 40, "UserName") == control[6], "SYSTEMS.INF UserName");
         std::string door;
-        if (!readWholeFile(packet + "DOOR.ID", &door, nullptr)) door.clear();  // DOOR.ID is optional
+        if (!readWholeFile(realFileSystem(), packet + "DOOR.ID", &door, nullptr)) door.clear();  // DOOR.ID is optional
         bool request = upper(door).find("CONTROLTYPE = REQUEST") != std::string::npos;
         expect(r[214] == (request ? 1 : 0), "SYSTEMS.INF CanRequest");
         expect(r[235] == std::stoi(argv[4]), "SYSTEMS.INF Archiver");

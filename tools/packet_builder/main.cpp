@@ -67,13 +67,13 @@ int main(int argc, char** argv) {
     builder::Packet packet = builder::randomPacket(options);
     std::string err;
     if (!firstText.empty() && !packet.messages.empty() &&
-        !readWholeFile(firstText, &packet.messages.front().text, &err)) {
+        !readWholeFile(realFileSystem(), firstText, &packet.messages.front().text, &err)) {
         std::fprintf(stderr, "packet_builder: %s\n", err.c_str());
         return 1;
     }
     if (archiver == "none") {
         std::vector<std::string> names;
-        if (!makeDirectories(out, &err) ||
+        if (!makeDirectories(realFileSystem(), out, &err) ||
             !builder::writePacketFiles(packet, withTrailingSlash(out), &names, &err)) {
             std::fprintf(stderr, "packet_builder: %s\n", err.c_str());
             return 1;

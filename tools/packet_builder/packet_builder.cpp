@@ -92,7 +92,7 @@ bool writePacketFiles(const Packet& packet, const std::string& dir, std::vector<
     std::string headers = headersDat(packet.messages);
     if (!headers.empty()) files.emplace("HEADERS.DAT", headers);
     for (const auto& [name, data] : files) {
-        if (!writeFileAtomically(dir + name, data, err)) return false;
+        if (!writeFileAtomically(realFileSystem(), dir + name, data, err)) return false;
         names->push_back(name);
     }
     return true;
@@ -126,8 +126,8 @@ bool packFiles(const std::string& archiver, const std::string& dir,
         if (err) *err = archiver + " failed with status " + std::to_string(status);
         return false;
     }
-    if (archiver == "arj" && !fileExists(target) && fileExists(target + ".arj"))
-        return renameFile(target + ".arj", target, err);
+    if (archiver == "arj" && !fileExists(realFileSystem(), target) && fileExists(realFileSystem(), target + ".arj"))
+        return renameFile(realFileSystem(), target + ".arj", target, err);
     return true;
 }
 
@@ -140,15 +140,15 @@ bool buildPacket(const Packet& packet, const std::string& archiver, const std::s
     }
     std::string dir = templ + "/";
     std::vector<std::string> names;
-    removeIfPresent(absolutePath(archive));
+    removeIfPresent(realFileSystem(), absolutePath(archive));
     bool ok = writePacketFiles(packet, dir, &names, err);
     if (ok && !packet.includes.empty()) {
         std::string incDir = dir + "inc/";
         std::vector<std::string> incNames;
-        ok = makeDirectory(templ + "/inc", err);
+        ok = makeDirectory(realFileSystem(), templ + "/inc", err);
         for (const auto& [name, data] : packet.includes) {
             if (!ok) break;
-            ok = writeFileAtomically(incDir + name, data, err);
+            ok = writeFileAtomically(realFileSystem(), incDir + name, data, err);
             incNames.push_back(name);
         }
         ok = ok && packFiles("zip", incDir, incNames, dir + "INCLUDE.ZIP", err);
@@ -156,7 +156,7 @@ bool buildPacket(const Packet& packet, const std::string& archiver, const std::s
     }
     ok = ok && packFiles(archiver, dir, names, archive, err);
     // A scratch directory left in /tmp does not spoil the packet.
-    (void)removeTree(templ, nullptr);
+    (void)removeTree(realFileSystem(), templ, nullptr);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/disk.h"
 #include "settings/language.h"
 #include "settings/text_ids.h"
 #include "platform/ncurses_backend.h"
@@ -129,7 +130,7 @@ public:
                 for (int i = 1; i <= 10; ++i) term_->writeLine("Line " + std::to_string(++lines_));
                 break;
             case cmOpenFile: {
-                auto* d = new TFileDialog("*.TXT", "Open a file", "~N~ame", fdOpenButton, 2, startDir_);
+                auto* d = new TFileDialog("*.TXT", "Open a file", "~N~ame", fdOpenButton, 2, startDir_, realFileSystem());
                 std::uint16_t c = deskTop->execView(d);
                 if (c != cmCancel) {
                     term_->writeLine("File:");
@@ -153,10 +154,10 @@ public:
                 break;
             }
             case cmHelp: {
-                std::string path = findHelpFile("KORVAN_E.HLP");
+                std::string path = findHelpFile(realFileSystem(), "KORVAN_E.HLP");
                 HelpFile file;
                 std::string err;
-                if (path.empty() || !file.load(path, &err)) {
+                if (path.empty() || !file.load(realFileSystem(), path, &err)) {
                     messageBox(lang(txt::kErrorOpeningHelpFile), mfError | mfOKButton);
                 } else {
                     auto* w = new THelpWindow(TRect(0, 0, 70, 18), file, 0);
