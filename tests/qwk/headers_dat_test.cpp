@@ -125,7 +125,7 @@ TEST(HeadersDat, AskingInFileOrderAnswersAsTheIndexDoes) {
     ScratchDir dir;
     for (const std::string& text : texts) {
         std::string path = dir.write("HEADERS.DAT", text);
-        HeadersDat inOrder, indexed;
+        HeadersDat inOrder(realFileSystem()), indexed(realFileSystem());
         ASSERT_TRUE(inOrder.load(path, nullptr));
         ASSERT_TRUE(indexed.load(path, nullptr));
         (void)indexed.sectionCount();
@@ -159,7 +159,7 @@ TEST(HeadersDat, FindsEverySectionOfALargeFile) {
     EXPECT_EQ(dat.sectionCount(), static_cast<std::size_t>(count));
     // Asked in order, the sections come from one pass whose pieces end
     // inside lines and sections.
-    HeadersDat inOrder;
+    HeadersDat inOrder(realFileSystem());
     ASSERT_TRUE(inOrder.load(dir.file("HEADERS.DAT"), &err)) << err;
     for (int i = 0; i < count; ++i) {
         std::uint64_t offset = 0x80 + static_cast<std::uint64_t>(i) * 0x100;
