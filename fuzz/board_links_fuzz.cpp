@@ -4,6 +4,7 @@
 // on any file.
 #include <cstdlib>
 
+#include "platform/disk.h"
 #include "fuzz_support.h"
 #include "mailrun/board_link.h"
 #include "mailrun/netrc.h"
@@ -29,17 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(netrc, parts[1]);
     std::vector<BoardLink> list;
     std::string err;
-    if (loadBoardLinks(links, &list, &err)) {
+    if (loadBoardLinks(links, &list, &err, realFileSystem())) {
         for (const BoardLink& l : list) {
             UrlParts url;
             if (!splitUrl(l.url, &url, &err)) std::abort();  // only usable URLs load
             (void)fileUrl(l, l.packet);
-            (void)netrcHasPassword(netrc, url.host, l.user);
+            (void)netrcHasPassword(netrc, url.host, l.user, nullptr, nullptr, realFileSystem());
         }
         // A list with a value that cannot be written is refused whole.
-        if (saveBoardLinks(again, list, &err)) {
+        if (saveBoardLinks(again, list, &err, realFileSystem())) {
             std::vector<BoardLink> back;
-            if (!loadBoardLinks(again, &back, &err) || back.size() != list.size()) std::abort();
+            if (!loadBoardLinks(again, &back, &err, realFileSystem()) || back.size() != list.size()) std::abort();
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (!same(list[i], back[i])) std::abort();
         }
@@ -49,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BoardLink link;
     (void)linkFromUrl(std::string(parts[1].substr(0, 200)), "", &link, &err);
     std::string login, password;
-    (void)netrcHasPassword(netrc, "bbs.example.org", "", &login, &password);
+    (void)netrcHasPassword(netrc, "bbs.example.org", "", &login, &password, realFileSystem());
     return 0;
 }

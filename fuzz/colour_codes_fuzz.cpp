@@ -2,6 +2,7 @@
 // its ANSI screen and the export see it.
 #include <cstdlib>
 
+#include "platform/disk.h"
 #include "reader/ansi_canvas.h"
 #include "reader/colour_codes.h"
 #include "reader/text_render.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.useColours = useColours;
         options.showIncludes = false;
         ColourState view;
-        LineWriter(rows, view, options).render(line);
+        LineWriter(rows, view, options, realFileSystem()).render(line);
 
         AnsiCanvas canvas(ColourState{}, useColours);
         canvas.feed(line);

@@ -6,6 +6,7 @@
 
 #include "app/colour_scheme.h"
 #include "fuzz_support.h"
+#include "platform/disk.h"
 
 using namespace korvan;
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(path, {reinterpret_cast<const char*>(data), size});
     static const std::string built = buildAppPalette(std::string(63, '\x07'));
     ColourFile file;
-    if (loadColourFile(path, built, &file)) {
+    if (loadColourFile(realFileSystem(), path, built, &file)) {
         if (file.palette.size() != kAppPaletteSize) std::abort();
         std::size_t fromFile = size > 0 ? std::min<std::size_t>(data[0], size - 1) : 0;
         if (fromFile < kAppPaletteSize && file.palette.substr(fromFile) != built.substr(fromFile)) std::abort();

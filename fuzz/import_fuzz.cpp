@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "platform/disk.h"
 #include "fuzz_support.h"
 #include "intake/packet_intake.h"
 #include "msgbase/message_base.h"
@@ -64,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UnpackingPort port;
     port.files = {{"CONTROL.DAT", parts[1]}, {"MESSAGES.DAT", parts[2]}, {"DOOR.ID", parts[3]}};
     fuzz::writeFile(top + "PACKET.QWK", std::string("PK\x03\x04", 4));
-    PacketIntake intake(port, config, clock, top + "SYSTEMS.INF");
+    PacketIntake intake(port, config, clock, top + "SYSTEMS.INF", realFileSystem());
     for (int round = 0; round < 2; ++round) {
         port.again();
         IntakeResult result = intake.openNamedPacket(top + "PACKET.QWK");
         if (!result.imported) break;
-        MessageBase base(port, config, result.bbsId);
+        MessageBase base(config, result.bbsId, realFileSystem());
         std::vector<TAreaRec> areas;
         if (!base.readAreas(&areas)) continue;
         for (const TAreaRec& area : areas) {

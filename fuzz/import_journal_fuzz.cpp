@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/disk.h"
 #include "fuzz_support.h"
 #include "msgbase/import_journal.h"
 #include "platform/record_io.h"
@@ -52,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(top + "OTHER/FILE", "other");
 
     fuzz::QuietPort port;
-    (void)recoverImport(top + "BOARD", systems, &port);
+    (void)recoverImport(top + "BOARD", systems, realFileSystem());
     if (readAll(top + "OUTSIDE") != "outside" || readAll(top + "OTHER/FILE") != "other") std::abort();
     // Once is enough: a second start finds nothing more to do.
-    (void)recoverImport(top + "BOARD", systems, &port);
+    (void)recoverImport(top + "BOARD", systems, realFileSystem());
     if (readAll(top + "OUTSIDE") != "outside" || readAll(top + "OTHER/FILE") != "other") std::abort();
     return 0;
 }

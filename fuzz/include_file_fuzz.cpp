@@ -4,6 +4,7 @@
 // never found; nothing rendered holds an ESC that is not our own mark.
 #include <cstdlib>
 
+#include "platform/disk.h"
 #include "fuzz_support.h"
 #include "reader/colour_codes.h"
 #include "reader/text_render.h"
@@ -38,20 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.msgBasePath = top;
     // A name from the input is found only as a plain name inside INCLUDE.
     std::string name(parts[2]);
-    std::string found = findIncludeFile(options, name);
+    std::string found = findIncludeFile(realFileSystem(), options, name);
     if (!found.empty() && found.find(top + "BOARD/INCLUDE/") != 0 && found.find(top + "INCLUDE/") != 0) std::abort();
-    if (!findIncludeFile(options, "../SECRET").empty()) std::abort();
+    if (!findIncludeFile(realFileSystem(), options, "../SECRET").empty()) std::abort();
 
     for (bool colours : {true, false}) {
         options.useColours = colours;
         Rows rows;
         ColourState state;
-        LineWriter writer(rows, state, options);
+        LineWriter writer(rows, state, options, realFileSystem());
         writer.render(parts[0]);
         writer.include("%%INC.TXT");
         writer.include("%%" + name);
     }
     std::size_t lines = 0;
-    typeText(parts[0], options, [&](std::string_view) { ++lines; }, [] {});
+    typeText(parts[0], options, realFileSystem(), [&](std::string_view) { ++lines; }, [] {});
     return 0;
 }

@@ -3,6 +3,7 @@
 // marks the user sets.
 #include <cstdlib>
 
+#include "platform/disk.h"
 #include "fuzz_support.h"
 #include "msgbase/message_base.h"
 #include "reader/navigation.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TConfigRec config = defaultConfig(top);
     config.MsgBasePath = top;
     fuzz::QuietPort port;
-    MessageBase base(port, config, "BOARD");
+    MessageBase base(config, "BOARD", realFileSystem());
     std::vector<TAreaRec> areas;
     if (!base.readAreas(&areas)) return 0;
     for (const TAreaRec& area : areas) {

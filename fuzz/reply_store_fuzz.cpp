@@ -6,6 +6,7 @@
 // is not run (the port answers every program with a failure).
 #include <cstdlib>
 
+#include "platform/disk.h"
 #include "fuzz_support.h"
 #include "platform/clock.h"
 #include "outgoing/open_board.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.RepPath = top;
     fuzz::QuietPort port;
     FixedClock clock(1797465600);  // 16 Dec 2026
-    OpenBoard board(port, config, "BOARD", top + "SYSTEMS.INF");
+    OpenBoard board(config, "BOARD", top + "SYSTEMS.INF", realFileSystem());
     (void)buildRep(port, config, clock, board);
     // The store is never changed by building.
     if (store.entries().size() != 2) std::abort();

@@ -3,6 +3,7 @@
 // DOOR.ID written into it) and a damaged PERSONAL.DIR (listed and walked).
 #include <cstdlib>
 
+#include "platform/disk.h"
 #include "fuzz_support.h"
 #include "msgbase/message_base.h"
 #include "msgbase/systems_list.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TConfigRec config = defaultConfig(top);
     config.MsgBasePath = top;
     fuzz::QuietPort port;
-    SystemsList list(port, config, top + "SYSTEMS.INF");
+    SystemsList list(config, top + "SYSTEMS.INF", realFileSystem());
     std::vector<TSystemRec> systems;
     if (list.readAll(&systems)) {
         // Whole records only: a cut last record is not a board.
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)list.setRequestFlag("BOARD");
     (void)list.setArchiver("BOARD", 1);
 
-    MessageBase base(port, config, "BOARD");
+    MessageBase base(config, "BOARD", realFileSystem());
     std::vector<TPersonalRec> personal = readPersonal(base);
     if (personal.size() != parts[2].size() / kPersonalRecSize) std::abort();
     for (const TPersonalRec& r : personal) {

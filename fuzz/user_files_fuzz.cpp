@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <algorithm>
 
+#include "platform/disk.h"
 #include "fuzz_support.h"
 #include "msgbase/records.h"
 #include "qwk/text_lines.h"
@@ -35,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The tagline file: counted, each line read back, and listed.
     fuzz::writeFile(top + "QWKTAGL.TXT", parts[0]);
     long count = 0;
-    if (countLines(top + "QWKTAGL.TXT", &count)) {
+    if (countLines(realFileSystem(), top + "QWKTAGL.TXT", &count)) {
         std::string line;
         for (long k = 1; k <= count && k <= 64; ++k)
-            if (!nthLine(top + "QWKTAGL.TXT", k, &line)) std::abort();  // it was counted
+            if (!nthLine(realFileSystem(), top + "QWKTAGL.TXT", k, &line)) std::abort();  // it was counted
     }
-    TLineIndex index(top + "QWKTAGL.TXT", top);
+    TLineIndex index(top + "QWKTAGL.TXT", top, realFileSystem());
     if (index.isOpen()) {
         std::string line;
         for (long k = 0; k < index.lineCount() && k < 64; ++k)
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decodeCopyList(encodeCopyList(copies)) != copies) std::abort();
 
     fuzz::writeFile(top + "KORPRN.CFG", parts[3]);
-    TPrinterSetup setup = loadPrinterSetup(top + "KORPRN.CFG");
+    TPrinterSetup setup = loadPrinterSetup(realFileSystem(), top + "KORPRN.CFG");
     for (const std::string* codes : {&setup.InitCodes, &setup.BoldOn, &setup.BoldOff, &setup.LqOn, &setup.LqOff})
         if (codes->size() <= 25 && parseCodes(formatCodes(*codes)) != *codes) std::abort();
     (void)parseCodes(std::string(parts[3]));
