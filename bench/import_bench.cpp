@@ -55,7 +55,7 @@ int childImport(const std::string& dir, int maxPerArea, const std::string& packe
     TConfigRec cfg = defaultConfig(dir);
     cfg.MsgBasePath = dir;
     cfg.MaxMsgsPerArea = static_cast<std::uint16_t>(maxPerArea);
-    (void)makeDirectory(dir + "$$$TMP", nullptr);
+    (void)makeDirectory(realFileSystem(), dir + "$$$TMP", nullptr);
     Importer importer(port, cfg, programClock(), dir + "$$$TMP/", "JOE USER", realFileSystem());
     return importer.importFrom("BENCH", dir + packet + "/MESSAGES.DAT") ? 0 : 1;
 }
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "import_bench: packet_builder failed\n");
         return 1;
     }
-    long long size = fileSize(dir + "packet/MESSAGES.DAT");
+    long long size = fileSize(realFileSystem(), dir + "packet/MESSAGES.DAT");
 
     double copyBest = 1e9, importBest = 1e9;
     long rss = 0;
@@ -173,9 +173,9 @@ int main(int argc, char** argv) {
         auto start = std::chrono::steady_clock::now();
         if (!plainCopy(dir + "packet/MESSAGES.DAT", dir + "COPY.DAT")) return 1;
         copyBest = std::min(copyBest, Seconds(std::chrono::steady_clock::now() - start).count());
-        (void)removeFile(dir + "COPY.DAT", nullptr);
+        (void)removeFile(realFileSystem(), dir + "COPY.DAT", nullptr);
 
-        (void)removeTree(dir + "BENCH", nullptr);
+        (void)removeTree(realFileSystem(), dir + "BENCH", nullptr);
         Run run = measure({selfPath(), "--child", dir, std::to_string(maxPerArea), "packet"}, "");
         if (run.status != 0) {
             std::fprintf(stderr, "import_bench: import failed\n");
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
         double withBest = 1e9;
         long withRss = 0;
         for (int r = 0; r < runs; ++r) {
-            (void)removeTree(dir + "BENCH", nullptr);
+            (void)removeTree(realFileSystem(), dir + "BENCH", nullptr);
             Run run = measure({selfPath(), "--child", dir, std::to_string(maxPerArea), "packetH"}, "");
             if (run.status != 0) {
                 std::fprintf(stderr, "import_bench: import with HEADERS.DAT failed\n");
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
             withBest = std::min(withBest, run.seconds);
             withRss = std::max(withRss, run.maxRssKb);
         }
-        std::printf("HEADERS.DAT: %.1f MB\n", static_cast<double>(fileSize(dir + "packetH/HEADERS.DAT")) / 1e6);
+        std::printf("HEADERS.DAT: %.1f MB\n", static_cast<double>(fileSize(realFileSystem(), dir + "packetH/HEADERS.DAT")) / 1e6);
         std::printf("import with HEADERS.DAT: %.3f s  (ratio to without %.2f; goal: at most 1.2)\n", withBest,
                     withBest / importBest);
         std::printf("import with HEADERS.DAT peak memory: %.1f MB resident (goal: under 16 MB)\n",
@@ -218,9 +218,9 @@ int main(int argc, char** argv) {
     }
 
     std::string korvan = bin + "korvan";
-    if (fileExists(korvan)) {
+    if (fileExists(realFileSystem(), korvan)) {
         std::string work = dir + "full/";
-        (void)makeDirectory(work, nullptr);
+        (void)makeDirectory(realFileSystem(), work, nullptr);
         std::vector<std::string> zipped = build;
         zipped.insert(zipped.end(), {"--archiver", "zip", "--out", work + "BENCH.QWK"});
         std::string unzip = findProgram("unzip");
@@ -234,10 +234,10 @@ int main(int argc, char** argv) {
                 Run u = measure({unzip, "-qoj", "BENCH.QWK", "-d", "unzipped"}, work);
                 unzipBest = std::min(unzipBest, u.seconds);
                 // Gone before the import, whose commit would write it out.
-                (void)removeTree(work + "unzipped", nullptr);
+                (void)removeTree(realFileSystem(), work + "unzipped", nullptr);
                 ::sync();
                 std::string one = work + "run" + std::to_string(r) + "/";
-                (void)makeDirectory(one, nullptr);
+                (void)makeDirectory(realFileSystem(), one, nullptr);
                 if (existing && (!plainCopy(work + "BENCH.QWK", one + "FIRST.QWK") ||
                                  measure({korvan, "--import", "FIRST.QWK"}, one).status != 0))
                     return 1;
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
                 korvanBest = std::min(korvanBest, k.seconds);
                 korvanRss = std::max(korvanRss, k.maxRssKb);
                 status = std::max(status, k.status);
-                (void)removeTree(one, nullptr);
+                (void)removeTree(realFileSystem(), one, nullptr);
                 // Freeing a run's files is written out now, not in the
                 // next run's commit or unzip.
                 ::sync();
@@ -260,6 +260,6 @@ int main(int argc, char** argv) {
                         korvanBest / unzipBest);
         }
     }
-    (void)removeTree(templ, nullptr);
+    (void)removeTree(realFileSystem(), templ, nullptr);
     return 0;
 }

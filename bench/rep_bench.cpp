@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
     rec.BBSID = "BENCH";
     rec.UserName = "BENCH USER";
     rec.Archiver = 0;
-    if (!SystemsList(port, config, systems).addBoard(rec)) return 1;
+    if (!SystemsList(config, systems, realFileSystem()).addBoard(rec)) return 1;
 
-    ReplyStore store(dir + "BENCH/WORK");
+    ReplyStore store(dir + "BENCH/WORK", realFileSystem());
     std::string text;
     while (text.size() < 4096) text += "A line of a reply that is about as long as lines are, give or take.\r\n";
     for (long n = 1; n <= replies; ++n) {
@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
 
     long long msgSize = 0;
     double build = bestOf(runs, [&] {
-        OpenBoard board(port, config, "BENCH", systems);
+        OpenBoard board(config, "BENCH", systems, realFileSystem());
         int status = buildRep(port, config, programClock(), board);
-        msgSize = fileSize(dir + "BENCH/WORK/BENCH.MSG");
+        msgSize = fileSize(realFileSystem(), dir + "BENCH/WORK/BENCH.MSG");
         return status == 0;
     });
     std::printf("REP of %ld replies of 4 KB (MSG file built, archiver left out): %.3f s (best of %d)\n", replies,
@@ -107,6 +107,6 @@ int main(int argc, char** argv) {
     std::printf("reply list of %zu entries read: %.3f s (best of %d)\n", lines, list, runs);
     (void)msgSize;
     std::string err;
-    (void)removeTree(dir, &err);
+    (void)removeTree(realFileSystem(), dir, &err);
     return 0;
 }

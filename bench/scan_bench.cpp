@@ -68,8 +68,8 @@ void writeBoard(const std::string& dir, long messages, int areas) {
             hdr.append(reinterpret_cast<char*>(p), kMsgHdrRecSize);
         }
         std::string err;
-        if (!writeFileAtomically(dir + "/" + areaFileName(a, "HDR"), hdr, &err) ||
-            !writeFileAtomically(dir + "/" + areaFileName(a, "MSG"), msg, &err)) {
+        if (!writeFileAtomically(realFileSystem(), dir + "/" + areaFileName(a, "HDR"), hdr, &err) ||
+            !writeFileAtomically(realFileSystem(), dir + "/" + areaFileName(a, "MSG"), msg, &err)) {
             std::fprintf(stderr, "scan_bench: %s\n", err.c_str());
             std::exit(1);
         }
@@ -82,7 +82,7 @@ void writeBoard(const std::string& dir, long messages, int areas) {
         areaList.append(reinterpret_cast<char*>(p), kAreaRecSize);
     }
     std::string err;
-    if (!writeFileAtomically(dir + "/AREAS.INF", areaList, &err)) std::exit(1);
+    if (!writeFileAtomically(realFileSystem(), dir + "/AREAS.INF", areaList, &err)) std::exit(1);
 }
 
 }  // namespace
@@ -102,12 +102,12 @@ int main(int argc, char** argv) {
     TConfigRec cfg = defaultConfig(root + "/");
     cfg.MsgBasePath = root + "/";
     std::string dir = root + "/BENCH";
-    if (!makeDirectories(dir, nullptr)) return 1;
+    if (!makeDirectories(realFileSystem(), dir, nullptr)) return 1;
     writeBoard(dir, messages, areas);
     QuietPort port;
-    MessageBase base(port, cfg, "BENCH");
+    MessageBase base(cfg, "BENCH", realFileSystem());
     long long bytes = 0;
-    for (int a = 1; a <= areas; ++a) bytes += fileSize(base.textPath(a));
+    for (int a = 1; a <= areas; ++a) bytes += fileSize(realFileSystem(), base.textPath(a));
 
     long found = 0;
     auto scan = [&](bool caseSensitive, bool subjects, bool bodies) {

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     }
     text.resize(size);
     best = bestOf(runs, [&] {
-        TMsgTextView view(TRect(0, 0, 78, 18), nullptr, 16384);
+        TMsgTextView view(TRect(0, 0, 78, 18), nullptr, 16384, realFileSystem());
         view.hide();
         RenderOptions options;
         LineWriter(view, view.colour, options, realFileSystem()).render(text);
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     for (int i = 1; hundred.size() < 100 * 1024; ++i)
         hundred += "> a quoted line " + std::to_string(i) + " of a long message\xE3";
     best = bestOf(runs * 10, [&] {
-        TMsgTextView view(TRect(0, 0, 78, 18), nullptr, 16384);
+        TMsgTextView view(TRect(0, 0, 78, 18), nullptr, 16384, realFileSystem());
         view.hide();
         RenderOptions options;
         LineWriter(view, view.colour, options, realFileSystem()).render(hundred);

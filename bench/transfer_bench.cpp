@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::string dir = ::mkdtemp(tmpl);
     std::string srv = dir + "/srv";
     std::string err;
-    if (!makeDirectory(srv, &err) || !writeRandom(srv + "/MYBBS.QWK", megabytes * 1000000)) {
+    if (!makeDirectory(realFileSystem(), srv, &err) || !writeRandom(srv + "/MYBBS.QWK", megabytes * 1000000)) {
         std::fprintf(stderr, "transfer_bench: cannot write the packet in %s\n", dir.c_str());
         return 1;
     }
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         std::string out = dir + "/out.qwk";
         double curl = bestOf(runs, [&] {
             ProcessSpec job{"curl", {"-s", "-S", "--user", "john:secret", "-o", out, url}};
-            return runProcess(job) == 0 && fileSize(out) == megabytes * 1000000;
+            return runProcess(job) == 0 && fileSize(realFileSystem(), out) == megabytes * 1000000;
         });
         Connection conn;
         conn.user = "john";
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
                 }
                 return true;
             };
-            TransferResult r = downloadFile(url, conn, out, false, progress);
-            return r.ok() && fileSize(out) == megabytes * 1000000;
+            TransferResult r = downloadFile(url, conn, out, false, progress, realFileSystem());
+            return r.ok() && fileSize(realFileSystem(), out) == megabytes * 1000000;
         });
         double mb = static_cast<double>(megabytes);
         double ratio = curl / ours;
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     }
     ::kill(server, SIGKILL);
     ::waitpid(server, nullptr, 0);
-    removeIfPresent(dir + "/port");
-    if (!removeTree(dir, &err)) std::fprintf(stderr, "transfer_bench: %s\n", err.c_str());
+    removeIfPresent(realFileSystem(), dir + "/port");
+    if (!removeTree(realFileSystem(), dir, &err)) std::fprintf(stderr, "transfer_bench: %s\n", err.c_str());
     return status;
 }

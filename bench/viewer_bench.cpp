@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::string shown;
     long lines = 0;
     {
-        TLineIndex index(file, std::string(dir) + "/");
+        TLineIndex index(file, std::string(dir) + "/", realFileSystem());
         lines = index.lineCount();
         std::string line;
         for (long k = 0; k < 25; ++k)
