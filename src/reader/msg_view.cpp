@@ -211,7 +211,7 @@ void TMsgView::Show_Message(long n) {
     options.msgBasePath = services_.config().MsgBasePath;
     // The text in its own character set, flowed paragraphs joined for the
     // view to wrap.
-    WrapStyle form = prepareShownText(base().extendedHeader(CurArea, n), &text);
+    WrapStyle form = prepareShownText(x, &text);
     TextView->setWrapStyle(form);
     options.unicode = form.unicode;
     TextView->colour.index = kWhite;
